@@ -21,10 +21,9 @@ constexpr TypeClass kIface = typelib_TypeClass_INTERFACE;
 constexpr TypeClass kStruct = typelib_TypeClass_STRUCT;
 
 const char* const kRuntime[] = {"com.dax.mirl.uno.RuntimeException"};
-const char* const kStreamAll[] = {"com.dax.mirl.io.NotConnectedException",
-                                  "com.dax.mirl.io.BufferSizeExceededException",
-                                  "com.dax.mirl.io.IOException",
-                                  "com.dax.mirl.uno.RuntimeException"};
+const char* const kStreamAll[] = {
+    "com.dax.mirl.io.NotConnectedException", "com.dax.mirl.io.BufferSizeExceededException",
+    "com.dax.mirl.io.IOException", "com.dax.mirl.uno.RuntimeException"};
 const char* const kStreamNoBuffer[] = {"com.dax.mirl.io.NotConnectedException",
                                        "com.dax.mirl.io.IOException",
                                        "com.dax.mirl.uno.RuntimeException"};
@@ -33,7 +32,9 @@ const char* const kSeek[] = {"com.dax.mirl.lang.IllegalArgumentException",
 const char* const kSeekOther[] = {"com.dax.mirl.io.IOException",
                                   "com.dax.mirl.uno.RuntimeException"};
 
-const Type& xinterfaceType() { return typeOf<XInterface>(); }
+const Type& xinterfaceType() {
+    return typeOf<XInterface>();
+}
 
 // The types every byte-stream interface's methods use.
 void buildStreamTypes() {
@@ -48,7 +49,9 @@ void buildSeekableTypes() {
     typeOf<io::IOException>();
 }
 
-void buildByteSequence() { typeOf<Sequence<int8_t>>(); }
+void buildByteSequence() {
+    typeOf<Sequence<int8_t>>();
+}
 
 void buildBitmapTypes() {
     typeOf<awt::Size>();
@@ -108,15 +111,15 @@ const Type& interfaceType(std::atomic<const Type*>& slot, const char* name, uint
                           uint16_t k2, uint16_t k3, uint32_t k4, uint32_t k5,
                           const MethodSpec (&methods)[N], void (*usedTypes)()) {
     return buildOnce(slot, [&] {
-        const InterfaceSpec spec = {name,    k1, k2, k3, k4, k5, xinterfaceType,
-                                    methods, int32_t(N), usedTypes};
+        const InterfaceSpec spec = {name,           k1,      k2,         k3,       k4, k5,
+                                    xinterfaceType, methods, int32_t(N), usedTypes};
         return registerInterface(spec);
     });
 }
 
 // The base is built first, under the same lock.
-const Type& exceptionType(std::atomic<const Type*>& slot, const char* name,
-                          const Type& (*base)(), int32_t memberCount = 0,
+const Type& exceptionType(std::atomic<const Type*>& slot, const char* name, const Type& (*base)(),
+                          int32_t memberCount = 0,
                           const typelib_CompoundMember_Init* members = nullptr) {
     return buildOnce(slot, [&] {
         return registerCompound(typelib_TypeClass_EXCEPTION, name, base ? &base() : nullptr,
@@ -140,8 +143,8 @@ const Type& TypeGetter<io::XOutputStream>::get() {
 
 const Type& TypeGetter<io::XSeekable>::get() {
     static std::atomic<const Type*> slot{nullptr};
-    return interfaceType(slot, "com.dax.mirl.io.XSeekable", 0xA70C54B0, 0xA297, 0x11D3,
-                         0xABD600A0, 0x249D5590, kSeekableMethods, buildSeekableTypes);
+    return interfaceType(slot, "com.dax.mirl.io.XSeekable", 0xA70C54B0, 0xA297, 0x11D3, 0xABD600A0,
+                         0x249D5590, kSeekableMethods, buildSeekableTypes);
 }
 
 const Type& TypeGetter<io::XConnectable>::get() {
@@ -178,8 +181,7 @@ const Type& TypeGetter<io::IOException>::get() {
 
 const Type& TypeGetter<io::NotConnectedException>::get() {
     static std::atomic<const Type*> slot{nullptr};
-    return exceptionType(slot, "com.dax.mirl.io.NotConnectedException",
-                         typeOf<io::IOException>);
+    return exceptionType(slot, "com.dax.mirl.io.NotConnectedException", typeOf<io::IOException>);
 }
 
 const Type& TypeGetter<io::BufferSizeExceededException>::get() {
@@ -193,8 +195,8 @@ const Type& TypeGetter<lang::IllegalArgumentException>::get() {
     static const typelib_CompoundMember_Init members[] = {
         {typelib_TypeClass_SHORT, "short",
          "com.dax.mirl.lang.IllegalArgumentException::ArgumentPosition"}};
-    return exceptionType(slot, "com.dax.mirl.lang.IllegalArgumentException", typeOf<Exception>,
-                         1, members);
+    return exceptionType(slot, "com.dax.mirl.lang.IllegalArgumentException", typeOf<Exception>, 1,
+                         members);
 }
 
 const Type& TypeGetter<awt::Size>::get() {

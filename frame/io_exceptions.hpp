@@ -41,12 +41,8 @@ public:
 
 namespace com::dax::mirl::uno {
 
-template <> struct HIERARCHY_API TypeGetter<Exception> {
-    static const Type& get();
-};
-template <> struct HIERARCHY_API TypeGetter<io::IOException> {
-    static const Type& get();
-};
+template <> struct HIERARCHY_API TypeGetter<Exception> { static const Type& get(); };
+template <> struct HIERARCHY_API TypeGetter<io::IOException> { static const Type& get(); };
 template <> struct HIERARCHY_API TypeGetter<io::NotConnectedException> {
     static const Type& get();
 };

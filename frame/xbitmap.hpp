@@ -28,10 +28,6 @@ protected:
 } // namespace com::dax::mirl::awt
 
 namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<awt::Size> {
-    static const Type& get();
-};
-template <> struct HIERARCHY_API TypeGetter<awt::XBitmap> {
-    static const Type& get();
-};
+template <> struct HIERARCHY_API TypeGetter<awt::Size> { static const Type& get(); };
+template <> struct HIERARCHY_API TypeGetter<awt::XBitmap> { static const Type& get(); };
 } // namespace com::dax::mirl::uno

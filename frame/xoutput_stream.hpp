@@ -22,7 +22,5 @@ protected:
 } // namespace com::dax::mirl::io
 
 namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<io::XOutputStream> {
-    static const Type& get();
-};
+template <> struct HIERARCHY_API TypeGetter<io::XOutputStream> { static const Type& get(); };
 } // namespace com::dax::mirl::uno

@@ -5,8 +5,8 @@ namespace cppu {
 using com::dax::mirl::uno::Any;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Type;
-using com::dax::mirl::uno::XInterface;
 using com::dax::mirl::uno::typeOf;
+using com::dax::mirl::uno::XInterface;
 
 Any OWeakObject::queryInterface(const Type& aType) {
     if (aType == typeOf<XInterface>())
@@ -14,14 +14,18 @@ Any OWeakObject::queryInterface(const Type& aType) {
     return Any();
 }
 
-void OWeakObject::acquire() noexcept { m_refCount.fetch_add(1, std::memory_order_relaxed); }
+void OWeakObject::acquire() noexcept {
+    m_refCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 void OWeakObject::release() noexcept {
     if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
 }
 
-Reference<XInterface> OWeakObject::queryAdapter() { return Reference<XInterface>(); }
+Reference<XInterface> OWeakObject::queryAdapter() {
+    return Reference<XInterface>();
+}
 
 OWeakObject::~OWeakObject() = default;
 

@@ -33,11 +33,15 @@ void osl_destroyMutex(oslMutex m) {
     delete m;
 }
 
-bool osl_acquireMutex(oslMutex m) { return m != nullptr && pthread_mutex_lock(&m->mutex) == 0; }
+bool osl_acquireMutex(oslMutex m) {
+    return m != nullptr && pthread_mutex_lock(&m->mutex) == 0;
+}
 bool osl_tryToAcquireMutex(oslMutex m) {
     return m != nullptr && pthread_mutex_trylock(&m->mutex) == 0;
 }
-bool osl_releaseMutex(oslMutex m) { return m != nullptr && pthread_mutex_unlock(&m->mutex) == 0; }
+bool osl_releaseMutex(oslMutex m) {
+    return m != nullptr && pthread_mutex_unlock(&m->mutex) == 0;
+}
 
 oslMutex* osl_getGlobalMutex() {
     // Created on the first call (thread-safe static initialisation) and kept for the

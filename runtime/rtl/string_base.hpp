@@ -16,7 +16,9 @@ template <class C> struct StringOps;
 template <> struct StringOps<char> {
     using Data = rtl_String;
     static void empty(Data** d) { rtl_string_new(d); }
-    static void make(Data** d, const char* s, int32_t n) { rtl_string_newFromStr_WithLength(d, s, n); }
+    static void make(Data** d, const char* s, int32_t n) {
+        rtl_string_newFromStr_WithLength(d, s, n);
+    }
     static void alloc(Data** d, int32_t n) { rtl_string_new_WithLength(d, n); }
     static void acquire(Data* d) noexcept { rtl_string_acquire(d); }
     static void release(Data* d) noexcept { rtl_string_release(d); }
@@ -34,13 +36,17 @@ template <> struct StringOps<char> {
 template <> struct StringOps<char16_t> {
     using Data = rtl_uString;
     static void empty(Data** d) { rtl_uString_new(d); }
-    static void make(Data** d, const char16_t* s, int32_t n) { rtl_uString_newFromStr_WithLength(d, s, n); }
+    static void make(Data** d, const char16_t* s, int32_t n) {
+        rtl_uString_newFromStr_WithLength(d, s, n);
+    }
     static void alloc(Data** d, int32_t n) { rtl_uString_new_WithLength(d, n); }
     static void acquire(Data* d) noexcept { rtl_uString_acquire(d); }
     static void release(Data* d) noexcept { rtl_uString_release(d); }
     static void concat(Data** d, Data* a, Data* b) { rtl_uString_newConcat(d, a, b); }
     static int32_t tokenCount(Data* d, char16_t sep) { return rtl_uString_getTokenCount(d, sep); }
-    static void token(Data** o, Data* d, int32_t i, char16_t sep) { rtl_uString_getToken(o, d, i, sep); }
+    static void token(Data** o, Data* d, int32_t i, char16_t sep) {
+        rtl_uString_getToken(o, d, i, sep);
+    }
     static int32_t compare(const char16_t* a, int32_t an, const char16_t* b, int32_t bn) {
         return rtl_ustr_compare_WithLength(a, an, b, bn);
     }
@@ -101,9 +107,10 @@ public:
     C operator[](int32_t i) const noexcept { return pData->buffer[i]; }
 
     bool equals(const StringT& o) const noexcept {
-        return pData == o.pData || (pData->length == o.pData->length &&
-                                    std::memcmp(pData->buffer, o.pData->buffer,
-                                                sizeof(C) * static_cast<size_t>(pData->length)) == 0);
+        return pData == o.pData ||
+               (pData->length == o.pData->length &&
+                std::memcmp(pData->buffer, o.pData->buffer,
+                            sizeof(C) * static_cast<size_t>(pData->length)) == 0);
     }
     int32_t compareTo(const StringT& o) const {
         return Ops::compare(pData->buffer, pData->length, o.pData->buffer, o.pData->length);
@@ -140,12 +147,16 @@ public:
             from = 0;
         if (from > getLength())
             return -1;
-        int32_t i = Ops::indexOf(getStr() + from, getLength() - from, sub.getStr(), sub.getLength());
+        int32_t i =
+            Ops::indexOf(getStr() + from, getLength() - from, sub.getStr(), sub.getLength());
         return i < 0 ? -1 : i + from;
     }
-    bool startsWith(const StringT& s) const noexcept { return view().substr(0, s.getLength()) == s.view(); }
+    bool startsWith(const StringT& s) const noexcept {
+        return view().substr(0, s.getLength()) == s.view();
+    }
     bool endsWith(const StringT& s) const noexcept {
-        return s.getLength() <= getLength() && view().substr(getLength() - s.getLength()) == s.view();
+        return s.getLength() <= getLength() &&
+               view().substr(getLength() - s.getLength()) == s.view();
     }
 
     int32_t getTokenCount(C separator) const { return Ops::tokenCount(pData, separator); }

@@ -42,8 +42,8 @@ RT_API int32_t rtl_str_compare_WithLength(const char* a, int32_t aLength, const 
 // Index of the first / last occurrence of `sub`, or -1.
 RT_API int32_t rtl_str_indexOfStr_WithLength(const char* text, int32_t length, const char* sub,
                                              int32_t subLength);
-RT_API int32_t rtl_str_lastIndexOfStr_WithLength(const char* text, int32_t length,
-                                                 const char* sub, int32_t subLength);
+RT_API int32_t rtl_str_lastIndexOfStr_WithLength(const char* text, int32_t length, const char* sub,
+                                                 int32_t subLength);
 
 // 16-bit strings
 RT_API void rtl_uString_new(rtl_uString** out);

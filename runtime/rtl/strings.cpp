@@ -19,8 +19,12 @@ rtl_String emptyString = {kStaticCount, 0, {0}};
 rtl_uString emptyUString = {kStaticCount, 0, {0}};
 
 template <class Data> Data* staticEmpty();
-template <> rtl_String* staticEmpty<rtl_String>() { return &emptyString; }
-template <> rtl_uString* staticEmpty<rtl_uString>() { return &emptyUString; }
+template <> rtl_String* staticEmpty<rtl_String>() {
+    return &emptyString;
+}
+template <> rtl_uString* staticEmpty<rtl_uString>() {
+    return &emptyUString;
+}
 
 template <class Data> void acquireData(Data* d) noexcept {
     if (__atomic_load_n(&d->refCount, __ATOMIC_RELAXED) < kStaticCount)
@@ -141,15 +145,21 @@ template <class C> int32_t lastIndexOf(const C* s, int32_t n, const C* t, int32_
 
 extern "C" {
 
-void rtl_string_new(rtl_String** out) { replace(out, staticEmpty<rtl_String>()); }
-void rtl_string_new_WithLength(rtl_String** out, int32_t n) { replace(out, allocData<rtl_String>(n)); }
+void rtl_string_new(rtl_String** out) {
+    replace(out, staticEmpty<rtl_String>());
+}
+void rtl_string_new_WithLength(rtl_String** out, int32_t n) {
+    replace(out, allocData<rtl_String>(n));
+}
 void rtl_string_newFromStr(rtl_String** out, const char* text) {
     fromRange(out, text, text ? static_cast<int32_t>(std::strlen(text)) : 0);
 }
 void rtl_string_newFromStr_WithLength(rtl_String** out, const char* text, int32_t n) {
     fromRange(out, text, n);
 }
-void rtl_string_newConcat(rtl_String** out, rtl_String* a, rtl_String* b) { concat(out, a, b); }
+void rtl_string_newConcat(rtl_String** out, rtl_String* a, rtl_String* b) {
+    concat(out, a, b);
+}
 void rtl_string_newToLowerCase(rtl_String** out, rtl_String* text) {
     const char* b = text->buffer;
     const char* e = b + text->length;
@@ -167,9 +177,15 @@ void rtl_string_assign(rtl_String** target, rtl_String* source) {
     acquireData(source);
     replace(target, source);
 }
-void rtl_string_acquire(rtl_String* text) { acquireData(text); }
-void rtl_string_release(rtl_String* text) { releaseData(text); }
-int32_t rtl_string_getTokenCount(rtl_String* text, char sep) { return tokenCount(text, sep); }
+void rtl_string_acquire(rtl_String* text) {
+    acquireData(text);
+}
+void rtl_string_release(rtl_String* text) {
+    releaseData(text);
+}
+int32_t rtl_string_getTokenCount(rtl_String* text, char sep) {
+    return tokenCount(text, sep);
+}
 void rtl_string_getToken(rtl_String** out, rtl_String* text, int32_t index, char sep) {
     token(out, text, index, sep);
 }
@@ -183,7 +199,9 @@ int32_t rtl_str_lastIndexOfStr_WithLength(const char* s, int32_t n, const char* 
     return lastIndexOf(s, n, t, tn);
 }
 
-void rtl_uString_new(rtl_uString** out) { replace(out, staticEmpty<rtl_uString>()); }
+void rtl_uString_new(rtl_uString** out) {
+    replace(out, staticEmpty<rtl_uString>());
+}
 void rtl_uString_new_WithLength(rtl_uString** out, int32_t n) {
     replace(out, allocData<rtl_uString>(n));
 }
@@ -204,21 +222,30 @@ void rtl_uString_newFromWStr(rtl_uString** out, const wchar_t* text) {
     }
     fromRange(out, units.data(), static_cast<int32_t>(units.size()));
 }
-void rtl_uString_newConcat(rtl_uString** out, rtl_uString* a, rtl_uString* b) { concat(out, a, b); }
+void rtl_uString_newConcat(rtl_uString** out, rtl_uString* a, rtl_uString* b) {
+    concat(out, a, b);
+}
 void rtl_uString_assign(rtl_uString** target, rtl_uString* source) {
     acquireData(source);
     replace(target, source);
 }
-void rtl_uString_acquire(rtl_uString* text) { acquireData(text); }
-void rtl_uString_release(rtl_uString* text) { releaseData(text); }
-int32_t rtl_uString_getTokenCount(rtl_uString* text, char16_t sep) { return tokenCount(text, sep); }
+void rtl_uString_acquire(rtl_uString* text) {
+    acquireData(text);
+}
+void rtl_uString_release(rtl_uString* text) {
+    releaseData(text);
+}
+int32_t rtl_uString_getTokenCount(rtl_uString* text, char16_t sep) {
+    return tokenCount(text, sep);
+}
 void rtl_uString_getToken(rtl_uString** out, rtl_uString* text, int32_t index, char16_t sep) {
     token(out, text, index, sep);
 }
 int32_t rtl_ustr_compare_WithLength(const char16_t* a, int32_t an, const char16_t* b, int32_t bn) {
     return compare(a, an, b, bn);
 }
-int32_t rtl_ustr_indexOfStr_WithLength(const char16_t* s, int32_t n, const char16_t* t, int32_t tn) {
+int32_t rtl_ustr_indexOfStr_WithLength(const char16_t* s, int32_t n, const char16_t* t,
+                                       int32_t tn) {
     return indexOf(s, n, t, tn);
 }
 }

@@ -139,9 +139,9 @@ void typelib_typedescription_new(typelib_TypeDescription** out, typelib_TypeClas
     *out = d;
 }
 
-void typelib_typedescription_newInterface(typelib_InterfaceTypeDescription** out,
-                                          const char* name, uint32_t uik1, uint16_t uik2,
-                                          uint16_t uik3, uint32_t uik4, uint32_t uik5,
+void typelib_typedescription_newInterface(typelib_InterfaceTypeDescription** out, const char* name,
+                                          uint32_t uik1, uint16_t uik2, uint16_t uik3,
+                                          uint32_t uik4, uint32_t uik5,
                                           typelib_TypeDescriptionReference* baseType,
                                           int32_t memberCount,
                                           typelib_TypeDescriptionReference** members) {

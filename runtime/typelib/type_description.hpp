@@ -103,9 +103,8 @@ RT_API bool typelib_typedescriptionreference_equals(const typelib_TypeDescriptio
 // A new description. For structs and exceptions `type` is the base (or null) and the
 // members follow; for sequences `type` is the element type and there are no members;
 // for simple types both are unused.
-RT_API void typelib_typedescription_new(typelib_TypeDescription** out,
-                                        typelib_TypeClass typeClass, const char* name,
-                                        typelib_TypeDescriptionReference* type,
+RT_API void typelib_typedescription_new(typelib_TypeDescription** out, typelib_TypeClass typeClass,
+                                        const char* name, typelib_TypeDescriptionReference* type,
                                         int32_t memberCount,
                                         const typelib_CompoundMember_Init* members);
 RT_API void typelib_typedescription_newInterface(typelib_InterfaceTypeDescription** out,
@@ -115,9 +114,9 @@ RT_API void typelib_typedescription_newInterface(typelib_InterfaceTypeDescriptio
                                                  int32_t memberCount,
                                                  typelib_TypeDescriptionReference** members);
 RT_API void typelib_typedescription_newInterfaceMethod(
-    typelib_InterfaceMethodTypeDescription** out, int32_t position, bool oneWay,
-    const char* name, typelib_TypeClass returnTypeClass, const char* returnTypeName,
-    int32_t paramCount, const typelib_Parameter_Init* params, int32_t exceptionCount,
+    typelib_InterfaceMethodTypeDescription** out, int32_t position, bool oneWay, const char* name,
+    typelib_TypeClass returnTypeClass, const char* returnTypeName, int32_t paramCount,
+    const typelib_Parameter_Init* params, int32_t exceptionCount,
     const char* const* exceptionNames);
 // Enters the description into the registry under its name, replacing an earlier one.
 RT_API void typelib_typedescription_register(typelib_TypeDescription** description);

@@ -58,14 +58,8 @@ private:
     uno_Any value;
 };
 
-template <> struct RT_API TypeGetter<Any> {
-    static const Type& get();
-};
-template <> struct RT_API TypeGetter<Type> {
-    static const Type& get();
-};
-template <> struct RT_API TypeGetter<int8_t> {
-    static const Type& get();
-};
+template <> struct RT_API TypeGetter<Any> { static const Type& get(); };
+template <> struct RT_API TypeGetter<Type> { static const Type& get(); };
+template <> struct RT_API TypeGetter<int8_t> { static const Type& get(); };
 
 } // namespace com::dax::mirl::uno

@@ -18,7 +18,9 @@ using com::dax::mirl::uno::XInterface;
 constexpr int32_t kStaticCount = 0x40000000;
 uno_Sequence emptySequence = {kStaticCount, 0, {}};
 
-size_t headerSize() { return offsetof(uno_Sequence, elements); }
+size_t headerSize() {
+    return offsetof(uno_Sequence, elements);
+}
 
 // Size of one element of a fixed-size type class; 0 for the others.
 size_t fixedSize(typelib_TypeClass c) {
@@ -83,7 +85,9 @@ uno_Sequence* allocSequence(size_t elemSize, int32_t count) {
     return s;
 }
 
-bool isStatic(const uno_Sequence* s) { return s->refCount >= kStaticCount; }
+bool isStatic(const uno_Sequence* s) {
+    return s->refCount >= kStaticCount;
+}
 
 void acquireSeq(uno_Sequence* s) {
     if (!isStatic(s))
@@ -181,7 +185,8 @@ void destructByClass(void* m, typelib_TypeClass c) {
         rtl_uString_release(*static_cast<rtl_uString**>(m));
         break;
     case typelib_TypeClass_TYPE:
-        typelib_typedescriptionreference_release(*static_cast<typelib_TypeDescriptionReference**>(m));
+        typelib_typedescriptionreference_release(
+            *static_cast<typelib_TypeDescriptionReference**>(m));
         break;
     case typelib_TypeClass_ANY:
         uno_any_destruct(static_cast<uno_Any*>(m));
@@ -257,9 +262,15 @@ bool uno_sequence_reference2One(uno_Sequence** sequence, typelib_TypeDescription
     return true;
 }
 
-void uno_sequence_acquire(uno_Sequence* s) { acquireSeq(s); }
-void uno_sequence_release(uno_Sequence* s) { releaseSeq(s); }
-uno_Sequence* uno_sequence_empty() { return &emptySequence; }
+void uno_sequence_acquire(uno_Sequence* s) {
+    acquireSeq(s);
+}
+void uno_sequence_release(uno_Sequence* s) {
+    releaseSeq(s);
+}
+uno_Sequence* uno_sequence_empty() {
+    return &emptySequence;
+}
 
 void uno_constructData(void* memory, typelib_TypeDescription* type) {
     constructByClass(memory, type->typeClass);

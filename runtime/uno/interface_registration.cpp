@@ -28,15 +28,13 @@ const Type* registerInterface(const InterfaceSpec& spec) {
     try {
         for (int32_t i = 0; i < spec.methodCount; ++i) {
             names.push_back(memberName(spec.name, spec.methods[i].name));
-            typelib_typedescriptionreference_new(&refs[size_t(i)],
-                                                 typelib_TypeClass_INTERFACE_METHOD,
-                                                 names.back().c_str());
+            typelib_typedescriptionreference_new(
+                &refs[size_t(i)], typelib_TypeClass_INTERFACE_METHOD, names.back().c_str());
         }
         typelib_InterfaceTypeDescription* iface = nullptr;
-        typelib_typedescription_newInterface(&iface, spec.name, spec.key1, spec.key2, spec.key3,
-                                             spec.key4, spec.key5,
-                                             base ? base->getTypeLibType() : nullptr,
-                                             spec.methodCount, refs.data());
+        typelib_typedescription_newInterface(
+            &iface, spec.name, spec.key1, spec.key2, spec.key3, spec.key4, spec.key5,
+            base ? base->getTypeLibType() : nullptr, spec.methodCount, refs.data());
         auto* head = &iface->base;
         typelib_typedescription_register(&head);
         typelib_typedescription_release(head);
@@ -57,10 +55,9 @@ const Type* registerInterface(const InterfaceSpec& spec) {
             params[size_t(p)] = {m.params[p].typeClass, m.params[p].typeName, m.params[p].name,
                                  m.params[p].in, m.params[p].out};
         typelib_InterfaceMethodTypeDescription* method = nullptr;
-        typelib_typedescription_newInterfaceMethod(&method, firstPosition + i, m.oneWay,
-                                                   names[size_t(i)].c_str(), m.returnClass,
-                                                   m.returnType, m.paramCount, params.data(),
-                                                   m.exceptionCount, m.exceptions);
+        typelib_typedescription_newInterfaceMethod(
+            &method, firstPosition + i, m.oneWay, names[size_t(i)].c_str(), m.returnClass,
+            m.returnType, m.paramCount, params.data(), m.exceptionCount, m.exceptions);
         auto* head = &method->base;
         typelib_typedescription_register(&head);
         typelib_typedescription_release(head);

@@ -28,15 +28,20 @@ uno_Sequence* construct(const int8_t* data, int32_t length) {
 
 } // namespace
 
-Sequence<int8_t>::Sequence() : seq(uno_sequence_empty()) { byteSequenceDescription(); }
+Sequence<int8_t>::Sequence() : seq(uno_sequence_empty()) {
+    byteSequenceDescription();
+}
 
 Sequence<int8_t>::Sequence(int32_t length) : seq(construct(nullptr, length)) {}
 
 Sequence<int8_t>::Sequence(const int8_t* data, int32_t length) : seq(construct(data, length)) {}
 
-Sequence<int8_t>::Sequence(const Sequence& o) noexcept : seq(o.seq) { uno_sequence_acquire(seq); }
+Sequence<int8_t>::Sequence(const Sequence& o) noexcept : seq(o.seq) {
+    uno_sequence_acquire(seq);
+}
 
-Sequence<int8_t>::Sequence(Sequence&& o) noexcept : seq(std::exchange(o.seq, uno_sequence_empty())) {}
+Sequence<int8_t>::Sequence(Sequence&& o) noexcept
+    : seq(std::exchange(o.seq, uno_sequence_empty())) {}
 
 Sequence<int8_t>& Sequence<int8_t>::operator=(const Sequence& o) noexcept {
     uno_sequence_acquire(o.seq);
@@ -62,9 +67,9 @@ int8_t* Sequence<int8_t>::getArray() {
 }
 
 bool Sequence<int8_t>::operator==(const Sequence& o) const noexcept {
-    return seq == o.seq || (seq->length == o.seq->length &&
-                            std::memcmp(seq->elements, o.seq->elements,
-                                        static_cast<size_t>(seq->length)) == 0);
+    return seq == o.seq ||
+           (seq->length == o.seq->length &&
+            std::memcmp(seq->elements, o.seq->elements, static_cast<size_t>(seq->length)) == 0);
 }
 
 } // namespace com::dax::mirl::uno

@@ -45,8 +45,6 @@ private:
     uno_Sequence* seq;
 };
 
-template <> struct RT_API TypeGetter<Sequence<int8_t>> {
-    static const Type& get();
-};
+template <> struct RT_API TypeGetter<Sequence<int8_t>> { static const Type& get(); };
 
 } // namespace com::dax::mirl::uno

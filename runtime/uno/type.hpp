@@ -45,7 +45,9 @@ private:
 // The one type getter: typeOf<T>() returns T's type and, on the first call in the
 // process, registers its descriptions. Each type supplies TypeGetter<T>::get().
 template <class T> struct TypeGetter;
-template <class T> inline const Type& typeOf() { return TypeGetter<T>::get(); }
+template <class T> inline const Type& typeOf() {
+    return TypeGetter<T>::get();
+}
 
 // Runs `build` once per process under the runtime's global mutex and publishes the
 // type it returns only after `build` has finished (release store, acquire load), so

@@ -20,8 +20,6 @@ protected:
 };
 
 // "com.dax.mirl.uno.XInterface", registered with its three methods on first use.
-template <> struct RT_API TypeGetter<XInterface> {
-    static const Type& get();
-};
+template <> struct RT_API TypeGetter<XInterface> { static const Type& get(); };
 
 } // namespace com::dax::mirl::uno

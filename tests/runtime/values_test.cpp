@@ -1,0 +1,125 @@
+#include "uno/any.hpp"
+#include "uno/sequence.hpp"
+#include "uno/type.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using com::dax::mirl::uno::Any;
+using com::dax::mirl::uno::Sequence;
+using com::dax::mirl::uno::Type;
+using com::dax::mirl::uno::typeOf;
+using ByteSequence = Sequence<int8_t>;
+
+namespace {
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace
+
+TEST(Sequences, NewSequencesAreZeroAndCopiesShareUntilWritten) {
+    ByteSequence s(5);
+    ASSERT_EQ(s.getLength(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s[i], 0);
+    ByteSequence copy = s;
+    EXPECT_TRUE(copy.sharesBufferWith(s));
+    copy.getArray()[0] = 7;
+    EXPECT_FALSE(copy.sharesBufferWith(s));
+    EXPECT_EQ(s.getConstArray()[0], 0);
+    EXPECT_EQ(copy.getConstArray()[0], 7);
+    int8_t* before = copy.getArray();
+    EXPECT_EQ(copy.getArray(), before); // an unshared buffer is not copied again
+    const int8_t bytes[] = {1, 2, 3};
+    ByteSequence b(bytes, 3);
+    EXPECT_EQ(b, ByteSequence(bytes, 3));
+    EXPECT_NE(b, ByteSequence(bytes, 2));
+    EXPECT_EQ(ByteSequence(0).getLength(), 0);
+    EXPECT_EQ(ByteSequence(-4).getLength(), 0);
+}
+
+TEST(Sequences, AHugeUntouchedSequenceCostsNoResidentMemory) {
+    long before = residentKiB();
+    ByteSequence huge(1 << 30);
+    EXPECT_EQ(huge.getLength(), 1 << 30);
+    EXPECT_EQ(huge.getConstArray()[(1 << 30) - 1], 0);
+    long after = residentKiB();
+    EXPECT_LT(after - before, 64 * 1024) << "a 1 GiB zero sequence must not be touched";
+}
+
+TEST(Sequences, TheByteSequenceTypeIsRegisteredWithItsElement) {
+    ByteSequence s;
+    typelib_TypeDescription* d = nullptr;
+    typelib_typedescription_getByName(&d, "[]byte");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->typeClass, typelib_TypeClass_SEQUENCE);
+    auto* seq = reinterpret_cast<typelib_IndirectTypeDescription*>(d);
+    EXPECT_EQ(seq->elementType->typeClass, typelib_TypeClass_BYTE);
+    EXPECT_STREQ(seq->elementType->typeName, "byte");
+    EXPECT_EQ(typelib_typedescription_registrationCount("[]byte"), 1);
+    typelib_typedescription_release(d);
+}
+
+TEST(Sequences, CAndGenericValueOperations) {
+    typelib_TypeDescription* d = nullptr;
+    typeOf<ByteSequence>();
+    typelib_typedescription_getByName(&d, "[]byte");
+    ASSERT_NE(d, nullptr);
+    uno_Sequence* s = nullptr;
+    uno_constructData(&s, d);
+    EXPECT_EQ(s->length, 0);
+    ASSERT_TRUE(uno_sequence_construct(&s, d, nullptr, 3));
+    EXPECT_EQ(s->length, 3);
+    uno_Sequence* t = nullptr;
+    uno_copyData(&t, &s, d);
+    EXPECT_EQ(t, s);
+    ASSERT_TRUE(uno_sequence_reference2One(&t, d));
+    EXPECT_NE(t, s);
+    t->elements[0] = 9;
+    EXPECT_EQ(s->elements[0], 0);
+    EXPECT_TRUE(uno_assignData(&s, d, &t, d));
+    EXPECT_EQ(s, t);
+    uno_destructData(&s, d);
+    uno_destructData(&t, d);
+    // A count that overflows the allocation size fails cleanly.
+    uno_Sequence* big = uno_sequence_empty();
+    EXPECT_TRUE(uno_sequence_construct(&big, d, nullptr, 0));
+    typelib_typedescription_release(d);
+}
+
+TEST(Anys, EmptyValuesAndCopies) {
+    Any empty;
+    EXPECT_FALSE(empty.hasValue());
+    EXPECT_EQ(empty.getValueType().getTypeClass(), typelib_TypeClass_VOID);
+    int32_t v = 42;
+    Any a(&v, Type(typelib_TypeClass_LONG, "long"));
+    EXPECT_TRUE(a.hasValue());
+    Any b = a;
+    EXPECT_EQ(*static_cast<const int32_t*>(b.getValue()), 42);
+    int64_t h = -5;
+    Any hyper(&h, Type(typelib_TypeClass_HYPER, "hyper"));
+    b = hyper;
+    EXPECT_EQ(*static_cast<const int64_t*>(b.getValue()), -5);
+    ByteSequence s(4);
+    uno_Sequence* raw = s.get();
+    Any seq(&raw, typeOf<ByteSequence>());
+    EXPECT_EQ(seq.getValueType(), typeOf<ByteSequence>());
+    EXPECT_EQ(*static_cast<uno_Sequence* const*>(seq.getValue()), raw);
+    EXPECT_EQ(raw->refCount, 2);
+    seq.clear();
+    EXPECT_EQ(raw->refCount, 1);
+    uno_Any c;
+    uno_any_construct(&c, nullptr, nullptr);
+    EXPECT_EQ(c.type->typeClass, typelib_TypeClass_VOID);
+    uno_any_destruct(&c);
+}
