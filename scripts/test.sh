@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine for the project, then builds and runs every test:
+# the whole suite plainly and under AddressSanitizer+UndefinedBehaviorSanitizer, the
+# concurrency tests under ThreadSanitizer, one memory-check pass, the install test and,
+# when clang is present, each fuzz target for a short run. Exits non-zero on any failure.
+#
+#   scripts/test.sh            everything
+#   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+build=${BUILD_ROOT:-$root/build}
+fuzz_seconds=${FUZZ_SECONDS:-30}
+
+packages=(cmake make g++ clang libclang-rt-14-dev pkg-config python3
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libx11-dev x11-common libxpm-dev libpng-dev libgdk-pixbuf-2.0-dev
+          xvfb xauth valgrind)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "== installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+  else
+    echo "missing packages; install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+# Every test run goes through one private X server.
+in_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
+
+configure() { # dir, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHIERARCHY_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+status=0
+step() { # name, command...
+  local name=$1; shift
+  echo "== $name"
+  if "$@"; then echo "== $name: passed"; else echo "== $name: FAILED"; status=1; fi
+}
+
+run_ctest() { # dir, extra ctest arguments...
+  local dir=$1; shift
+  (cd "$dir" && in_x ctest --output-on-failure -j "$jobs" --timeout 600 "$@")
+}
+
+echo "== plain build"
+configure "$build/plain"
+step "tests (plain)" run_ctest "$build/plain"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined -DHIERARCHY_BUILD_TOOLS=ON
+step "tests (asan+ubsan)" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest "$build/asan" -LE no-sanitizer
+
+echo "== ThreadSanitizer build"
+configure "$build/tsan" -DHIERARCHY_SANITIZE=thread -DHIERARCHY_BUILD_TOOLS=OFF -DHIERARCHY_BUILD_EXAMPLES=OFF
+step "concurrency tests (tsan)" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
+
+if [ -x scripts/memcheck.sh ]; then
+  step "memory check (valgrind)" scripts/memcheck.sh "$build/plain"
+fi
+
+if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && [ -x scripts/fuzz_all.sh ]; then
+  step "fuzzing (${fuzz_seconds}s per target)" scripts/fuzz_all.sh "$fuzz_seconds"
+fi
+
+if [ $status -eq 0 ]; then echo "== all passed"; else echo "== some steps FAILED"; fi
+exit $status
