@@ -1,0 +1,176 @@
+// FileOutStream: writing, positioning, truncation, the closed state, and failures of the
+// file system reported as io::IOException.
+#include "frame/io_exceptions.hpp"
+#include "streams/file_out_stream.hpp"
+#include "temp_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using com::dax::mirl::hierarchy::FileOutStream;
+using com::dax::mirl::io::IOException;
+using com::dax::mirl::io::NotConnectedException;
+using com::dax::mirl::uno::Reference;
+using com::dax::mirl::uno::Sequence;
+using streams_test::ostr;
+using streams_test::TempDir;
+
+Sequence<int8_t> sequenceOf(const std::string& s) {
+    return Sequence<int8_t>(reinterpret_cast<const int8_t*>(s.data()),
+                            static_cast<int32_t>(s.size()));
+}
+
+std::string ascii(const rtl::OUString& text) {
+    std::string out;
+    for (char16_t c : text.view())
+        out += static_cast<char>(c);
+    return out;
+}
+
+void expectNotConnected(FileOutStream& stream) {
+    try {
+        stream.writeBytes(sequenceOf("x"));
+        ADD_FAILURE() << "no exception";
+    } catch (const NotConnectedException& e) {
+        EXPECT_TRUE(e.Message.isEmpty());
+        EXPECT_FALSE(e.Context.is());
+    }
+}
+
+class FileOutStreamTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(FileOutStreamTest, PathInMissingDirectoryGivesAClosedStream) {
+    Reference<FileOutStream> stream(new FileOutStream(ostr(dir.path("missing/out"))));
+    expectNotConnected(*stream.get());
+    stream->flush();
+    stream->closeOutput();
+    stream->seek(3);
+    EXPECT_EQ(stream->getLength(), 0);
+    EXPECT_EQ(stream->getPosition(), 0);
+}
+
+TEST_F(FileOutStreamTest, WritesPositionsAndOverwrites) {
+    const std::string path = dir.write("out", "old content to be truncated");
+    Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
+    EXPECT_EQ(streams_test::TempDir::read(path), "");
+    stream->writeBytes(sequenceOf("abc"));
+    EXPECT_EQ(stream->getPosition(), 3);
+    EXPECT_EQ(stream->getLength(), 3);
+    stream->writeBytes(Sequence<int8_t>());
+    EXPECT_EQ(stream->getPosition(), 3);
+    stream->seek(1);
+    stream->writeBytes(sequenceOf("X"));
+    EXPECT_EQ(stream->getPosition(), 2);
+    EXPECT_EQ(stream->getLength(), 3);
+    EXPECT_EQ(stream->getPosition(), 2);
+    stream->seek(0x100000000LL + 3);
+    stream->writeBytes(sequenceOf(std::string("d\0e", 3)));
+    stream->seek(-1);
+    EXPECT_EQ(stream->getPosition(), 6);
+    stream->flush();
+    EXPECT_EQ(streams_test::TempDir::read(path), std::string("aXcd\0e", 6));
+    stream->closeOutput();
+    EXPECT_EQ(stream->getPosition(), 6);
+    EXPECT_EQ(stream->getLength(), 0);
+    expectNotConnected(*stream.get());
+    EXPECT_EQ(stream->getPosition(), 6);
+    stream->closeOutput();
+    stream->flush();
+}
+
+// Runs `body` in a child process whose files may grow to `limit` bytes, with the signal
+// for exceeding it ignored so that the write reports the failure instead; the child's
+// exit status tells what it found.
+int inChildWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit size{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+            _exit(90);
+        int status = 91;
+        try {
+            status = body();
+        } catch (...) {
+            status = 92;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(FileOutStreamTest, FailedWritesRaiseIOException) {
+    const std::string expectedText = std::strerror(EFBIG);
+    enum Outcome { Raised = 0, NotRaised = 1, WrongPosition = 2, WrongText = 3, StillOpen = 4 };
+    struct Case {
+        const char* name;
+        std::function<void(FileOutStream&)> failingStep;
+        int64_t expectedPosition;
+    };
+    const std::string big(20000, 'b');
+    const std::string small(3000, 's'); // fits the stdio buffer, so fwrite takes it all
+    const Case cases[] = {
+        {"short write", [&](FileOutStream& s) { s.writeBytes(sequenceOf(big)); }, 1000},
+        {"flush",
+         [&](FileOutStream& s) {
+             s.writeBytes(sequenceOf(small));
+             s.flush();
+         },
+         3000},
+        {"close",
+         [&](FileOutStream& s) {
+             s.writeBytes(sequenceOf(small));
+             s.closeOutput();
+         },
+         3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path(std::string("limited-") + c.name);
+        const int outcome = inChildWithFileSizeLimit(1000, [&]() {
+            Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
+            try {
+                c.failingStep(*stream.get());
+                return int(NotRaised);
+            } catch (const NotConnectedException&) {
+                return int(NotRaised);
+            } catch (const IOException& e) {
+                if (stream->getPosition() != c.expectedPosition)
+                    return int(WrongPosition);
+                if (ascii(e.Message) != expectedText)
+                    return int(WrongText);
+            }
+            // Closing gives up the file even when it fails.
+            try {
+                stream->closeOutput();
+            } catch (const IOException&) {
+            }
+            try {
+                stream->writeBytes(sequenceOf("x"));
+                return int(StillOpen);
+            } catch (const NotConnectedException&) {
+            }
+            return int(Raised);
+        });
+        EXPECT_EQ(outcome, Raised);
+        EXPECT_EQ(streams_test::TempDir::read(path).size(), 1000u);
+    }
+}
+
+} // namespace
