@@ -12,7 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # one of the library's namespaces or is the version record.
 lib=$(ls "$prefix"/lib*/libhierarchy.so | head -n 1)
 readelf -d "$lib" | grep -q 'SONAME.*libhierarchy.so.1' || { echo "missing SONAME"; exit 1; }
-bad=$(nm -D --defined-only -C "$lib" | awk '{ $1=""; $2=""; print substr($0, 3) }' |
+bad=$(nm -D --defined-only -C "$lib" | awk '$2 != "A" { $1=""; $2=""; print substr($0, 3) }' |
+      sed 's/@@*HIERARCHY_[0-9]*$//' |
       grep -v -E '^(com::dax::mirl::|file_helper::|string_helper::|x11protector::|GetVersionInfo$|typeinfo|vtable|VTT|non-virtual thunk|virtual thunk|_init$|_fini$|_edata$|_end$|__bss_start$)' || true)
 if [ -n "$bad" ]; then echo "unexpected exported symbols:"; echo "$bad"; exit 1; fi
 
