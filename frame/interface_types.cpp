@@ -111,9 +111,9 @@ const Type& interfaceType(std::atomic<const Type*>& slot, const char* name, uint
                           uint16_t k2, uint16_t k3, uint32_t k4, uint32_t k5,
                           const MethodSpec (&methods)[N], void (*usedTypes)()) {
     return buildOnce(slot, [&] {
-        const InterfaceSpec spec = {name,           k1,      k2,         k3,       k4, k5,
-                                    xinterfaceType, methods, int32_t(N), usedTypes};
-        return registerInterface(spec);
+        const InterfaceSpec layout = {name,           k1,      k2,         k3,       k4, k5,
+                                      xinterfaceType, methods, int32_t(N), usedTypes};
+        return registerInterface(layout);
     });
 }
 

@@ -13,28 +13,28 @@ std::string memberName(const char* iface, const char* method) {
 
 } // namespace
 
-const Type* registerInterface(const InterfaceSpec& spec) {
-    const Type* base = spec.base ? &spec.base() : nullptr;
+const Type* registerInterface(const InterfaceSpec& layout) {
+    const Type* base = layout.base ? &layout.base() : nullptr;
     const int32_t firstPosition = base ? 3 : 0;
 
     std::vector<std::string> names;
-    names.reserve(static_cast<size_t>(spec.methodCount));
-    std::vector<typelib_TypeDescriptionReference*> refs(static_cast<size_t>(spec.methodCount),
+    names.reserve(static_cast<size_t>(layout.methodCount));
+    std::vector<typelib_TypeDescriptionReference*> refs(static_cast<size_t>(layout.methodCount),
                                                         nullptr);
     auto releaseRefs = [&] {
         for (auto* r : refs)
             typelib_typedescriptionreference_release(r);
     };
     try {
-        for (int32_t i = 0; i < spec.methodCount; ++i) {
-            names.push_back(memberName(spec.name, spec.methods[i].name));
+        for (int32_t i = 0; i < layout.methodCount; ++i) {
+            names.push_back(memberName(layout.name, layout.methods[i].name));
             typelib_typedescriptionreference_new(
                 &refs[size_t(i)], typelib_TypeClass_INTERFACE_METHOD, names.back().c_str());
         }
         typelib_InterfaceTypeDescription* iface = nullptr;
         typelib_typedescription_newInterface(
-            &iface, spec.name, spec.key1, spec.key2, spec.key3, spec.key4, spec.key5,
-            base ? base->getTypeLibType() : nullptr, spec.methodCount, refs.data());
+            &iface, layout.name, layout.key1, layout.key2, layout.key3, layout.key4, layout.key5,
+            base ? base->getTypeLibType() : nullptr, layout.methodCount, refs.data());
         auto* head = &iface->base;
         typelib_typedescription_register(&head);
         typelib_typedescription_release(head);
@@ -44,12 +44,12 @@ const Type* registerInterface(const InterfaceSpec& spec) {
     }
     releaseRefs();
 
-    const Type* kept = new Type(typelib_TypeClass_INTERFACE, spec.name);
-    if (spec.buildUsedTypes)
-        spec.buildUsedTypes();
+    const Type* kept = new Type(typelib_TypeClass_INTERFACE, layout.name);
+    if (layout.buildUsedTypes)
+        layout.buildUsedTypes();
 
-    for (int32_t i = 0; i < spec.methodCount; ++i) {
-        const MethodSpec& m = spec.methods[i];
+    for (int32_t i = 0; i < layout.methodCount; ++i) {
+        const MethodSpec& m = layout.methods[i];
         std::vector<typelib_Parameter_Init> params(static_cast<size_t>(m.paramCount));
         for (int32_t p = 0; p < m.paramCount; ++p)
             params[size_t(p)] = {m.params[p].typeClass, m.params[p].typeName, m.params[p].name,

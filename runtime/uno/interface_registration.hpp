@@ -44,7 +44,7 @@ struct InterfaceSpec {
 
 // Registers the interface and its methods and returns the type to keep for the life of
 // the process. Call it with the global mutex held (buildOnce does).
-RT_API const Type* registerInterface(const InterfaceSpec& spec);
+RT_API const Type* registerInterface(const InterfaceSpec& layout);
 
 // Registers a struct or exception description (one typelib_typedescription_new and one
 // registration) and returns the type to keep.

@@ -32,17 +32,17 @@ const Type& simpleType(std::atomic<const Type*>& slot, TypeClass typeClass, cons
 const Type& TypeGetter<XInterface>::get() {
     static std::atomic<const Type*> slot{nullptr};
     return buildOnce(slot, [] {
-        static const InterfaceSpec spec = {"com.dax.mirl.uno.XInterface",
-                                           0xE227A391,
-                                           0x33D6,
-                                           0x11D1,
-                                           0xAABE00A0,
-                                           0x249D5590,
-                                           nullptr,
-                                           kXInterfaceMethods,
-                                           3,
-                                           buildXInterfaceUsedTypes};
-        return registerInterface(spec);
+        static const InterfaceSpec layout = {"com.dax.mirl.uno.XInterface",
+                                             0xE227A391,
+                                             0x33D6,
+                                             0x11D1,
+                                             0xAABE00A0,
+                                             0x249D5590,
+                                             nullptr,
+                                             kXInterfaceMethods,
+                                             3,
+                                             buildXInterfaceUsedTypes};
+        return registerInterface(layout);
     });
 }
 
