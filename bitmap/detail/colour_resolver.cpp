@@ -1,0 +1,74 @@
+#include "bitmap/detail/colour_resolver.hpp"
+
+#include "bitmap/detail/icon_numbers.hpp"
+#include "osl/mutex.hpp"
+#include "process/x11_mutex.hpp"
+
+#include <X11/Xlib.h>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+namespace {
+
+bool isColourKeyWord(std::string_view word) {
+    return word == "m" || word == "s" || word == "g4" || word == "g" || word == "c";
+}
+
+} // namespace
+
+std::optional<std::string_view> cutBeforeColourKey(std::string_view text) {
+    size_t pos = 0;
+    size_t endOfPreviousWord = 0;
+    bool firstWord = true;
+    while (pos < text.size()) {
+        while (pos < text.size() && isAsciiSpace(text[pos]))
+            ++pos;
+        if (pos >= text.size())
+            break;
+        const size_t begin = pos;
+        while (pos < text.size() && !isAsciiSpace(text[pos]))
+            ++pos;
+        if (!firstWord && isColourKeyWord(text.substr(begin, pos - begin)))
+            return text.substr(0, endOfPreviousWord);
+        firstWord = false;
+        endOfPreviousWord = pos;
+    }
+    return std::nullopt;
+}
+
+std::optional<Rgb16> ColourResolver::parseWithDisplay(void* display, const std::string& text) {
+    auto* x = static_cast<Display*>(display);
+    XColor colour{};
+    colour.flags = DoRed | DoGreen | DoBlue;
+    Status status;
+    {
+        osl::MutexGuard guard(x11protector::getX11Mutex());
+        const Colormap colormap = DefaultColormap(x, DefaultScreen(x));
+        status = XParseColor(x, colormap, text.c_str(), &colour);
+    }
+    if (!status)
+        return std::nullopt;
+    return Rgb16{colour.red, colour.green, colour.blue};
+}
+
+std::optional<Rgb16> ColourResolver::resolveOnce(std::string_view text) {
+    // The "#" forms never reach the server, so resolving them here is exact.
+    if (!display || (!text.empty() && text[0] == '#'))
+        return parseColourLocally(text);
+    scratch.assign(text);
+    return parseWithDisplay(display, scratch);
+}
+
+Bgr8 ColourResolver::resolve(std::string_view text) {
+    std::optional<Rgb16> colour = resolveOnce(text);
+    if (!colour) {
+        if (const std::optional<std::string_view> cut = cutBeforeColourKey(text))
+            colour = resolveOnce(*cut);
+    }
+    if (!colour)
+        return Bgr8{};
+    return Bgr8{static_cast<uint8_t>(colour->blue >> 8), static_cast<uint8_t>(colour->green >> 8),
+                static_cast<uint8_t>(colour->red >> 8)};
+}
+
+} // namespace com::dax::mirl::hierarchy::detail

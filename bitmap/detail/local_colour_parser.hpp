@@ -1,0 +1,36 @@
+// Resolves an X colour specification without a display, with the results that
+// XParseColor gives on an X server: the "#" hex forms, the "rgb:" form and the colour
+// names of the X colour database. Every other form is reported as unresolved.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+struct Rgb16 {
+    uint16_t red = 0;
+    uint16_t green = 0;
+    uint16_t blue = 0;
+    friend bool operator==(const Rgb16& a, const Rgb16& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
+};
+
+// "#" followed by 3, 6, 9 or 12 hex digits: 1 to 4 digits per component, placed in the
+// most significant bits of the 16-bit value.
+std::optional<Rgb16> parseHexColour(std::string_view text);
+
+// "rgb:r/g/b" (prefix in any case) with 1 to 4 hex digits per component, scaled to 16
+// bits; after the blue component the text ends or goes on with '/'.
+std::optional<Rgb16> parseRgbColour(std::string_view text);
+
+// A colour name, matched without regard to case against the names as the database lists
+// them (so «cadet blue» and «CadetBlue», but not «cadet  blue»).
+std::optional<Rgb16> lookUpColourName(std::string_view text);
+
+// The three above, in that order of form.
+std::optional<Rgb16> parseColourLocally(std::string_view text);
+
+} // namespace com::dax::mirl::hierarchy::detail
