@@ -16,15 +16,18 @@ constexpr char kCarriageReturn = '\r';
 // count, and the result ends with one 0 byte.
 constexpr size_t kMaxLineBytes = static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 1;
 
-uno::Sequence<int8_t> lineResult(const char* head, size_t headLength, const char* tail,
-                                 size_t tailLength) {
-    uno::Sequence<int8_t> line(static_cast<int32_t>(headLength + tailLength + 1));
-    char* out = reinterpret_cast<char*>(line.getArray());
-    if (headLength)
-        std::memcpy(out, head, headLength);
-    if (tailLength)
-        std::memcpy(out + headLength, tail, tailLength);
-    return line; // the last byte is already 0
+// A line result from `length` bytes that are followed by the 0 byte that ends it.
+uno::Sequence<int8_t> lineResult(const char* bytes, size_t length) {
+    return uno::Sequence<int8_t>(reinterpret_cast<const int8_t*>(bytes),
+                                 static_cast<int32_t>(length + 1));
+}
+
+// A line result from the bytes gathered so far and `length` more at `tail`.
+uno::Sequence<int8_t> lineResult(std::string& gathered, const char* tail, size_t length) {
+    if (length)
+        gathered.append(tail, length);
+    gathered.push_back('\0');
+    return lineResult(gathered.data(), gathered.size() - 1);
 }
 
 } // namespace
@@ -39,7 +42,16 @@ size_t FileInStream::fillReadAhead() {
     m_readBegin = 0;
     m_readEnd = std::fread(m_readAhead.get(), 1, readAheadSize, m_state.file());
     m_scanStale = true;
+    if (m_readEnd < readAheadSize)
+        m_endSeen = true; // the end, or a read error, which counts as the end
     return m_readEnd;
+}
+
+void FileInStream::forgetEnd() noexcept {
+    if (m_endSeen) {
+        std::clearerr(m_state.file());
+        m_endSeen = false;
+    }
 }
 
 void FileInStream::discardReadAhead() noexcept {
@@ -105,8 +117,10 @@ int32_t FileInStream::readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRe
         const size_t got = std::fread(bytes.data() + had, 1, step, file);
         bytes.resize(had + got);
         m_state.advance(got);
-        if (got < step)
+        if (got < step) {
+            m_endSeen = true;
             break;
+        }
     }
     aData = uno::Sequence<int8_t>(bytes.data(), static_cast<int32_t>(bytes.size()));
     return static_cast<int32_t>(bytes.size());
@@ -123,7 +137,7 @@ void FileInStream::skipBytes(int32_t nBytesToSkip) {
         return;
     if (nBytesToSkip >= 0 && static_cast<size_t>(nBytesToSkip) <= bufferedBytes()) {
         consumeReadAhead(static_cast<size_t>(nBytesToSkip));
-        std::clearerr(file); // a move clears the end-of-file state
+        forgetEnd(); // a move clears the end-of-file state
         return;
     }
     const int64_t target = int64_t{m_state.position()} + nBytesToSkip;
@@ -131,6 +145,7 @@ void FileInStream::skipBytes(int32_t nBytesToSkip) {
         return;
     discardReadAhead();
     m_state.moveTo(target);
+    m_endSeen = false;
 }
 
 int32_t FileInStream::available() {
@@ -139,6 +154,7 @@ int32_t FileInStream::available() {
         return 0;
     const int64_t fileOffset = int64_t{m_state.position()} + static_cast<int64_t>(bufferedBytes());
     const int32_t end = m_state.measureLength(fileOffset);
+    m_endSeen = false;
     return static_cast<int32_t>(static_cast<uint32_t>(end) -
                                 static_cast<uint32_t>(m_state.position()));
 }
@@ -148,12 +164,13 @@ void FileInStream::closeInput() {
     m_state.close();
     discardReadAhead();
     m_readAhead.reset();
+    m_endSeen = false;
 }
 
 uno::Sequence<int8_t> FileInStream::readLine() {
     osl::MutexGuard guard(m_state.mutex());
     FILE* file = m_state.file();
-    if (!file || (bufferedBytes() == 0 && std::feof(file)))
+    if (!file || (bufferedBytes() == 0 && m_endSeen))
         return uno::Sequence<int8_t>();
 
     // Bytes of a line that runs past the end of the read-ahead buffer.
@@ -167,7 +184,7 @@ uno::Sequence<int8_t> FileInStream::readLine() {
         const size_t room = kMaxLineBytes - spilled.size();
         if (length > room) {
             // Longer than any result can be: hand out what fits, the rest follows.
-            uno::Sequence<int8_t> piece = lineResult(spilled.data(), spilled.size(), begin, room);
+            uno::Sequence<int8_t> piece = lineResult(spilled, begin, room);
             consumeReadAhead(room);
             return piece;
         }
@@ -176,9 +193,13 @@ uno::Sequence<int8_t> FileInStream::readLine() {
             consumeReadAhead(length);
             continue;
         }
-        // The result is made before the look-ahead below can refill the buffer.
-        uno::Sequence<int8_t> line = lineResult(spilled.data(), spilled.size(), begin, length);
+        // The result is made before the look-ahead below can refill the buffer. A line
+        // that lies wholly in the buffer is copied out once, with the terminator's byte
+        // standing in for the final 0: it is consumed here anyway.
         const char terminator = begin[length];
+        uno::Sequence<int8_t> line = spilled.empty()
+                                         ? (m_readAhead[lineEnd] = '\0', lineResult(begin, length))
+                                         : lineResult(spilled, begin, length);
         consumeReadAhead(length + 1);
         if (terminator == kCarriageReturn) {
             if (bufferedBytes() == 0)
@@ -186,13 +207,13 @@ uno::Sequence<int8_t> FileInStream::readLine() {
             if (bufferedBytes() > 0 && m_readAhead[m_readBegin] == kLineFeed)
                 consumeReadAhead(1);
         }
-        std::clearerr(file); // a line was delivered: the end is found by the next call
+        forgetEnd(); // a line was delivered: the end is found by the next call
         return line;
     }
     if (spilled.empty())
         return uno::Sequence<int8_t>();
-    std::clearerr(file);
-    return lineResult(spilled.data(), spilled.size(), nullptr, 0);
+    forgetEnd();
+    return lineResult(spilled, nullptr, 0);
 }
 
 void FileInStream::seek(int64_t location) {
@@ -205,6 +226,7 @@ void FileInStream::seek(int64_t location) {
         return;
     discardReadAhead();
     m_state.moveTo(offset);
+    m_endSeen = false;
 }
 
 int64_t FileInStream::getPosition() {

@@ -68,6 +68,8 @@ private:
     void consumeReadAhead(size_t count) noexcept;
     // Index of the first CR or LF at or after the read mark, or the buffer's end.
     size_t findLineEnd() noexcept;
+    // Clears the file's end-of-file indicator, so that a later read asks the file again.
+    void forgetEnd() noexcept;
 
     // Mutex, file handle, current position, successor, predecessor.
     detail::FileStreamState m_state;
@@ -82,6 +84,10 @@ private:
     size_t m_nextLf = 0;
     size_t m_nextCr = 0;
     bool m_scanStale = true;
+    // The file's end-of-file indicator, mirrored so that reading lines needs no call that
+    // locks the file: set when a refill comes back short, cleared by every move and by
+    // each delivered line.
+    bool m_endSeen = false;
 };
 
 } // namespace com::dax::mirl::hierarchy

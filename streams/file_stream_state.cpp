@@ -20,11 +20,6 @@ FileStreamState::~FileStreamState() {
     m_successor.clear();
 }
 
-void FileStreamState::advance(size_t count) noexcept {
-    m_position =
-        static_cast<int32_t>(static_cast<uint32_t>(m_position) + static_cast<uint32_t>(count));
-}
-
 void FileStreamState::moveTo(int64_t offset) noexcept {
     std::fseek(m_file, static_cast<long>(offset), SEEK_SET);
     m_position = low32(std::ftell(m_file));

@@ -31,7 +31,10 @@ public:
 
     // Moves the position on by `count` bytes; it wraps as a 32-bit offset instead of
     // overflowing.
-    void advance(size_t count) noexcept;
+    void advance(size_t count) noexcept {
+        m_position =
+            static_cast<int32_t>(static_cast<uint32_t>(m_position) + static_cast<uint32_t>(count));
+    }
     // Positions the file at `offset` from its beginning and takes the position from the
     // file's offset afterwards (a refused move leaves it where it was).
     void moveTo(int64_t offset) noexcept;
