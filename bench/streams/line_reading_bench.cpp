@@ -4,6 +4,7 @@
 // counts. Prints one line per comparison.
 //
 //   line_reading_bench [directory for the generated files]
+#include "osl/mutex.hpp"
 #include "streams/file_in_stream.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -63,6 +65,33 @@ size_t withReadLine(const std::string& path) {
             return total;
         total += static_cast<size_t>(line.getLength());
     }
+}
+
+// What every readLine call costs in the runtime whatever the reading does: creating and
+// releasing one result sequence of the line's length and taking the stream's mutex.
+// Measured over the same lines, for the report on standard error.
+size_t runtimeFloor(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    std::vector<int32_t> lengths;
+    ssize_t n;
+    while ((n = getline(&buffer, &capacity, file)) >= 0)
+        lengths.push_back(static_cast<int32_t>(n));
+    std::fclose(file);
+    osl::Mutex mutex;
+    size_t total = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t length : lengths) {
+        osl::MutexGuard guard(mutex);
+        Sequence<int8_t> line(reinterpret_cast<const int8_t*>(buffer), length);
+        total += static_cast<size_t>(line.getLength());
+    }
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    std::free(buffer);
+    std::fprintf(stderr, "runtime floor: %.1f ns per line (result sequence and mutex), %zu lines\n",
+                 took.count() / static_cast<double>(lengths.size()), lengths.size());
+    return total;
 }
 
 size_t withPosixGetline(const std::string& path) {
@@ -125,6 +154,7 @@ int main(int argc, char** argv) {
                  "seconds: readLine lf %.3f crlf %.3f cr %.3f; getline(3) lf %.3f crlf %.3f; "
                  "std::getline lf %.3f\n",
                  readLineLf, readLineCrlf, readLineCr, getlineLf, getlineCrlf, stdLf);
+    runtimeFloor(lf);
     std::remove(lf.c_str());
     std::remove(crlf.c_str());
     std::remove(cr.c_str());
