@@ -66,7 +66,9 @@ size_t elementSizeByName(const char* name) {
     return 0;
 }
 
-uno_Sequence* allocSequence(size_t elemSize, int32_t count) {
+// A sequence block for `count` elements. `zeroed`: the elements start as zero bytes;
+// otherwise the caller overwrites every element at once.
+uno_Sequence* allocSequence(size_t elemSize, int32_t count, bool zeroed) {
     if (count <= 0) {
         return &emptySequence;
     }
@@ -76,8 +78,9 @@ uno_Sequence* allocSequence(size_t elemSize, int32_t count) {
         __builtin_add_overflow(bytes, headerSize(), &bytes))
         return nullptr;
     // calloc: large blocks come straight from the kernel as zero pages, so a sequence
-    // that is never written costs no resident memory.
-    auto* s = static_cast<uno_Sequence*>(std::calloc(1, bytes));
+    // that is never written costs no resident memory. A block that is filled by copying
+    // needs no zeroing, and malloc is the faster path for small ones.
+    auto* s = static_cast<uno_Sequence*>(zeroed ? std::calloc(1, bytes) : std::malloc(bytes));
     if (s == nullptr)
         return nullptr;
     s->refCount = 1;
@@ -233,7 +236,7 @@ bool uno_sequence_construct(uno_Sequence** out, typelib_TypeDescription* sequenc
         size = elementSizeByName(sequenceType->typeName);
     if (size == 0)
         return false;
-    uno_Sequence* s = allocSequence(size, count);
+    uno_Sequence* s = allocSequence(size, count, elements == nullptr);
     if (s == nullptr)
         return false;
     if (elements && count > 0)
@@ -253,7 +256,7 @@ bool uno_sequence_reference2One(uno_Sequence** sequence, typelib_TypeDescription
         size = elementSizeByName(sequenceType->typeName);
     if (size == 0)
         return false;
-    uno_Sequence* copy = allocSequence(size, s->length);
+    uno_Sequence* copy = allocSequence(size, s->length, false);
     if (copy == nullptr)
         return false;
     std::memcpy(copy->elements, s->elements, size * static_cast<size_t>(s->length));
