@@ -1,0 +1,30 @@
+// Copying the data of one open regular file into another.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+
+namespace helpers_detail {
+
+// A lazily allocated transfer buffer, reused for all files of one copy.
+class TransferBuffer {
+public:
+    static constexpr size_t kSize = 1 << 20;
+    char* get() {
+        if (!data_)
+            data_.reset(new char[kSize]);
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+};
+
+// Copies everything from the current offset of `in` to its end into `out`, in the
+// kernel where it can, else through `buffer`. `sizeHint` is the size seen when the file
+// was examined. Returns 0 at end of file, or the error number of the failing read or
+// write (a short write reports the error of the write that could not go on).
+int copyFileData(int in, int out, off_t sizeHint, TransferBuffer& buffer);
+
+} // namespace helpers_detail

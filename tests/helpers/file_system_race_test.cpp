@@ -1,0 +1,147 @@
+// deletePath and copyPath while another thread changes the tree under them.
+#include "helpers/file_system.hpp"
+
+#include "fs_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <poll.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace fs_test;
+
+class TreeRace : public TempTree {
+protected:
+    void buildTree(const std::string& t) {
+        makeDir(t);
+        makeDir(t + "/sub");
+        makeDir(t + "/sub/inner");
+        for (int i = 0; i < 8; ++i) {
+            writeFile(t + "/sub/f" + std::to_string(i), "sub file");
+            writeFile(t + "/sub/inner/g" + std::to_string(i), "inner file");
+            writeFile(t + "/top" + std::to_string(i), "top file");
+        }
+    }
+};
+
+// One thread keeps swapping the tree's subdirectory for a link to a canary directory
+// while the other deletes or copies the tree. Neither may remove, change or read the
+// canary's contents.
+TEST_F(TreeRace, ASubdirectorySwappedForALinkNeverLeadsOutOfTheTree) {
+    const std::string canary = path("canary");
+    makeDir(canary);
+    makeDir(canary + "/nested");
+    writeFile(canary + "/canary-marker", "must survive");
+    writeFile(canary + "/nested/canary-marker", "must survive too");
+    const Snapshot canaryBefore = snapshot(canary);
+
+    for (int round = 0; round < 150; ++round) {
+        const std::string t = path("tree");
+        buildTree(t);
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            const std::string sub = t + "/sub", aside = t + "/sub.aside";
+            while (!stop.load(std::memory_order_relaxed)) {
+                if (std::rename(sub.c_str(), aside.c_str()) == 0) {
+                    ::symlink(canary.c_str(), sub.c_str());
+                    std::this_thread::yield();
+                    ::unlink(sub.c_str());
+                    std::rename(aside.c_str(), sub.c_str());
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        });
+        const std::string copy = path("copy" + std::to_string(round % 3));
+        long copied = file_helper::copyPath(os(copy), os(t), false);
+        long deleted = file_helper::deletePath(os(t));
+        stop = true;
+        swapper.join();
+        EXPECT_GE(copied, 0);
+        EXPECT_GE(deleted, 0);
+
+        // The copy holds the tree's own files, never the canary's.
+        for (const auto& [rel, node] : snapshot(copy))
+            ASSERT_EQ(rel.find("canary-marker"), std::string::npos)
+                << "the copy read through the link: " << rel;
+        ASSERT_EQ(snapshot(canary), canaryBefore) << "round " << round;
+
+        // Clean up with no one racing.
+        if (exists(t)) {
+            ASSERT_EQ(file_helper::deletePath(os(t)), 0);
+        }
+        ASSERT_EQ(file_helper::deletePath(os(copy)), 0);
+    }
+}
+
+// A file or directory being copied is never more open to others than its source while
+// the copy is under way: a watcher looks at each new entry as soon as it appears.
+TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
+    const std::string s = path("src");
+    makeDir(s, 0700);
+    makeDir(s + "/private", 0700);
+    std::string data(8 << 20, 'p');
+    writeFile(s + "/private/file", data, 0600);
+    writeFile(s + "/readonly", data, 0400);
+    const std::string d = path("dst");
+    makeDir(d, 0777);
+
+    const mode_t savedMask = ::umask(0);
+    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, d.c_str(), IN_CREATE), 0);
+    std::atomic<bool> done{false};
+    std::string seen;
+    std::thread watcher([&] {
+        alignas(inotify_event) char buf[4096];
+        bool nestedWatched = false;
+        while (!done.load()) {
+            pollfd p{watch, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0)
+                continue;
+            ssize_t n = ::read(watch, buf, sizeof buf);
+            for (ssize_t off = 0; off < n;) {
+                auto* e = reinterpret_cast<inotify_event*>(buf + off);
+                off += sizeof(inotify_event) + e->len;
+                std::string rel = e->len ? e->name : "";
+                std::string full = d + "/copy/" + rel;
+                if (rel == "copy") {
+                    full = d + "/copy";
+                    if (!nestedWatched)
+                        ::inotify_add_watch(watch, full.c_str(), IN_CREATE);
+                    nestedWatched = true;
+                }
+                struct stat st;
+                if (::lstat(full.c_str(), &st) == 0) {
+                    char line[128];
+                    std::snprintf(line, sizeof line, "%s %04o\n", rel.c_str(),
+                                  unsigned(st.st_mode & 07777));
+                    seen += line;
+                }
+            }
+        }
+    });
+    long status = file_helper::copyPath(os(d + "/copy"), os(s), false);
+    done = true;
+    watcher.join();
+    ::close(watch);
+    ::umask(savedMask);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(seen.find("readonly"), std::string::npos) << "the watcher saw nothing: " << seen;
+    // Each entry first seen with no group or other bits (the final modes here have none).
+    for (size_t at = 0; (at = seen.find(' ', at)) != std::string::npos; ++at) {
+        unsigned mode = std::stoul(seen.substr(at + 1, 4), nullptr, 8);
+        EXPECT_EQ(mode & 077, 0u) << seen;
+    }
+    EXPECT_EQ(lstatOf(d + "/copy/readonly").st_mode & 07777, 0400u);
+    EXPECT_EQ(lstatOf(d + "/copy/private").st_mode & 07777, 0700u);
+}
+
+} // namespace

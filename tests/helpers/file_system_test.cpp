@@ -1,0 +1,550 @@
+#include "helpers/file_system.hpp"
+
+#include "fs_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace fs_test;
+
+std::set<std::string> names(const std::list<rtl::OString>& list) {
+    std::set<std::string> out;
+    for (const auto& n : list)
+        out.insert(std::string(n.view()));
+    return out;
+}
+
+// ---------------------------------------------------------------- readDirectory
+
+class ReadDirectory : public TempTree {};
+
+TEST_F(ReadDirectory, ListsBareNamesWithoutDotEntries) {
+    makeDir(path("d"));
+    writeFile(path("d/a"), "");
+    writeFile(path("d/.hidden"), "");
+    writeFile(path("d/..."), "");
+    makeDir(path("d/sub"));
+    makeLink("nowhere", path("d/dangling"));
+    makeLink("d", path("via-link"));
+    std::list<rtl::OString> list{os("stale")};
+    EXPECT_EQ(file_helper::readDirectory(os(path("d")), list), 0);
+    const std::set<std::string> expected{"a", ".hidden", "...", "sub", "dangling"};
+    EXPECT_EQ(names(list), expected);
+    EXPECT_EQ(list.size(), expected.size());
+    // A link naming a directory lists the directory.
+    EXPECT_EQ(file_helper::readDirectory(os(path("via-link")), list), 0);
+    EXPECT_EQ(names(list), expected);
+}
+
+TEST_F(ReadDirectory, EmptyMissingAndNotADirectory) {
+    makeDir(path("empty"));
+    writeFile(path("file"), "x");
+    std::list<rtl::OString> list{os("stale")};
+    EXPECT_EQ(file_helper::readDirectory(os(path("empty")), list), 0);
+    EXPECT_TRUE(list.empty());
+    list.push_back(os("stale"));
+    EXPECT_EQ(file_helper::readDirectory(os(path("missing")), list), ENOENT);
+    EXPECT_TRUE(list.empty());
+    list.push_back(os("stale"));
+    EXPECT_EQ(file_helper::readDirectory(os(path("file")), list), ENOTDIR);
+    EXPECT_TRUE(list.empty());
+}
+
+// ---------------------------------------------------------------- resolveLink, pathExists
+
+class ResolveLink : public TempTree {};
+
+TEST_F(ResolveLink, FollowsRelativeAbsoluteAndChainedTargets) {
+    makeDir(path("dir"));
+    writeFile(path("dir/x"), "");
+    makeLink("x", path("dir/lnk"));
+    makeLink(path("dir/x"), path("abs"));
+    makeLink("dir/lnk", path("chain2"));
+    makeLink("chain2", path("chain1"));
+    makeLink("../missing", path("dir/dangling"));
+    const std::pair<std::string, std::string> cases[] = {
+        {path("dir//x"), path("dir/x")},              // not a link: normalised
+        {path("dir/lnk"), path("dir/x")},             // relative target, from the link's directory
+        {path("abs"), path("dir/x")},                 // absolute target replaces the path
+        {path("chain1"), path("dir/x")},              // a chain to its last member
+        {path("dir/dangling"), path("missing")},      // a dangling link gives its target
+        {path("nothing/here"), path("nothing/here")}, // a missing path stays as it is
+    };
+    for (const auto& [in, expected] : cases)
+        EXPECT_EQ(std::string(file_helper::resolveLink(os(in)).view()), expected) << in;
+}
+
+TEST_F(ResolveLink, StopsInACycleAndKeepsALocalTargetRelative) {
+    makeLink("b", path("a"));
+    makeLink("a", path("b"));
+    std::string end(file_helper::resolveLink(os(path("a"))).view());
+    EXPECT_TRUE(end == path("a") || end == path("b")) << end;
+
+    // A link named without any '/' points relative to the current directory.
+    char saved[4096];
+    ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(::chdir(root_.c_str()), 0);
+    ::symlink("x", "lnk");
+    ::symlink("sub/../y", "lnk2");
+    std::string local(file_helper::resolveLink(os("lnk")).view());
+    std::string local2(file_helper::resolveLink(os("lnk2")).view());
+    ASSERT_EQ(::chdir(saved), 0);
+    EXPECT_EQ(local, "x");
+    EXPECT_EQ(local2, "y");
+}
+
+class PathExists : public TempTree {};
+
+TEST_F(PathExists, NeedsAReadableObject) {
+    writeFile(path("f"), "x");
+    makeLink("f", path("to-f"));
+    makeLink("missing", path("dangling"));
+    EXPECT_TRUE(file_helper::pathExists(os(path("f"))));
+    EXPECT_TRUE(file_helper::pathExists(os(path("to-f"))));
+    EXPECT_TRUE(file_helper::pathExists(os(root_)));
+    EXPECT_FALSE(file_helper::pathExists(os(path("missing"))));
+    EXPECT_FALSE(file_helper::pathExists(os(path("dangling"))));
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  std::string f = base + "/secret";
+                  int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0200);
+                  ::close(fd);
+                  if (file_helper::pathExists(os(f)))
+                      return "a file without read permission counts as existing";
+                  if (!file_helper::pathExists(os(base)))
+                      return "the readable directory does not count";
+                  return "";
+              }),
+              "");
+}
+
+// ---------------------------------------------------------------- deletePath
+
+class DeletePath : public TempTree {};
+
+TEST_F(DeletePath, RemovesAWholeTreeButNoLinkTarget) {
+    makeDir(path("outside"));
+    writeFile(path("outside/keep"), "keep");
+    makeDir(path("t"));
+    makeDir(path("t/a"));
+    makeDir(path("t/a/b"), 0555);
+    writeFile(path("t/a/b/f"), "data", 0400);
+    writeFile(path("t/file"), "");
+    makeLink(path("outside"), path("t/to-outside"));
+    makeLink("nowhere", path("t/dangling"));
+    ASSERT_EQ(::mkfifo(path("t/fifo").c_str(), 0600), 0);
+    makeDir(path("t/empty"), 0);
+    const Snapshot outside = snapshot(path("outside"));
+    EXPECT_EQ(file_helper::deletePath(os(path("t"))), 0);
+    EXPECT_FALSE(exists(path("t")));
+    EXPECT_EQ(snapshot(path("outside")), outside);
+}
+
+TEST_F(DeletePath, SingleObjectsAndMissingPaths) {
+    makeDir(path("d"));
+    writeFile(path("d/f"), "x");
+    makeLink("d", path("link-to-d"));
+    EXPECT_EQ(file_helper::deletePath(os(path("missing"))), ENOENT);
+    EXPECT_EQ(file_helper::deletePath(os(path("link-to-d"))), 0);
+    EXPECT_FALSE(exists(path("link-to-d")));
+    EXPECT_EQ(readFile(path("d/f")), "x");
+    EXPECT_EQ(file_helper::deletePath(os(path("d/f"))), 0);
+    EXPECT_FALSE(exists(path("d/f")));
+    EXPECT_TRUE(exists(path("d")));
+}
+
+TEST_F(DeletePath, StopsAtAnEntryThatCannotBeRemoved) {
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  std::string t = base + "/t";
+                  ::mkdir(t.c_str(), 0755);
+                  ::mkdir((t + "/locked").c_str(), 0755);
+                  ::close(::open((t + "/locked/f").c_str(), O_WRONLY | O_CREAT, 0644));
+                  ::chmod((t + "/locked").c_str(), 0555);
+                  long status = file_helper::deletePath(os(t));
+                  ::chmod((t + "/locked").c_str(), 0755);
+                  if (status != EACCES)
+                      return "status " + std::to_string(status) + ", expected EACCES";
+                  if (!exists(t + "/locked/f") || !exists(t))
+                      return "the entry or its directories were removed";
+                  return "";
+              }),
+              "");
+}
+
+TEST_F(DeletePath, UnreadableDirectoryIsHandledAsEmpty) {
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  std::string t = base + "/t";
+                  ::mkdir(t.c_str(), 0755);
+                  ::mkdir((t + "/sealed").c_str(), 0700);
+                  ::close(::open((t + "/sealed/f").c_str(), O_WRONLY | O_CREAT, 0644));
+                  ::chmod((t + "/sealed").c_str(), 0300); // searchable, not readable
+                  long status = file_helper::deletePath(os(t));
+                  ::chmod((t + "/sealed").c_str(), 0755);
+                  if (status != ENOTEMPTY)
+                      return "status " + std::to_string(status) + ", expected ENOTEMPTY";
+                  return exists(t + "/sealed/f") ? "" : "the unread entry was removed";
+              }),
+              "");
+}
+
+// ---------------------------------------------------------------- copyPath
+
+class CopyPath : public TempTree {
+protected:
+    // A source tree with odd modes, links of every kind, a FIFO and set times.
+    void buildSource(const std::string& s) {
+        makeDir(s);
+        makeDir(s + "/sub");
+        makeDir(s + "/sub/deeper");
+        writeFile(s + "/plain", "plain text\n", 0644);
+        writeFile(s + "/odd", "odd", 0604);
+        writeFile(s + "/exec", "#!/bin/sh\n", 04750);
+        writeFile(s + "/empty", "", 0600);
+        std::string big(3 << 20, 0);
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<char>(i * 131 + i / 4099);
+        writeFile(s + "/sub/big", big, 0640);
+        writeFile(s + "/sub/deeper/leaf", "leaf", 0444);
+        makeLink("plain", s + "/rel-link");
+        makeLink("/nonexistent/target", s + "/dangling");
+        makeLink("sub", s + "/dir-link");
+        ASSERT_EQ(::mkfifo((s + "/fifo").c_str(), 0644), 0);
+        int t = 1000000000;
+        for (const char* rel : {"/plain", "/odd", "/exec", "/empty", "/sub/big", "/sub/deeper/leaf",
+                                "/sub/deeper", "/sub", ""}) {
+            t += 1000;
+            setTimes(s + rel, t, t + 17);
+        }
+        ASSERT_EQ(::chmod((s + "/sub/deeper").c_str(), 0555), 0);
+        ASSERT_EQ(::chmod(s.c_str(), 0751), 0);
+    }
+    static Snapshot withoutFifo(Snapshot s) {
+        s.erase("fifo");
+        return s;
+    }
+};
+
+TEST_F(CopyPath, CopiesATreeWithModesTimesLinksAndSkipsTheFifo) {
+    buildSource(path("src"));
+    const Snapshot before = snapshot(path("src"), true);
+    EXPECT_EQ(file_helper::copyPath(os(path("dst")), os(path("src")), false), 0);
+    EXPECT_EQ(describe(snapshot(path("dst"), true)), describe(withoutFifo(before)));
+}
+
+TEST_F(CopyPath, LeavesTheSourceUntouched) {
+    buildSource(path("src"));
+    const Snapshot before = snapshot(path("src"));
+    ASSERT_EQ(file_helper::copyPath(os(path("dst//")), os(path("./src/")), false), 0);
+    EXPECT_EQ(snapshot(path("src")), before);
+    EXPECT_EQ(snapshot(path("dst")), withoutFifo(before));
+}
+
+TEST_F(CopyPath, SingleObjects) {
+    writeFile(path("f"), "content", 0640);
+    setTimes(path("f"), 1500000000, 1500000100);
+    makeLink("some/target", path("lnk"));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    makeDir(path("dir"));
+    writeFile(path("other"), "other");
+
+    EXPECT_EQ(file_helper::copyPath(os(path("f2")), os(path("f")), false), 0);
+    EXPECT_EQ(readFile(path("f2")), "content");
+    EXPECT_EQ(lstatOf(path("f2")).st_mode & 07777, 0640u);
+    EXPECT_EQ(lstatOf(path("f2")).st_mtim.tv_sec, 1500000100);
+    EXPECT_EQ(lstatOf(path("f2")).st_mtim.tv_nsec, 0);
+    EXPECT_EQ(lstatOf(path("f2")).st_atim.tv_sec, 1500000000);
+
+    // An existing file is overwritten.
+    EXPECT_EQ(file_helper::copyPath(os(path("other")), os(path("f")), false), 0);
+    EXPECT_EQ(readFile(path("other")), "content");
+
+    EXPECT_EQ(file_helper::copyPath(os(path("lnk2")), os(path("lnk")), false), 0);
+    char target[64] = {};
+    ASSERT_GT(::readlink(path("lnk2").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "some/target");
+
+    EXPECT_EQ(file_helper::copyPath(os(path("fifo2")), os(path("fifo")), false), 0);
+    EXPECT_FALSE(exists(path("fifo2")));
+}
+
+TEST_F(CopyPath, StatusNumbersOfTheFailures) {
+    writeFile(path("file"), "file");
+    writeFile(path("other"), "other");
+    makeDir(path("dir"));
+    makeDir(path("src"));
+    writeFile(path("src/x"), "x");
+    makeLink("t", path("lnk"));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+
+    EXPECT_EQ(file_helper::copyPath(os(path("d")), os(path("missing")), false), ENOENT);
+    EXPECT_EQ(file_helper::copyPath(os(path("file")), os(path("src")), false), 20);
+    EXPECT_EQ(readFile(path("file")), "file");
+    EXPECT_EQ(file_helper::copyPath(os(path("dir")), os(path("file")), false), 2);
+    EXPECT_EQ(file_helper::copyPath(os(path("other")), os(path("lnk")), false), EEXIST);
+    EXPECT_EQ(readFile(path("other")), "other");
+    EXPECT_EQ(file_helper::copyPath(os(path("file/a/b")), os(path("file")), true), 20);
+    EXPECT_EQ(file_helper::copyPath(os(path("file/a/b")), os(path("src")), true), 20);
+    EXPECT_EQ(readFile(path("file")), "file");
+    EXPECT_EQ(file_helper::copyPath(os(path("fifo-copy")), os(path("fifo")), true), 0);
+    EXPECT_FALSE(exists(path("fifo-copy")));
+    // A file copied onto itself is refused instead of being truncated.
+    EXPECT_EQ(file_helper::copyPath(os(path("file")), os(path("./file")), false), EINVAL);
+    EXPECT_EQ(readFile(path("file")), "file");
+}
+
+TEST_F(CopyPath, MergesIntoAnExistingDirectory) {
+    makeDir(path("src"));
+    makeDir(path("src/sub"));
+    writeFile(path("src/same"), "new");
+    writeFile(path("src/sub/a"), "a");
+    makeDir(path("dst"));
+    makeDir(path("dst/sub"));
+    writeFile(path("dst/same"), "old and longer");
+    writeFile(path("dst/mine"), "mine");
+    writeFile(path("dst/sub/b"), "b");
+    EXPECT_EQ(file_helper::copyPath(os(path("dst")), os(path("src")), false), 0);
+    EXPECT_EQ(readFile(path("dst/same")), "new");
+    EXPECT_EQ(readFile(path("dst/mine")), "mine");
+    EXPECT_EQ(readFile(path("dst/sub/a")), "a");
+    EXPECT_EQ(readFile(path("dst/sub/b")), "b");
+}
+
+TEST_F(CopyPath, CreatesTheMissingPath) {
+    writeFile(path("f"), "f");
+    makeDir(path("d"));
+    writeFile(path("d/in"), "in");
+    EXPECT_EQ(file_helper::copyPath(os(path("new/deeper/f")), os(path("f")), true), 0);
+    EXPECT_TRUE(S_ISDIR(lstatOf(path("new/deeper")).st_mode));
+    EXPECT_EQ(readFile(path("new/deeper/f")), "f");
+    EXPECT_EQ(file_helper::copyPath(os(path("x/y/z")), os(path("d")), true), 0);
+    EXPECT_EQ(readFile(path("x/y/z/in")), "in");
+    // Without the flag a missing parent is an error.
+    EXPECT_EQ(file_helper::copyPath(os(path("nope/f")), os(path("f")), false), 2);
+    EXPECT_EQ(file_helper::copyPath(os(path("nope/d")), os(path("d")), false), ENOENT);
+}
+
+TEST_F(CopyPath, RefusesToCopyADirectoryIntoItself) {
+    makeDir(path("src"));
+    makeDir(path("src/sub"));
+    writeFile(path("src/sub/f"), "f");
+    makeLink("src/sub", path("into-src"));
+    const Snapshot before = snapshot(path("src"));
+    for (const char* target : {"src", "src/", "src/copy", "src/sub/a/b", "into-src/x"}) {
+        EXPECT_EQ(file_helper::copyPath(os(path(target)), os(path("src")), true), EINVAL) << target;
+        EXPECT_EQ(snapshot(path("src")), before) << target;
+    }
+    EXPECT_EQ(file_helper::copyPath(os(path("src2")), os(path("src")), false), 0);
+}
+
+TEST_F(CopyPath, ReadOnlyAndUnreadableSourcesAsAnUnprivilegedUser) {
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  std::string s = base + "/src";
+                  ::mkdir(s.c_str(), 0700);
+                  ::mkdir((s + "/ro").c_str(), 0700);
+                  ::close(::open((s + "/ro/f").c_str(), O_WRONLY | O_CREAT, 0400));
+                  ::chmod((s + "/ro").c_str(), 0555);
+                  ::close(::open((s + "/secret").c_str(), O_WRONLY | O_CREAT, 0000));
+                  ::chmod(s.c_str(), 0500);
+                  long tree = file_helper::copyPath(os(base + "/dst"), os(s), false);
+                  std::string problems;
+                  // The unreadable file fails with 2 somewhere in the walk; the read-only
+                  // directory copies fully when it comes first.
+                  if (tree != 2 && tree != 0)
+                      problems += "tree status " + std::to_string(tree) + "; ";
+                  long single = file_helper::copyPath(os(base + "/copy-ro"), os(s + "/ro"), false);
+                  struct stat st;
+                  if (single != 0)
+                      problems += "read-only directory status " + std::to_string(single) + "; ";
+                  else if (::stat((base + "/copy-ro").c_str(), &st) != 0 ||
+                           (st.st_mode & 07777) != 0555)
+                      problems += "read-only directory mode not copied; ";
+                  else if (::stat((base + "/copy-ro/f").c_str(), &st) != 0 ||
+                           (st.st_mode & 07777) != 0400)
+                      problems += "read-only file not copied; ";
+                  if (file_helper::copyPath(os(base + "/s2"), os(s + "/secret"), false) != 2)
+                      problems += "unreadable file did not give 2; ";
+                  if (exists(base + "/s2"))
+                      problems += "unreadable file left a destination; ";
+                  // An unreadable directory is copied as an empty one.
+                  ::chmod(s.c_str(), 0700);
+                  ::mkdir((s + "/sealed").c_str(), 0700);
+                  ::close(::open((s + "/sealed/x").c_str(), O_WRONLY | O_CREAT, 0600));
+                  ::chmod((s + "/sealed").c_str(), 0300);
+                  if (file_helper::copyPath(os(base + "/sealed"), os(s + "/sealed"), false) != 0)
+                      problems += "unreadable directory failed; ";
+                  else if (::stat((base + "/sealed").c_str(), &st) != 0 ||
+                           (st.st_mode & 07777) != 0300 || exists(base + "/sealed/x"))
+                      problems += "unreadable directory not copied as empty; ";
+                  ::chmod((s + "/sealed").c_str(), 0700);
+                  ::chmod((base + "/sealed").c_str(), 0700);
+                  ::chmod((s + "/ro").c_str(), 0700);
+                  ::chmod((base + "/copy-ro").c_str(), 0700);
+                  ::chmod((base + "/dst").c_str(), 0700);
+                  ::chmod((base + "/dst/ro").c_str(), 0700);
+                  return problems;
+              }),
+              "");
+}
+
+TEST_F(CopyPath, ShortWriteRemovesTheDestinationAndReportsTheError) {
+    std::string big(1 << 20, 'x');
+    writeFile(path("big"), big);
+    makeDir(path("tree"));
+    writeFile(path("tree/big"), big);
+    const std::string base = root_;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1 << 16, 1 << 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        long single = file_helper::copyPath(os(base + "/copy"), os(base + "/big"), false);
+        long tree = file_helper::copyPath(os(base + "/tree-copy"), os(base + "/tree"), false);
+        bool ok = single == EFBIG && !exists(base + "/copy") && tree == EFBIG &&
+                  !exists(base + "/tree-copy/big") && exists(base + "/tree-copy");
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// ---------------------------------------------------------------- deep trees, descriptors
+
+int countOpenDescriptors() {
+    int n = 0;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (dirent* e = ::readdir(d))
+            n += e->d_name[0] != '.';
+        ::closedir(d);
+    }
+    return n - 1; // the listing's own descriptor
+}
+
+// A chain of `depth` nested directories "d" under `root`, made through descriptors
+// because its full path is longer than a path may be; a file at the bottom.
+void makeChain(const std::string& root, int depth) {
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+        int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    int f = ::openat(fd, "bottom", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(f, 0);
+    ASSERT_EQ(::write(f, "end", 3), 3);
+    ::close(f);
+    ::close(fd);
+}
+
+int chainDepth(const std::string& root, bool& hasBottom) {
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    int depth = 0;
+    while (fd >= 0) {
+        int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (next < 0) {
+            struct stat st;
+            hasBottom = ::fstatat(fd, "bottom", &st, 0) == 0 && st.st_size == 3;
+            break;
+        }
+        ::close(fd);
+        fd = next;
+        ++depth;
+    }
+    ::close(fd);
+    return depth;
+}
+
+class DeepTree : public TempTree {};
+
+TEST_F(DeepTree, FiveThousandLevelsGiveSuccessOrAnErrorNumber) {
+    makeChain(path("deep"), 5000);
+    const int before = countOpenDescriptors();
+    long copied = file_helper::copyPath(os(path("copy")), os(path("deep")), false);
+    EXPECT_GE(copied, 0);
+    if (copied == 0) {
+        bool bottom = false;
+        EXPECT_EQ(chainDepth(path("copy"), bottom), 5000);
+        EXPECT_TRUE(bottom);
+    }
+    long deleted = file_helper::deletePath(os(path("deep")));
+    EXPECT_GE(deleted, 0);
+    if (deleted == 0) {
+        EXPECT_FALSE(exists(path("deep")));
+    }
+    EXPECT_EQ(countOpenDescriptors(), before);
+}
+
+TEST_F(DeepTree, RunningOutOfDescriptorsIsReportedWithoutALeak) {
+    makeChain(path("deep"), 40);
+    const std::string base = root_;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        struct rlimit limit = {32, 32};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        int before = countOpenDescriptors();
+        long copied = file_helper::copyPath(os(base + "/copy"), os(base + "/deep"), false);
+        int afterCopy = countOpenDescriptors();
+        long deleted = file_helper::deletePath(os(base + "/deep"));
+        int afterDelete = countOpenDescriptors();
+        bool ok = copied == EMFILE && afterCopy == before && deleted == EMFILE &&
+                  afterDelete == before && exists(base + "/deep");
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// ---------------------------------------------------------------- movePath
+
+class MovePath : public TempTree {};
+
+TEST_F(MovePath, RenamesNormalisedPaths) {
+    makeDir(path("a"));
+    writeFile(path("a/f"), "f");
+    EXPECT_EQ(file_helper::movePath(os(path("b//")), os(path("./a/."))), 0);
+    EXPECT_FALSE(exists(path("a")));
+    EXPECT_EQ(readFile(path("b/f")), "f");
+    EXPECT_EQ(file_helper::movePath(os(path("c")), os(path("missing"))), ENOENT);
+}
+
+TEST_F(MovePath, AcrossFileSystemsReturnsExdevAndMovesNothing) {
+    struct stat shm, here;
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(root_.c_str(), &here) != 0 ||
+        shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "/dev/shm is not a separate file system here";
+    char pattern[] = "/dev/shm/hierarchy-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string other = pattern;
+    writeFile(other + "/f", "f");
+    EXPECT_EQ(file_helper::movePath(os(path("f")), os(other + "/f")), EXDEV);
+    EXPECT_EQ(readFile(other + "/f"), "f");
+    EXPECT_FALSE(exists(path("f")));
+    writeFile(path("g"), "g");
+    EXPECT_EQ(file_helper::movePath(os(other + "/g"), os(path("g"))), EXDEV);
+    EXPECT_EQ(readFile(path("g")), "g");
+    EXPECT_EQ(file_helper::deletePath(os(other)), 0);
+}
+
+} // namespace

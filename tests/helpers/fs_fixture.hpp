@@ -1,0 +1,215 @@
+// Real trees in a temporary directory for the file-system tests, a snapshot of a tree
+// for comparing copies and checking that something stayed untouched, and a child
+// process that runs a check as an unprivileged user.
+#pragma once
+
+#include "rtl/ostring.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace fs_test {
+
+inline rtl::OString os(const std::string& s) {
+    return rtl::OString(s.data(), static_cast<int32_t>(s.size()));
+}
+
+inline void writeFile(const std::string& path, const std::string& content, mode_t mode = 0644) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
+    ASSERT_EQ(::write(fd, content.data(), content.size()), ssize_t(content.size()));
+    ::close(fd);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::string out;
+    // Without touching the access time where the caller may, so that snapshots compare.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<unreadable>";
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+inline void makeDir(const std::string& path, mode_t mode = 0755) {
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path << ": " << std::strerror(errno);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+inline void makeLink(const std::string& target, const std::string& path) {
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+inline void setTimes(const std::string& path, time_t atime, time_t mtime) {
+    struct timespec t[2] = {{atime, 123456789}, {mtime, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+inline bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+inline struct stat lstatOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// One node of a tree: its kind and permission bits, its whole-second modification time
+// (and access time when asked), and its content or link target.
+struct Node {
+    char kind;
+    mode_t mode;
+    time_t mtime;
+    time_t atime;
+    std::string data;
+    bool operator==(const Node& o) const {
+        return kind == o.kind && mode == o.mode && mtime == o.mtime && atime == o.atime &&
+               data == o.data;
+    }
+};
+using Snapshot = std::map<std::string, Node>;
+
+inline void snapshotInto(const std::string& root, const std::string& rel, bool withAtime,
+                         Snapshot& out) {
+    std::string path = rel.empty() ? root : root + "/" + rel;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    Node node{'?', st.st_mode & 07777, st.st_mtim.tv_sec, withAtime ? st.st_atim.tv_sec : 0, {}};
+    if (S_ISREG(st.st_mode)) {
+        node.kind = 'f';
+        node.data = readFile(path);
+    } else if (S_ISLNK(st.st_mode)) {
+        node.kind = 'l';
+        node.mode = 0;
+        node.mtime = 0;
+        node.atime = 0;
+        char buf[4096];
+        ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+        node.data.assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    } else if (S_ISFIFO(st.st_mode)) {
+        node.kind = 'p';
+    } else if (S_ISDIR(st.st_mode)) {
+        node.kind = 'd';
+    }
+    out[rel.empty() ? "." : rel] = node;
+    if (node.kind == 'd') {
+        // Readable for the snapshot even when the tree's own modes forbid it (where the
+        // owner may change them).
+        bool opened = ::chmod(path.c_str(), st.st_mode | 0700) == 0;
+        if (DIR* d = ::opendir(path.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != "..")
+                    snapshotInto(root, rel.empty() ? n : rel + "/" + n, withAtime, out);
+            }
+            ::closedir(d);
+        }
+        if (opened)
+            ::chmod(path.c_str(), st.st_mode & 07777);
+        // Restore the directory's times after reading it.
+        struct timespec t[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
+inline Snapshot snapshot(const std::string& root, bool withAtime = false) {
+    Snapshot s;
+    snapshotInto(root, "", withAtime, s);
+    return s;
+}
+
+inline std::string describe(const Snapshot& s) {
+    std::string out;
+    for (const auto& [path, n] : s) {
+        char line[128];
+        std::snprintf(line, sizeof line, " %c %04o m%lld a%lld ", n.kind, unsigned(n.mode),
+                      (long long)n.mtime, (long long)n.atime);
+        out += path + line + (n.kind == 'f' || n.kind == 'l' ? n.data.substr(0, 20) : "") + "\n";
+    }
+    return out;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `check` in a child process, as the unprivileged user when the suite runs as root;
+// `check` returns an empty text on success, else what went wrong.
+inline std::string runUnprivileged(const std::function<std::string()>& check) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "pipe failed";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        std::string message;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            message = "could not drop privileges";
+        else
+            message = check();
+        (void)!::write(pipeFds[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string message;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+        message.append(buf, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        message += " (child ended abnormally)";
+    return message;
+}
+
+// A fresh temporary directory, removed with everything in it at the end. `owned()` is a
+// subdirectory that belongs to the unprivileged user, for checks run as that user.
+class TempTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/hierarchy-fs-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+        makeDir(owned(), 0755);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(owned().c_str(), kNobody, kNobody), 0);
+        }
+    }
+    void TearDown() override {
+        std::string command = "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string path(const std::string& rel) const { return root_ + "/" + rel; }
+    std::string owned() const { return root_ + "/owned"; }
+
+    std::string root_;
+};
+
+} // namespace fs_test
