@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The demo of hierarchy: builds the library and hierarchy-icon, decodes the bundled icons
+# in examples/icons, prints what was found and writes out/sheet.png (all icons) and
+# out/preview.png (one icon). Run it from anywhere; it works in the repository it lives in.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$repo/build/demo"
+out="$repo/out"
+icons="$repo/examples/icons"
+
+# What the demo needs: a command to find, and the Debian package that brings it.
+needed_packages=()
+need() { # need PACKAGE TEST...
+    local package="$1"
+    shift
+    if ! "$@" >/dev/null 2>&1; then
+        needed_packages+=("$package")
+    fi
+}
+need cmake command -v cmake
+need g++ command -v g++
+need libx11-dev test -e /usr/include/X11/Xlib.h
+need libpng-dev test -e /usr/include/png.h
+need xvfb command -v Xvfb
+need xauth command -v xauth
+
+if ((${#needed_packages[@]})); then
+    if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+        echo "demo: installing ${needed_packages[*]}"
+        apt-get update
+        DEBIAN_FRONTEND=noninteractive apt-get install -y "${needed_packages[@]}"
+    else
+        echo "demo: missing packages; install them with:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y ${needed_packages[*]}" >&2
+        exit 1
+    fi
+fi
+
+echo "demo: building into $build"
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHIERARCHY_BUILD_TESTS=OFF \
+    -DHIERARCHY_BUILD_EXAMPLES=OFF >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log" >&2; exit 1; }
+cmake --build "$build" --target hierarchy-icon -j"$(nproc)" >"$build.build.log" 2>&1 ||
+    { tail -40 "$build.build.log" >&2; exit 1; }
+tool="$build/tools/icon/hierarchy-icon"
+
+mkdir -p "$out"
+mapfile -t files < <(find "$icons" -maxdepth 1 -type f | sort)
+
+run_tool() {
+    "$tool" "${files[@]}" --sheet "$out/sheet.png" "$@"
+    "$tool" "$icons/folder.xpm" --preview "$out/preview.png" "$@" >/dev/null
+}
+
+if [[ -n "${DISPLAY:-}" ]]; then
+    echo "demo: decoding on display $DISPLAY"
+    run_tool
+elif [[ -z "${HIERARCHY_DEMO_IN_XVFB:-}" ]] && command -v xvfb-run >/dev/null; then
+    echo "demo: no \$DISPLAY; starting a private Xvfb display"
+    HIERARCHY_DEMO_IN_XVFB=1 exec xvfb-run -a "$0" "$@"
+else
+    echo "demo: no \$DISPLAY and no Xvfb; decoding without a display"
+    run_tool --no-display
+fi
+
+echo "demo: wrote $out/sheet.png and $out/preview.png"

@@ -1,0 +1,59 @@
+// hierarchy-icon with a real X display: colour names are resolved by the server, and the
+// tool's output matches what the library gives with the same display.
+#include "tool_runner.hpp"
+
+#include "bitmap/bitmap_holder.hpp"
+
+#include <gtest/gtest.h>
+
+// Xlib defines macros such as None and Bool, so it comes after the test framework.
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace hier = com::dax::mirl::hierarchy;
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const com::dax::mirl::uno::Sequence<int8_t>& s) {
+    const auto* begin = reinterpret_cast<const uint8_t*>(s.getConstArray());
+    return std::vector<uint8_t>(begin, begin + s.getLength());
+}
+
+const char* displayName() {
+    const char* name = std::getenv("DISPLAY");
+    return name && *name ? name : nullptr;
+}
+
+} // namespace
+
+TEST(IconToolOnADisplay, DecodesWithTheDisplayFromTheEnvironmentOrTheOption) {
+    const char* name = displayName();
+    if (!name)
+        GTEST_SKIP() << "needs an X display ($DISPLAY)";
+    Display* display = XOpenDisplay(name);
+    ASSERT_NE(display, nullptr) << name;
+    ScratchDirectory dir;
+    const std::string examples = ICON_EXAMPLES_DIR;
+    for (const char* icon : {"folder.xpm", "document.xpm2", "star.pm"}) {
+        const std::string file = examples + "/" + icon;
+        std::vector<uint8_t> expected;
+        {
+            com::dax::mirl::uno::Reference<com::dax::mirl::awt::XBitmap> bitmap(
+                new hier::VOVArurevIdorav(display, rtl::OString(file.c_str())));
+            expected = bytesOf(bitmap->getDIB());
+        }
+        const ToolRun fromEnvironment = runIconTool({file, "--image", dir.path("env.bmp")}, name);
+        const ToolRun fromOption =
+            runIconTool({file, "--display", name, "--image", dir.path("opt.bmp")}, nullptr);
+        const ToolRun withoutDisplay = runIconTool({file, "--no-display"}, name);
+        for (const ToolRun* run : {&fromEnvironment, &fromOption}) {
+            EXPECT_EQ(run->status, 0) << icon << run->err;
+            EXPECT_EQ(run->err, "") << icon;
+            EXPECT_EQ(run->out, withoutDisplay.out) << icon;
+        }
+        EXPECT_EQ(readFileBytes(dir.path("env.bmp")), expected) << icon;
+        EXPECT_EQ(readFileBytes(dir.path("opt.bmp")), expected) << icon;
+    }
+    XCloseDisplay(display);
+}

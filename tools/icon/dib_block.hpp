@@ -1,0 +1,46 @@
+// Reads a DIB image block (a complete BMP file image held in memory) by its header fields:
+// pixel data offset, width, height, bits per pixel, row stride and, for 1-bit blocks, the
+// two palette colours. Every field is checked against the block's real length, so a
+// damaged or hostile block yields an error text and never a read outside the bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hierarchy_icon {
+
+struct DibColour {
+    uint8_t red = 0, green = 0, blue = 0;
+    bool operator==(const DibColour& o) const {
+        return red == o.red && green == o.green && blue == o.blue;
+    }
+};
+
+class DibBlock {
+public:
+    // Largest picture accepted, in pixels: a guard for the pictures built from a block.
+    static constexpr int64_t maximumPixels = int64_t(1) << 26;
+
+    // Checks the header; on failure `error` says why and the result is empty (width 0).
+    static DibBlock read(std::vector<uint8_t> bytes, std::string& error);
+
+    bool empty() const { return width_ == 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int bitsPerPixel() const { return bitsPerPixel_; }
+    // Pixel (x, y) with y counted from the top row of the picture; x and y must be inside.
+    DibColour colourAt(int x, int y) const;
+
+private:
+    std::vector<uint8_t> bytes_;
+    int width_ = 0;
+    int height_ = 0;
+    int bitsPerPixel_ = 0;
+    bool topDown_ = false;
+    size_t pixelOffset_ = 0;
+    size_t stride_ = 0;
+    DibColour palette_[2];
+};
+
+} // namespace hierarchy_icon

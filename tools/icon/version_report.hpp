@@ -1,0 +1,23 @@
+// Reads the fields of the library's 51-byte version record.
+#pragma once
+
+#include <string>
+
+namespace hierarchy_icon {
+
+struct VersionFields {
+    std::string buildTime;     // offset 0, up to 20 bytes, NUL-terminated
+    std::string buildDate;     // offset 20, up to 20 bytes, NUL-terminated
+    std::string versionNumber; // offset 40, up to 5 bytes, NUL-terminated
+    char versionLetter = 0;    // offset 45, one character without terminator
+    std::string buildNumber;   // offset 46, up to 5 bytes, NUL-terminated
+};
+
+// Each text stops at its NUL or at the end of its field, whichever comes first, so a record
+// without a terminator in some field is still read within its 51 bytes.
+VersionFields readVersionRecord(const char* record);
+
+// One line per field, in record order: "build time:     12:03:32" and so on.
+std::string describeVersion(const VersionFields& fields);
+
+} // namespace hierarchy_icon
