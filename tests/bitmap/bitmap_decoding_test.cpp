@@ -1,0 +1,90 @@
+// X bitmaps through the holder: data value formats, the value after the opening brace,
+// definitions after the data, too few and too many values.
+#include "icon_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace icon_test;
+
+namespace {
+Bytes rowsOf(const Decoded& d) {
+    return d.image.size() > 64 ? Bytes(d.image.begin() + 64, d.image.end()) : Bytes{};
+}
+} // namespace
+
+TEST(BitmapDecoding, EightByTwo) {
+    const Decoded d = decode(fixture("glyph.xbm"));
+    EXPECT_EQ(d.width, 8);
+    EXPECT_EQ(d.height, 2);
+    Bytes expected = emptyBitmapBlock(8, 2);
+    ASSERT_EQ(expected.size(), 72u);
+    expected[68] = 0x7F;
+    expected[64] = 0xFE;
+    EXPECT_EQ(d.image, expected);
+    EXPECT_TRUE(d.mask.empty());
+}
+
+TEST(BitmapDecoding, DataLines) {
+    struct Case {
+        const char* what;
+        std::string data;
+        Bytes rows; // the stored rows, bottom row first: width 8, height 3, stride 4
+    };
+    const Case cases[] = {
+        {"no blanks", "0x00,0x01,0x0F\n", {0x0F, 0, 0, 0, 0x7F, 0, 0, 0, 0xFF, 0, 0, 0}},
+        {"blanks and a final comma",
+         "0x00, 0x01, 0x0F,\n",
+         {0x0F, 0, 0, 0, 0x7F, 0, 0, 0, 0xFF, 0, 0, 0}},
+        {"tabs and several lines",
+         "\t0x00,\t0x01,\n\t0x0F };\n",
+         {0x0F, 0, 0, 0, 0x7F, 0, 0, 0, 0xFF, 0, 0, 0}},
+        {"decimal and octal", "255, 017, 1\n", {0x7F, 0, 0, 0, 0x0F, 0, 0, 0, 0x00, 0, 0, 0}},
+        {"two commas end the line",
+         "0x00,,0x01\n0xFF\n",
+         {0, 0, 0, 0, 0x00, 0, 0, 0, 0xFF, 0, 0, 0}},
+        {"tokens that are not numbers are skipped",
+         "x, 0x01, y, 0x00\n",
+         {0, 0, 0, 0, 0xFF, 0, 0, 0, 0x7F, 0, 0, 0}},
+        {"low eight bits of larger values",
+         "0x1FF, -1, 0x10000000000000001\n",
+         {0x7F, 0, 0, 0, 0x00, 0, 0, 0, 0x00, 0, 0, 0}},
+        {"the value after the opening brace",
+         "static char b_bits[] = { 0x01, 0x00,\n0xFF};\n",
+         {0x00, 0, 0, 0, 0xFF, 0, 0, 0, 0x7F, 0, 0, 0}},
+        {"too few values leave black rows", "0x01\n", {0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0, 0}},
+        {"definitions after the data change nothing",
+         "0x01,\n#define b_width 32\n#define b_height 9\n0x01, 0x01\n",
+         {0x7F, 0, 0, 0, 0x7F, 0, 0, 0, 0x7F, 0, 0, 0}},
+        {"values after the last row are ignored",
+         "1, 1, 1, 0, 0, 0\n",
+         {0x7F, 0, 0, 0, 0x7F, 0, 0, 0, 0x7F, 0, 0, 0}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoded d =
+            decode(dir.write("b.xbm", "#define b_width 8\n#define b_height 3\n" + c.data));
+        EXPECT_EQ(d.width, 8);
+        EXPECT_EQ(rowsOf(d), c.rows);
+        const Bytes header = emptyBitmapBlock(8, 3);
+        ASSERT_EQ(d.image.size(), header.size());
+        EXPECT_TRUE(std::equal(header.begin(), header.begin() + 64, d.image.begin()));
+    }
+}
+
+TEST(BitmapDecoding, ValuesPerRowFollowTheWidth) {
+    ScratchDir dir;
+    for (int width : {9, 16, 17}) {
+        SCOPED_TRACE(width);
+        const Decoded d = decode(dir.write("w.xbm", "#define w_width " + std::to_string(width) +
+                                                        "\n#define w_height 2\n1,2,3,4,5,6\n"));
+        const Bytes rows = rowsOf(d);
+        ASSERT_EQ(rows.size(), 8u);
+        if (width == 17) // three values a row
+            EXPECT_EQ(rows, (Bytes{0xDF, 0x5F, 0x9F, 0, 0x7F, 0xBF, 0x3F, 0}));
+        else // two values a row
+            EXPECT_EQ(rows, (Bytes{0x3F, 0xDF, 0, 0, 0x7F, 0xBF, 0, 0}));
+    }
+}

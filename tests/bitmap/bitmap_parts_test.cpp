@@ -1,0 +1,131 @@
+// Internal parts of the decoder on their own: checked number reading, the local colour
+// forms, and the cut of a colour value before a later key word.
+#include "bitmap/detail/colour_resolver.hpp"
+#include "bitmap/detail/dib_block.hpp"
+#include "bitmap/detail/icon_numbers.hpp"
+#include "bitmap/detail/local_colour_parser.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace com::dax::mirl::hierarchy::detail;
+
+TEST(IconNumbers, DecimalRunsAsALongConversionReadsThem) {
+    struct Case {
+        const char* text;
+        int count;
+        bool outOfRange;
+        int64_t first;
+    };
+    const Case cases[] = {
+        {"16 16 2 1", 4, false, 16},
+        {" +16 -3 x", 2, false, 16},
+        {"1\v2\f3\r4", 4, false, 1},
+        {"1 2 3", 3, false, 1},
+        {"- 1", 0, false, 0},
+        {"", 0, false, 0},
+        {"9223372036854775807 1 1 1", 4, false, INT64_MAX},
+        {"-9223372036854775808 1 1 1", 4, false, INT64_MIN},
+        {"9223372036854775808 1 1 1", 4, true, 0},
+        {"99999999999999999999999 1", 2, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const NumberRun run = readDecimalNumbers(c.text, 4);
+        EXPECT_EQ(run.count, c.count);
+        EXPECT_EQ(run.outOfRange, c.outOfRange);
+        if (c.count > 0 && !c.outOfRange) {
+            EXPECT_EQ(run.values[0], c.first);
+        }
+    }
+}
+
+TEST(IconNumbers, BitmapValuesAsAnIntegerConversionReadsThem) {
+    struct Case {
+        const char* text;
+        bool read;
+        uint8_t value;
+    };
+    const Case cases[] = {
+        {"0x1F}", true, 0x1F},
+        {" \t0X1f", true, 0x1F},
+        {"017", true, 15},
+        {"08", true, 0},
+        {"255", true, 255},
+        {"256", true, 0},
+        {"-1", true, 0xFF},
+        {"0x", true, 0},
+        {"+7;", true, 7},
+        {"x1", false, 0},
+        {"+", false, 0},
+        {"- 1", false, 0},
+        {"0x123456789abcdef01", true, 0x01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ByteValue v = readBitmapByte(c.text);
+        EXPECT_EQ(v.read, c.read);
+        EXPECT_EQ(v.value, c.value);
+    }
+}
+
+TEST(LocalColours, HexAndRgbForms) {
+    struct Case {
+        const char* text;
+        bool resolves;
+        Rgb16 colour;
+    };
+    const Case cases[] = {
+        {"#f00", true, {0xF000, 0, 0}},
+        {"#aBc", true, {0xA000, 0xB000, 0xC000}},
+        {"#ff0000", true, {0xFF00, 0, 0}},
+        {"#fff000000", true, {0xFFF0, 0, 0}},
+        {"#ffff00008000", true, {0xFFFF, 0, 0x8000}},
+        {"#12", false, {}},
+        {"#ff0000 ", false, {}},
+        {"#ggg", false, {}},
+        {"rgb:f/0/0", true, {0xFFFF, 0, 0}},
+        {"rgb:ff/80/0", true, {0xFFFF, 0x8080, 0}},
+        {"rgb:fff/800/0", true, {0xFFFF, 0x8007, 0}},
+        {"RGB:1/2/3/trailing", true, {0x1111, 0x2222, 0x3333}},
+        {"rgb:1/2", false, {}},
+        {"rgb:1/2/3x", false, {}},
+        {"rgb:12345/0/0", false, {}},
+        {"cadet blue", true, {0x5F5F, 0x9E9E, 0xA0A0}},
+        {"CadetBlue", true, {0x5F5F, 0x9E9E, 0xA0A0}},
+        {"Cadet   Blue", false, {}},
+        {" cadet blue", false, {}},
+        {"red ", false, {}},
+        {"rgbi:1/0/0", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<Rgb16> got = parseColourLocally(c.text);
+        ASSERT_EQ(got.has_value(), c.resolves);
+        if (got) {
+            EXPECT_TRUE(*got == c.colour);
+        }
+    }
+}
+
+TEST(LocalColours, CutBeforeALaterKeyWord) {
+    EXPECT_EQ(cutBeforeColourKey("red\t\tg gray60\tm black"), std::string_view("red"));
+    EXPECT_EQ(cutBeforeColourKey("dark slate gray s bg"), std::string_view("dark slate gray"));
+    EXPECT_EQ(cutBeforeColourKey("#FF0000 g4 #000"), std::string_view("#FF0000"));
+    EXPECT_EQ(cutBeforeColourKey("s bg"), std::nullopt) << "the first word is never cut off";
+    EXPECT_EQ(cutBeforeColourKey("red sky"), std::nullopt);
+    EXPECT_EQ(cutBeforeColourKey(""), std::nullopt);
+    EXPECT_EQ(ColourResolver(nullptr).resolve("nosuchcolour").red, 0);
+    EXPECT_EQ(ColourResolver(nullptr).resolve("red m black").red, 0xFF);
+}
+
+TEST(DibBlocks, LengthsAndLimits) {
+    EXPECT_EQ(dibBlockLength(DibKind::BitmapOneBit, 32, 1), 68);
+    EXPECT_EQ(dibBlockLength(DibKind::BitmapOneBit, 33, 1), 72);
+    EXPECT_EQ(dibBlockLength(DibKind::PixmapImage, 1, 1), 64);
+    EXPECT_EQ(dibBlockLength(DibKind::PixmapImage, 5, 1), 76);
+    EXPECT_EQ(dibBlockLength(DibKind::BitmapOneBit, 0, 5), std::nullopt);
+    EXPECT_EQ(dibBlockLength(DibKind::BitmapOneBit, 5, -1), std::nullopt);
+    EXPECT_EQ(dibBlockLength(DibKind::PixmapImage, INT64_MAX, INT64_MAX), std::nullopt);
+    EXPECT_EQ(dibBlockLength(DibKind::PixmapMask, 1, 536870895), 64 + 4 * 536870895);
+    EXPECT_EQ(dibBlockLength(DibKind::PixmapMask, 1, 536870896), std::nullopt);
+}

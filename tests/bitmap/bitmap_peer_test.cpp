@@ -1,0 +1,130 @@
+// The decoder compared with libXpm as a peer: generated pixmaps (random sizes, 1 to 3
+// characters per pixel, hex and named colours, None) are read by XpmReadFileToXpmImage,
+// their colours resolved with XParseColor, and compared pixel for pixel and mask bit for
+// mask bit with the holder's blocks, with and without a display.
+//
+// The generated files keep to what both read alike. Where the two differ by design the
+// generator stays away: the holder cuts a value at the last "c " of the line and keeps
+// keys of other kinds ("m", "s", "g") in the value only to retry without them, and it
+// paints an unresolvable colour black where the peer reports an error.
+#include "icon_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/xpm.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+
+using namespace icon_test;
+
+namespace {
+
+const char* const names[] = {"red",  "cadet blue", "CadetBlue", "LightGoldenrodYellow", "gray60",
+                             "navy", "white",      "black",     "dark slate gray",      "Orchid"};
+const char keyCharacters[] =
+    ".#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+@$%&*=-;:<>?/|";
+
+std::string randomColour(std::mt19937& rng) {
+    static const char hex[] = "0123456789abcdefABCDEF";
+    switch (rng() % 5) {
+    case 0:
+        return "None";
+    case 1:
+        return names[rng() % (sizeof names / sizeof names[0])];
+    default: {
+        const size_t perComponent = 1 + rng() % 4;
+        std::string text = "#";
+        for (size_t i = 0; i < 3 * perComponent; ++i)
+            text += hex[rng() % 22];
+        return text;
+    }
+    }
+}
+
+std::string generatePixmap(std::mt19937& rng, int& width, int& height) {
+    width = 1 + static_cast<int>(rng() % 40);
+    height = 1 + static_cast<int>(rng() % 12);
+    const int cpp = 1 + static_cast<int>(rng() % 3);
+    const int colours = 1 + static_cast<int>(rng() % 12);
+    std::set<std::string> seen;
+    std::vector<std::string> keys;
+    while (static_cast<int>(keys.size()) < colours) {
+        std::string key;
+        for (int i = 0; i < cpp; ++i)
+            key += keyCharacters[rng() % (sizeof keyCharacters - 1)];
+        if (seen.insert(key).second)
+            keys.push_back(key);
+    }
+    std::string text = "/* XPM */\nstatic char * peer[] = {\n\"" + std::to_string(width) + " " +
+                       std::to_string(height) + " " + std::to_string(colours) + " " +
+                       std::to_string(cpp) + "\",\n";
+    for (const std::string& key : keys)
+        text += "\"" + key + " c " + randomColour(rng) + "\",\n";
+    for (int y = 0; y < height; ++y) {
+        text += "\"";
+        for (int x = 0; x < width; ++x)
+            text += keys[rng() % keys.size()];
+        text += y + 1 < height ? "\",\n" : "\"};\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(PeerComparison, GeneratedPixmapsDecodeAsThePeerDecodesThem) {
+    Display* display = static_cast<Display*>(testDisplay());
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    const Colormap colormap = DefaultColormap(display, DefaultScreen(display));
+    std::mt19937 rng(20261220);
+    ScratchDir dir;
+    for (int round = 0; round < 150; ++round) {
+        int width = 0, height = 0;
+        const std::string file = dir.write("peer.xpm", generatePixmap(rng, width, height));
+        SCOPED_TRACE("round " + std::to_string(round));
+        XpmImage peer;
+        std::memset(&peer, 0, sizeof peer);
+        ASSERT_EQ(XpmReadFileToXpmImage(const_cast<char*>(file.c_str()), &peer, nullptr),
+                  XpmSuccess);
+        ASSERT_EQ(static_cast<int>(peer.width), width);
+        ASSERT_EQ(static_cast<int>(peer.height), height);
+        std::vector<XColor> resolved(peer.ncolors);
+        std::vector<bool> transparent(peer.ncolors);
+        for (unsigned i = 0; i < peer.ncolors; ++i) {
+            const char* value = peer.colorTable[i].c_color;
+            transparent[i] = strcasecmp(value, "none") == 0;
+            if (!transparent[i]) {
+                ASSERT_TRUE(XParseColor(display, colormap, value, &resolved[i])) << value;
+            }
+        }
+        for (void* ourDisplay : {static_cast<void*>(display), static_cast<void*>(nullptr)}) {
+            const Decoded ours = decode(file, ourDisplay);
+            ASSERT_EQ(ours.width, width);
+            const size_t stride = (3 * static_cast<size_t>(width) + 3) / 4 * 4;
+            const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const unsigned index = peer.data[y * width + x];
+                    const size_t row = static_cast<size_t>(height - 1 - y);
+                    const size_t at = 60 + row * stride + 3 * static_cast<size_t>(x);
+                    const bool painted =
+                        (ours.mask.at(64 + row * maskStride + static_cast<size_t>(x) / 8) &
+                         (0x80 >> (x % 8))) != 0;
+                    ASSERT_EQ(painted, !transparent[index]) << "pixel " << x << "," << y;
+                    const uint8_t expected[3] = {
+                        transparent[index] ? uint8_t{0}
+                                           : static_cast<uint8_t>(resolved[index].blue >> 8),
+                        transparent[index] ? uint8_t{0}
+                                           : static_cast<uint8_t>(resolved[index].green >> 8),
+                        transparent[index] ? uint8_t{0}
+                                           : static_cast<uint8_t>(resolved[index].red >> 8)};
+                    for (size_t c = 0; c < 3; ++c)
+                        ASSERT_EQ(ours.image.at(at + c), expected[c]) << "pixel " << x << "," << y;
+                }
+        }
+        XpmFreeXpmImage(&peer);
+    }
+}

@@ -1,0 +1,145 @@
+// Colour resolution against a real X server: every name of the generated table and a
+// set of "#" and "rgb:" forms give the same colour locally as through XParseColor, and
+// a holder with a display gives the same blocks as one without.
+#include "bitmap/detail/colour_resolver.hpp"
+#include "bitmap/detail/local_colour_parser.hpp"
+#include "icon_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+using namespace com::dax::mirl::hierarchy::detail;
+
+namespace {
+
+struct NamedColour {
+    const char* name;
+    uint8_t red, green, blue;
+};
+constexpr NamedColour tableNames[] = {
+#include "bitmap/detail/colour_name_table.inc"
+};
+
+void* displayOrSkip() {
+    return icon_test::testDisplay();
+}
+
+void expectSameAsServer(void* display, const std::string& text) {
+    const std::optional<Rgb16> local = parseColourLocally(text);
+    const std::optional<Rgb16> server = ColourResolver::parseWithDisplay(display, text);
+    ASSERT_EQ(local.has_value(), server.has_value()) << "«" << text << "»";
+    if (local) {
+        EXPECT_TRUE(*local == *server) << "«" << text << "»";
+    }
+}
+
+} // namespace
+
+TEST(ColoursOnAServer, EveryTableNameResolvesAsTheServerResolvesIt) {
+    void* display = displayOrSkip();
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    for (const NamedColour& entry : tableNames) {
+        std::string name = entry.name;
+        expectSameAsServer(display, name);
+        std::string upper = name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        expectSameAsServer(display, upper);
+        expectSameAsServer(display, " " + name);
+        expectSameAsServer(display, name + " ");
+    }
+}
+
+TEST(ColoursOnAServer, HexAndRgbFormsResolveAsTheServerResolvesThem) {
+    void* display = displayOrSkip();
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    const char* forms[] = {"#f00",
+                           "#F0a",
+                           "#123456",
+                           "#abcdef012",
+                           "#0123456789AB",
+                           "#FFFFFFFFFFFF",
+                           "#",
+                           "#1",
+                           "#12",
+                           "#1234",
+                           "#12345",
+                           "#1234567",
+                           "#ggg",
+                           "#ff0000 ",
+                           " #ff0000",
+                           "#ff0000 s bg",
+                           "rgb:f/0/0",
+                           "rgb:ff/80/0",
+                           "rgb:fff/800/0",
+                           "rgb:ffff/8000/1",
+                           "RGB:1/2/3",
+                           "Rgb:a/B/c",
+                           "rgb:1/2/3/",
+                           "rgb:1/2/3/xyz",
+                           "rgb:1/2/3//",
+                           "rgb:1/2/",
+                           "rgb:1//3",
+                           "rgb:/0/0",
+                           "rgb:12345/0/0",
+                           "rgb:1/2/3x",
+                           "rgb:1/2/3 ",
+                           "rgb: 1/2/3",
+                           "rgb:+1/2/3",
+                           "rgb:0001/2/3",
+                           "rgb:01/02/03",
+                           "",
+                           "x",
+                           "none",
+                           "gray 60",
+                           "cadet  blue"};
+    for (const char* form : forms)
+        expectSameAsServer(display, form);
+    // Differs by design: given "rgb:" with two components, XParseColor reads past the end
+    // of the text into what an earlier call left behind, so its answer depends on the
+    // calls before it (after «rgb:5/6/7», «rgb:1/2» gives 1111 2222 7777). The local
+    // path always refuses such a text, as XParseColor does in a fresh process.
+    EXPECT_FALSE(parseColourLocally("rgb:1/2").has_value());
+    EXPECT_FALSE(parseColourLocally("rgb:1").has_value());
+    // Random hex and rgb: forms of every length.
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const char* digits = "0123456789abcdefABCDEF";
+    for (int i = 0; i < 400; ++i) {
+        const size_t perComponent = 1 + next() % 4;
+        std::string hex = "#", rgb = "rgb:";
+        for (int c = 0; c < 3; ++c) {
+            for (size_t d = 0; d < perComponent; ++d) {
+                hex += digits[next() % 22];
+                rgb += digits[next() % 22];
+            }
+            if (c < 2)
+                rgb += '/';
+        }
+        expectSameAsServer(display, hex);
+        expectSameAsServer(display, rgb);
+    }
+}
+
+TEST(ColoursOnAServer, HolderWithADisplayMatchesTheLocalResult) {
+    void* display = displayOrSkip();
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    for (const char* name : {"named.xpm", "two_pixels.xpm", "badge.pm"}) {
+        SCOPED_TRACE(name);
+        const icon_test::Decoded withDisplay = icon_test::decode(icon_test::fixture(name), display);
+        const icon_test::Decoded local = icon_test::decode(icon_test::fixture(name));
+        EXPECT_EQ(withDisplay.image, local.image);
+        EXPECT_EQ(withDisplay.mask, local.mask);
+    }
+    ColourResolver resolver(display);
+    const Bgr8 red = resolver.resolve("red s bg");
+    EXPECT_EQ(red.red, 0xFF);
+    const Bgr8 unknown = resolver.resolve("nosuchcolour m white");
+    EXPECT_EQ(unknown.red + unknown.green + unknown.blue, 0) << "unresolved colours are black";
+    const Bgr8 cie = resolver.resolve("CIEXYZ:0.3/0.3/0.3");
+    EXPECT_NE(cie.red, 0) << "forms beyond the local ones go to the server with a display";
+}

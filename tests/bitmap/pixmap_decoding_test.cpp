@@ -1,0 +1,176 @@
+// Pixmap bodies through the holder without a display: colour lines (keys, values, none,
+// colours that do not resolve), pixel lines (short, missing, extra), and the line rules
+// of both forms.
+#include "icon_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace icon_test;
+
+namespace {
+
+// A one-row pixmap of the given colour lines and pixel line, in the quoted form.
+Decoded decodeRow(const ScratchDir& dir, int width, const std::vector<std::string>& colours,
+                  const std::string& pixels, int charsPerPixel = 1) {
+    std::string text = "/* XPM */\nstatic char * t[] = {\n\"" + std::to_string(width) + " 1 " +
+                       std::to_string(colours.size()) + " " + std::to_string(charsPerPixel) +
+                       "\",\n";
+    for (const std::string& c : colours)
+        text += "\"" + c + "\",\n";
+    return decode(dir.write("row.xpm", text + "\"" + pixels + "\"};\n"));
+}
+
+// Pixel x of a one-row image: blue, green, red and its mask bit.
+struct Pixel {
+    uint8_t blue, green, red;
+    bool painted;
+    friend bool operator==(const Pixel& a, const Pixel& b) {
+        return a.blue == b.blue && a.green == b.green && a.red == b.red && a.painted == b.painted;
+    }
+};
+Pixel pixelAt(const Decoded& d, int x) {
+    const size_t at = 60 + 3 * static_cast<size_t>(x);
+    return Pixel{d.image.at(at), d.image.at(at + 1), d.image.at(at + 2),
+                 (d.mask.at(64 + static_cast<size_t>(x) / 8) & (0x80 >> (x % 8))) != 0};
+}
+std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+    return out << "bgr(" << int(p.blue) << "," << int(p.green) << "," << int(p.red) << ")"
+               << (p.painted ? " painted" : " clear");
+}
+
+const Pixel clear{0, 0, 0, false};
+const Pixel black{0, 0, 0, true};
+const Pixel red{0, 0, 0xFF, true};
+const Pixel green{0, 0xFF, 0, true};
+
+} // namespace
+
+TEST(PixmapDecoding, ColourLineValues) {
+    struct Case {
+        const char* line;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"a c NONE", clear},
+        {"a c  none ", clear},
+        {"a s mask c None", clear},
+        {"a c nonesuch", clear},
+        {"a c #FF0000", red},
+        {"a c #f00", {0, 0, 0xF0, true}},
+        {"a c rgb:0/ff/0", green},
+        {"a c red", red},
+        {"a c cadet blue", {0xA0, 0x9E, 0x5F, true}},
+        {"a c CadetBlue", {0xA0, 0x9E, 0x5F, true}},
+        // Without "c " the value is the line less its first character.
+        {"a#00FF00", green},
+        // The value runs to the end: retried cut before the next key word.
+        {"a c red s bg", red},
+        {"a c red\t\tg gray60\tm black", red},
+        {"a c #00FF00 m white", green},
+        // Nothing resolves: painted black.
+        {"a c nosuchcolour", black},
+        {"a c Cadet   Blue", black},
+        {"a c rgbi:1/0/0", black},
+        {"a c ", black},
+        {"a", black},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Decoded d = decodeRow(dir, 1, {c.line}, "a");
+        EXPECT_EQ(pixelAt(d, 0), c.expected);
+    }
+}
+
+TEST(PixmapDecoding, KeysDuplicatesAndUnknownKeys) {
+    ScratchDir dir;
+    // Earliest colour line wins; every none line is transparent; an unknown key is clear.
+    const Decoded d = decodeRow(
+        dir, 6, {"a c #FF0000", "a c #00FF00", "n c None", "m c none", "b c #00FF00"}, "aanmbz");
+    EXPECT_EQ(pixelAt(d, 0), red);
+    EXPECT_EQ(pixelAt(d, 1), red);
+    EXPECT_EQ(pixelAt(d, 2), clear);
+    EXPECT_EQ(pixelAt(d, 3), clear);
+    EXPECT_EQ(pixelAt(d, 4), green);
+    EXPECT_EQ(pixelAt(d, 5), clear);
+    // Keys are case-sensitive.
+    EXPECT_EQ(pixelAt(decodeRow(dir, 1, {"A c #FF0000"}, "a"), 0), clear);
+}
+
+TEST(PixmapDecoding, MultiCharacterKeys) {
+    ScratchDir dir;
+    for (int cpp : {2, 3, 5}) {
+        SCOPED_TRACE(cpp);
+        const std::string r(static_cast<size_t>(cpp), 'r');
+        const std::string g = std::string(static_cast<size_t>(cpp - 1), 'r') + "g";
+        // A colour line shorter than the key defines no key.
+        const std::string shortLine = std::string(static_cast<size_t>(cpp - 1), 'q');
+        const Decoded d = decodeRow(dir, 3, {shortLine, r + " c #FF0000", g + " c #00FF00"},
+                                    r + g + std::string(static_cast<size_t>(cpp), 'q'), cpp);
+        EXPECT_EQ(pixelAt(d, 0), red);
+        EXPECT_EQ(pixelAt(d, 1), green);
+        EXPECT_EQ(pixelAt(d, 2), clear);
+    }
+}
+
+TEST(PixmapDecoding, PixelLinesFillRowsFromTheTop) {
+    ScratchDir dir;
+    // Height 3 with a short line between two good ones and then an ignored extra row
+    // after an empty content line; only two rows are filled.
+    const std::string text =
+        "\"2 3 1 1\",\n\"w c #FFFFFF\",\n\n\"w\",\n\"ww\",\ncomment line\n\"\",\n"
+        "\"w\",\n\"w-\",\n";
+    const Decoded d = decode(dir.write("rows.xpm", text));
+    Bytes image = emptyImageBlock(2, 3);
+    Bytes mask = emptyMaskBlock(2, 3);
+    for (size_t i = 0; i < 6; ++i)
+        image[60 + 2 * 8 + i] = 0xFF;                     // first good line: stored row 2
+    image[60 + 8] = image[61 + 8] = image[62 + 8] = 0xFF; // second: stored row 1, pixel 0
+    mask[64 + 8] = 0xC0;
+    mask[64 + 4] = 0x80;
+    EXPECT_EQ(d.image, image);
+    EXPECT_EQ(d.mask, mask);
+
+    // More lines than rows: the extra ones are ignored.
+    const Decoded extra =
+        decode(dir.write("extra.xpm", "\"1 1 1 1\",\n\"w c #FFFFFF\",\n\"w\",\n\"x\",\n"));
+    EXPECT_EQ(extra.mask, [] {
+        Bytes m = emptyMaskBlock(1, 1);
+        m[64] = 0x80;
+        return m;
+    }());
+    // End of file before the colour lines are complete: zero pixels in both blocks.
+    const Decoded early = decode(dir.write("early.xpm", "\"2 2 3 1\",\n\"w c #FFFFFF\",\n"));
+    EXPECT_EQ(early.image, emptyImageBlock(2, 2));
+    EXPECT_EQ(early.mask, emptyMaskBlock(2, 2));
+}
+
+TEST(PixmapDecoding, PlainFormLineRules) {
+    ScratchDir dir;
+    // A line of spaces counts as a colour line in the plain form (it takes the place of
+    // the second colour), and a quote is an ordinary character there.
+    const Decoded d = decode(dir.write("plain.xpm", "! XPM2\n3 1 2 1\nr c #FF0000\n   \n\"rr\n"));
+    EXPECT_EQ(pixelAt(d, 0), clear);
+    EXPECT_EQ(pixelAt(d, 1), red);
+    EXPECT_EQ(pixelAt(d, 2), red);
+    // Lines end at LF, CR or CR LF; a NUL ends a line's text.
+    const Decoded mixed = decode(dir.write(
+        "mixed.xpm",
+        std::string("! XPM2\r\n2 1 2 1\rr c #FF0000\r\ng c #00FF00\ngr\0rr\r\r\r\n", 47)));
+    EXPECT_EQ(pixelAt(mixed, 0), green);
+    EXPECT_EQ(pixelAt(mixed, 1), red);
+}
+
+TEST(PixmapDecoding, NamedColoursResolveLocallyWithoutADisplay) {
+    const Decoded d = decode(fixture("named.xpm"));
+    Bytes image = emptyImageBlock(3, 2);
+    const uint8_t bottom[] = {0xD2, 0xFA, 0xFA, 0, 0, 0, 0, 0, 0xFF};
+    const uint8_t top[] = {0, 0, 0xFF, 0xA0, 0x9E, 0x5F, 0xD2, 0xFA, 0xFA};
+    std::copy(std::begin(bottom), std::end(bottom), image.begin() + 60);
+    std::copy(std::begin(top), std::end(top), image.begin() + 72);
+    Bytes mask = emptyMaskBlock(3, 2);
+    mask[64] = 0xA0;
+    mask[68] = 0xE0;
+    EXPECT_EQ(d.image, image);
+    EXPECT_EQ(d.mask, mask);
+}
