@@ -38,15 +38,17 @@ if ((${#needed_packages[@]})); then
 fi
 
 echo "demo: building into $build"
+mkdir -p "$build"
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHIERARCHY_BUILD_TESTS=OFF \
-    -DHIERARCHY_BUILD_EXAMPLES=OFF >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log" >&2; exit 1; }
-cmake --build "$build" --target hierarchy-icon -j"$(nproc)" >"$build.build.log" 2>&1 ||
-    { tail -40 "$build.build.log" >&2; exit 1; }
+    -DHIERARCHY_BUILD_EXAMPLES=OFF >"$build/demo-configure.log" 2>&1 ||
+    { cat "$build/demo-configure.log" >&2; exit 1; }
+cmake --build "$build" --target hierarchy-icon -j"$(nproc)" >"$build/demo-build.log" 2>&1 ||
+    { tail -40 "$build/demo-build.log" >&2; exit 1; }
 tool="$build/tools/icon/hierarchy-icon"
 
 mkdir -p "$out"
-mapfile -t files < <(find "$icons" -maxdepth 1 -type f | sort)
+cd "$repo"
+mapfile -t files < <(find examples/icons -maxdepth 1 -type f | sort)
 
 run_tool() {
     "$tool" "${files[@]}" --sheet "$out/sheet.png" "$@"
