@@ -45,12 +45,13 @@ uno::Reference<XLineInputStream> openRegularFileLines(const rtl::OString& path) 
         return {};
     // The stream opens the very file just checked through its descriptor's name, when
     // the process file system offers one; otherwise it opens the path again.
-    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(file.get());
-    struct stat viaDescriptor {};
-    const bool sameFile = ::stat(byDescriptor.c_str(), &viaDescriptor) == 0 &&
-                          viaDescriptor.st_dev == status.st_dev &&
-                          viaDescriptor.st_ino == status.st_ino;
-    const rtl::OString streamPath = sameFile ? rtl::OString(byDescriptor.c_str()) : path;
+    static const bool descriptorNames = [] {
+        struct stat fdDirectory {};
+        return ::stat("/proc/self/fd", &fdDirectory) == 0 && S_ISDIR(fdDirectory.st_mode);
+    }();
+    const rtl::OString streamPath =
+        descriptorNames ? rtl::OString(("/proc/self/fd/" + std::to_string(file.get())).c_str())
+                        : path;
     return uno::Reference<XLineInputStream>(new FileInStream(streamPath));
 }
 
