@@ -1,0 +1,18 @@
+// The library's bitmap holder, used as an application uses it.
+#include "icon_decoder.hpp"
+
+#include "bitmap/bitmap_holder.hpp"
+
+const char* const decoderName = "hierarchy";
+
+uint64_t decodeIconFile(void* display, const std::string& file) {
+    namespace hier = com::dax::mirl::hierarchy;
+    com::dax::mirl::uno::Reference<com::dax::mirl::awt::XBitmap> bitmap(
+        new hier::VOVArurevIdorav(display, rtl::OString(file.c_str())));
+    const com::dax::mirl::uno::Sequence<int8_t> image = bitmap->getDIB();
+    const com::dax::mirl::uno::Sequence<int8_t> mask = bitmap->getMaskDIB();
+    uint64_t sum = uint64_t(image.getLength()) + uint64_t(mask.getLength());
+    if (image.getLength() > 0)
+        sum += uint8_t(image[image.getLength() - 1]) + uint8_t(image[image.getLength() / 2]);
+    return sum;
+}
