@@ -1,0 +1,29 @@
+// A private directory under the system's temporary directory, removed with everything in
+// it when the object goes away; files are written into it by name.
+#pragma once
+
+#include <string>
+
+namespace hostile {
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& path() const { return dir; }
+    std::string pathOf(const std::string& name) const { return dir + "/" + name; }
+    // Writes `content` (any bytes) to `name` and returns its path.
+    std::string write(const std::string& name, const std::string& content) const;
+
+private:
+    std::string dir;
+};
+
+// Removes a directory tree of any depth: it walks with relative names from inside the
+// tree, so paths longer than the system's limit are no obstacle.
+void removeTree(const std::string& path);
+
+} // namespace hostile
