@@ -15,6 +15,17 @@
 
 namespace helpers_detail {
 
+// `fresh` was just made with withLength() and filled; nobody else has seen it. Its
+// buffer holds its length plus a terminator, so recording a shorter length `n` in place
+// is safe and spares a second copy.
+template <class C> rtl::StringT<C> shrinkFresh(rtl::StringT<C>&& fresh, int32_t n) {
+    if (n <= 0)
+        return rtl::StringT<C>();
+    fresh.get()->length = n;
+    fresh.writableBuffer()[n] = C(0);
+    return std::move(fresh);
+}
+
 template <class C> class LazyResult {
 public:
     explicit LazyResult(const rtl::StringT<C>& input)
@@ -81,12 +92,8 @@ public:
             return rtl::StringT<C>();
         if (begin > 0)
             std::memmove(out_, out_ + begin, sizeof(C) * static_cast<size_t>(n));
-        // The buffer holds capacity_ characters plus a terminator, and nobody else
-        // has seen it yet: shrinking the recorded length in place is safe.
-        result_.get()->length = n;
-        out_[n] = C(0);
         out_ = nullptr;
-        return std::move(result_);
+        return shrinkFresh(std::move(result_), n);
     }
 
 private:
