@@ -1,0 +1,109 @@
+// Allocation failure: with the address space limited (RLIMIT_AS, in a child process), a
+// decode whose blocks cannot be allocated lets std::bad_alloc through to the caller, with
+// every file closed and all memory released, however often it happens. Skipped in
+// sanitized builds, whose shadow memory needs more address space than any limit allows.
+#include "bitmap/bitmap_holder.hpp"
+#include "bounded_run.hpp"
+#include "scratch_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <malloc.h>
+#include <new>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace com::dax::mirl;
+
+long addressSpaceBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+int openDescriptors() {
+    int count = 0;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return -1;
+    while (struct dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.')
+            ++count;
+    ::closedir(dir);
+    return count - 1;
+}
+
+// Decodes `path` `times` times under an address-space limit of what the process uses now
+// plus 256 MB; every decode must throw std::bad_alloc.
+std::string decodeUnderLimit(const std::string& path, int times) {
+    // One decode that succeeds first, so that lazily made process-wide state (types, the
+    // X11 mutex, stdio buffers) does not count as a leak.
+    { uno::Reference<awt::XBitmap> warm(new hierarchy::VOVArurevIdorav(nullptr, "/nonexistent")); }
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + (256L << 20));
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        return "setrlimit failed";
+    const int descriptors = openDescriptors();
+    const size_t inUse = mallinfo2().uordblks;
+    std::string problems;
+    for (int k = 0; k < times; ++k) {
+        try {
+            uno::Reference<awt::XBitmap> holder(
+                new hierarchy::VOVArurevIdorav(nullptr, rtl::OString(path.c_str())));
+            problems = "decode succeeded under the limit, size " +
+                       std::to_string(holder->getSize().Width) + "; ";
+            break;
+        } catch (const std::bad_alloc&) {
+        } catch (const std::exception& e) {
+            problems = std::string("unexpected exception ") + e.what() + "; ";
+            break;
+        }
+    }
+    const size_t growth = mallinfo2().uordblks - inUse;
+    if (growth > 64 * 1024)
+        problems += std::to_string(growth) + " bytes still allocated after " +
+                    std::to_string(times) + " failed decodes; ";
+    if (openDescriptors() != descriptors)
+        problems += "descriptors before " + std::to_string(descriptors) + ", after " +
+                    std::to_string(openDescriptors()) + "; ";
+    return problems;
+}
+
+struct AllocationCase {
+    const char* name;
+    const char* content;
+};
+
+class AllocationFailure : public ::testing::TestWithParam<AllocationCase> {};
+
+TEST_P(AllocationFailure, DecodeLetsBadAllocThroughAndReleasesEverything) {
+    if (hostile::sanitizedBuild())
+        GTEST_SKIP() << "address-space limits do not work with sanitizers";
+    hostile::ScratchDir dir;
+    const std::string path = dir.write("icon.pm", GetParam().content);
+    const hostile::Bound bound{30, 64};
+    const hostile::Outcome outcome =
+        hostile::runBounded([&] { return decodeUnderLimit(path, 50); }, bound);
+    EXPECT_TRUE(hostile::withinBound(outcome, bound)) << describe(outcome, bound);
+}
+
+// Each claims blocks of 1 to 2 GB: far more than the limit leaves.
+const AllocationCase kCases[] = {
+    {"PixmapImage", "\"20000 20000 1 1\",\n\"a c #FF0000\",\n\"aa\"\n"},
+    {"PixmapOfOneColumn", "\"1 300000000 1 1\",\n\"a c #FF0000\",\n\"a\"\n"},
+    {"BitmapImage", "#define i_width 8\n#define i_height 500000000\n0x01\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Blocks, AllocationFailure, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<AllocationCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
