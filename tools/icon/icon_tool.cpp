@@ -106,7 +106,8 @@ std::string writeBytes(const std::string& path, const std::vector<uint8_t>& byte
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     std::string error = written ? std::string() : std::strerror(errno);
     if (std::fclose(file) != 0 && error.empty())
         error = std::strerror(errno);
