@@ -46,18 +46,18 @@ compare() {
 
 for form in 2cpp 1cpp; do
     file="$work/large-$form.xpm"
-    ours="$(seconds hierarchy --display --repeat 5 "$file")"
-    ours_null="$(seconds hierarchy --no-display --repeat 5 "$file")"
-    xpm="$(seconds libxpm --display --repeat 5 "$file")"
-    pixbuf="$(seconds gdk_pixbuf --repeat 5 "$file")"
+    ours="$(seconds hierarchy --display --repeat 20 "$file")"
+    ours_null="$(seconds hierarchy --no-display --repeat 20 "$file")"
+    xpm="$(seconds libxpm --display --repeat 20 "$file")"
+    pixbuf="$(seconds gdk_pixbuf --repeat 20 "$file")"
     echo "(icon-1024-$form without a display: ${ours_null}s)" >&2
     compare "icon-1024-$form" 0.33 "$ours" "$xpm" "$pixbuf"
 done
 
 small="$work/small"
-ours_display="$(seconds hierarchy --display --repeat 3 "$small")"
-ours_null="$(seconds hierarchy --no-display --repeat 3 "$small")"
-xpm="$(seconds libxpm --display --repeat 3 "$small")"
-pixbuf="$(seconds gdk_pixbuf --repeat 3 "$small")"
+ours_display="$(seconds hierarchy --display --repeat 5 "$small")"
+ours_null="$(seconds hierarchy --no-display --repeat 5 "$small")"
+xpm="$(seconds libxpm --display --repeat 5 "$small")"
+pixbuf="$(seconds gdk_pixbuf --repeat 5 "$small")"
 compare icons-small-display 1.0 "$ours_display" "$xpm" "$pixbuf"
 compare icons-small-null 0.33 "$ours_null" "$xpm" "$pixbuf"
