@@ -45,6 +45,11 @@ configure() { # dir, extra cmake arguments...
   cmake --build "$dir" -j "$jobs"
 }
 
+# Each sanitizer reads only its own settings.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
 status=0
 step() { # name, command...
   local name=$1; shift
@@ -63,13 +68,11 @@ step "tests (plain)" run_ctest "$build/plain"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined -DHIERARCHY_BUILD_TOOLS=ON
-step "tests (asan+ubsan)" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest "$build/asan" -LE no-sanitizer
+step "tests (asan+ubsan)" run_ctest "$build/asan" -LE no-sanitizer
 
 echo "== ThreadSanitizer build"
 configure "$build/tsan" -DHIERARCHY_SANITIZE=thread -DHIERARCHY_BUILD_TOOLS=OFF -DHIERARCHY_BUILD_EXAMPLES=OFF
-step "concurrency tests (tsan)" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
+step "concurrency tests (tsan)" run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
 
 if [ -x scripts/memcheck.sh ]; then
   step "memory check (valgrind)" scripts/memcheck.sh "$build/plain"
