@@ -1,5 +1,6 @@
 #include "bitmap/detail/colour_resolver.hpp"
 
+#include "bitmap/detail/display_colour_cache.hpp"
 #include "bitmap/detail/icon_numbers.hpp"
 #include "osl/mutex.hpp"
 #include "process/x11_mutex.hpp"
@@ -56,7 +57,28 @@ std::optional<Rgb16> ColourResolver::resolveOnce(std::string_view text) {
     if (!display || (!text.empty() && text[0] == '#'))
         return parseColourLocally(text);
     scratch.assign(text);
-    return parseWithDisplay(display, scratch);
+    if (const DisplayColourCache::Result known = DisplayColourCache::find(display, scratch))
+        return *known;
+    bool hooked = false;
+    const bool hook = DisplayColourCache::needsCloseHook(display);
+    XColor colour{};
+    colour.flags = DoRed | DoGreen | DoBlue;
+    Status status;
+    {
+        osl::MutexGuard guard(x11protector::getX11Mutex());
+        auto* x = static_cast<Display*>(display);
+        if (hook)
+            hooked = DisplayColourCache::registerCloseHook(display);
+        const Colormap colormap = DefaultColormap(x, DefaultScreen(x));
+        status = XParseColor(x, colormap, scratch.c_str(), &colour);
+    }
+    if (hooked)
+        DisplayColourCache::markHooked(display);
+    std::optional<Rgb16> result;
+    if (status)
+        result = Rgb16{colour.red, colour.green, colour.blue};
+    DisplayColourCache::remember(display, scratch, result);
+    return result;
 }
 
 Bgr8 ColourResolver::resolve(std::string_view text) {

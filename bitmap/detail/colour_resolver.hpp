@@ -2,9 +2,9 @@
 //
 // With a display, colour names and the other X forms go to XParseColor against the
 // default colormap of the display's default screen, one call at a time under the X11
-// mutex; the "#" hex forms are resolved locally, which gives the same result without
-// the call. Without a display no X call is ever made and everything is resolved
-// locally.
+// mutex, and each distinct text once per display connection (DisplayColourCache); the
+// "#" hex forms are resolved locally, which gives the same result without the call. Without a
+// display no X call is ever made and everything is resolved locally.
 //
 // A text that does not resolve is retried once, cut before the first later word that
 // is a pixmap colour key ("m", "s", "g4", "g", "c"), so «red  g gray60  m black»

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+
+// After the test framework: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
 
 using namespace com::dax::mirl::hierarchy::detail;
 
@@ -142,4 +146,35 @@ TEST(ColoursOnAServer, HolderWithADisplayMatchesTheLocalResult) {
     EXPECT_EQ(unknown.red + unknown.green + unknown.blue, 0) << "unresolved colours are black";
     const Bgr8 cie = resolver.resolve("CIEXYZ:0.3/0.3/0.3");
     EXPECT_NE(cie.red, 0) << "forms beyond the local ones go to the server with a display";
+}
+
+// Each distinct text is asked of the server once per connection; the answers of a
+// connection go with it when it is closed, and a new connection asks again.
+TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        GTEST_SKIP() << "no X display";
+    for (int round = 0; round < 3; ++round) {
+        Display* display = XOpenDisplay(name);
+        ASSERT_NE(display, nullptr);
+        ColourResolver first(display);
+        ColourResolver second(display);
+        for (const char* text : {"red", "Steel Blue", "nosuchcolour", "rgb:12/34/56"}) {
+            SCOPED_TRACE(text);
+            const Bgr8 a = first.resolve(text);
+            const Bgr8 b = second.resolve(text); // from the remembered answer
+            const std::optional<Rgb16> server = ColourResolver::parseWithDisplay(display, text);
+            const Bgr8 expected = server
+                                      ? Bgr8{uint8_t(server->blue >> 8),
+                                             uint8_t(server->green >> 8), uint8_t(server->red >> 8)}
+                                      : Bgr8{};
+            EXPECT_EQ(a.red, expected.red);
+            EXPECT_EQ(a.green, expected.green);
+            EXPECT_EQ(a.blue, expected.blue);
+            EXPECT_EQ(b.red, a.red);
+            EXPECT_EQ(b.green, a.green);
+            EXPECT_EQ(b.blue, a.blue);
+        }
+        XCloseDisplay(display); // drops the connection's answers through the close hook
+    }
 }
