@@ -3,9 +3,9 @@
 
 Usage: compare.py TOOL SOURCE_TREE WORK_DIR [ROUNDS]
 Each round copies the tree with both (in alternating order), then deletes both copies;
-the page cache is warm and dirty data is flushed before every timed step. The ratios
-compare the fastest round of each (the one least disturbed by other work on the disk);
-the medians are printed as well."""
+the page cache is warm and dirty data is flushed before every timed step. Each ratio
+is the median over the rounds of the ratio within a round, where both ran back to back
+under the same load on the disk; the median and fastest times are printed as well."""
 import os
 import statistics
 import subprocess
@@ -46,5 +46,11 @@ print("# median of %d rounds: copyPath %.3f s, cp -a %.3f s; deletePath %.3f s, 
 m = {k: min(v) for k, v in times.items()}
 print("# fastest round: copyPath %.3f s, cp -a %.3f s; deletePath %.3f s, rm -rf %.3f s"
       % (m["copy"], m["cp"], m["delete"], m["rm"]))
-print("copy-tree: %.2fx cp -a (target <= 1.0)" % (m["copy"] / m["cp"]))
-print("delete-tree: %.2fx rm -rf (target <= 1.0)" % (m["delete"] / m["rm"]))
+
+
+def paired(ours, peer):
+    return statistics.median(a / b for a, b in zip(times[ours], times[peer]))
+
+
+print("copy-tree: %.2fx cp -a (target <= 1.0)" % paired("copy", "cp"))
+print("delete-tree: %.2fx rm -rf (target <= 1.0)" % paired("delete", "rm"))
