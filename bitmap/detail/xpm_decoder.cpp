@@ -1,5 +1,7 @@
 #include "bitmap/detail/xpm_decoder.hpp"
 
+#include <cstring>
+
 #include "bitmap/detail/dib_block.hpp"
 #include "helpers/string_helper.hpp"
 #include "rtl/ostring.hpp"
@@ -77,17 +79,26 @@ void XpmDecoder::createBlocks() {
 
 namespace {
 
-// Fills one row; `lookUp(x)` gives the table entry of pixel x.
+// Fills one row; `lookUp(x)` gives the table entry of pixel x. Unpainted pixels keep
+// their zero bytes. A painted pixel before the row's last one is stored with one 4-byte
+// write (its fourth byte is the next pixel's first, written right after); the last
+// pixel takes 3 single bytes, so the row's padding stays 0.
 template <class LookUp>
 void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) {
     uint8_t maskByte = 0;
     uint8_t bit = 0x80;
+    const int32_t last = width - 1;
     for (int32_t x = 0; x < width; ++x) {
         const uint32_t entry = lookUp(x);
         if (entry & PixelKeyTable::painted) {
-            imageRow[0] = static_cast<uint8_t>(entry);
-            imageRow[1] = static_cast<uint8_t>(entry >> 8);
-            imageRow[2] = static_cast<uint8_t>(entry >> 16);
+            if (x < last) {
+                const uint32_t bgr = entry & 0xFFFFFFu;
+                std::memcpy(imageRow, &bgr, 4);
+            } else {
+                imageRow[0] = static_cast<uint8_t>(entry);
+                imageRow[1] = static_cast<uint8_t>(entry >> 8);
+                imageRow[2] = static_cast<uint8_t>(entry >> 16);
+            }
             maskByte |= bit;
         }
         imageRow += 3;
