@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/measurement_conditions.hpp"
+
 #include <sys/resource.h>
 
 using namespace icon_test;
@@ -18,6 +20,8 @@ long residentKilobytes() {
 } // namespace
 
 TEST(HostileIcons, ClaimedSizesCostNothingUntilFilled) {
+    if (test_support::underMemoryChecker() || test_support::underAddressSanitizer())
+        GTEST_SKIP() << "a memory checker or sanitizer makes large allocations resident";
     using namespace com::dax::mirl;
     ScratchDir dir;
     const std::string bigFile = dir.write("big.xpm", "\"20000 20000 1 1\",\n");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/measurement_conditions.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -496,6 +498,8 @@ TEST_F(DeepTree, FiveThousandLevelsGiveSuccessOrAnErrorNumber) {
 }
 
 TEST_F(DeepTree, RunningOutOfDescriptorsIsReportedWithoutALeak) {
+    if (test_support::underMemoryChecker())
+        GTEST_SKIP() << "the memory checker holds descriptors of its own";
     makeChain(path("deep"), 40);
     const std::string base = root_;
     pid_t pid = ::fork();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/measurement_conditions.hpp"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -49,6 +51,8 @@ TEST(Sequences, NewSequencesAreZeroAndCopiesShareUntilWritten) {
 }
 
 TEST(Sequences, AHugeUntouchedSequenceCostsNoResidentMemory) {
+    if (test_support::underMemoryChecker())
+        GTEST_SKIP() << "the memory checker makes every allocation resident";
     long before = residentKiB();
     ByteSequence huge(1 << 30);
     EXPECT_EQ(huge.getLength(), 1 << 30);
