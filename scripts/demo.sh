@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo of hierarchy: builds the library and hierarchy-icon, decodes the bundled icons
 # in examples/icons, prints what was found and writes out/sheet.png (all icons) and
-# out/preview.png (one icon). Run it from anywhere; it works in the repository it lives in.
+# out/preview.png (one icon), then shows a file read line by line through FileInStream.
+# Run it from anywhere; it works in the repository it lives in.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -40,9 +41,9 @@ fi
 echo "demo: building into $build"
 mkdir -p "$build"
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHIERARCHY_BUILD_TESTS=OFF \
-    -DHIERARCHY_BUILD_EXAMPLES=OFF >"$build/demo-configure.log" 2>&1 ||
+    -DHIERARCHY_BUILD_EXAMPLES=ON >"$build/demo-configure.log" 2>&1 ||
     { cat "$build/demo-configure.log" >&2; exit 1; }
-cmake --build "$build" --target hierarchy-icon -j"$(nproc)" >"$build/demo-build.log" 2>&1 ||
+cmake --build "$build" --target hierarchy-icon example_numbered_lines -j"$(nproc)" >"$build/demo-build.log" 2>&1 ||
     { tail -40 "$build/demo-build.log" >&2; exit 1; }
 tool="$build/tools/icon/hierarchy-icon"
 
@@ -67,3 +68,6 @@ else
 fi
 
 echo "demo: wrote $out/sheet.png and $out/preview.png"
+echo
+echo "demo: examples/text/line_endings.txt read line by line (LF, CR LF and a lone CR end lines):"
+"$build/examples/example_numbered_lines" "$repo/examples/text/line_endings.txt"
