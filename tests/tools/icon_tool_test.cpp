@@ -45,9 +45,9 @@ constexpr uint32_t darkSquare = 0x999999;
 } // namespace
 
 TEST(IconTool, PrintsOneLinePerIconForEveryForm) {
-    const ToolRun run = runIconTool(
-        {"--no-display", example("arrow.xbm"), example("disk.xpm"), example("document.xpm2"),
-         example("folder.xpm"), example("heart.xbm"), example("sun.pm"), example("sun_m.bm")});
+    const ToolRun run = runIconTool({"--no-display", example("arrow.xbm"), example("disk.xpm"),
+                                     example("document.xpm2"), example("folder.xpm"),
+                                     example("heart.xbm"), example("sun.pm"), example("sun_m.bm")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string e = examples + "/";
@@ -258,10 +258,10 @@ TEST(IconTool, MaskOfAnotherSizeLeavesUncoveredPixelsOpaque) {
 TEST(IconTool, SheetHoldsEveryIconInAGrid) {
     ScratchDirectory dir;
     const std::string sheetPath = dir.path("sheet.png");
-    const ToolRun run = runIconTool(
-        {"--no-display", "--sheet", sheetPath, example("arrow.xbm"), example("disk.xpm"),
-         example("document.xpm2"), example("folder.xpm"), example("heart.xbm"), example("sun.pm"),
-         example("sun_m.bm"), dir.path("missing.xpm")});
+    const ToolRun run = runIconTool({"--no-display", "--sheet", sheetPath, example("arrow.xbm"),
+                                     example("disk.xpm"), example("document.xpm2"),
+                                     example("folder.xpm"), example("heart.xbm"), example("sun.pm"),
+                                     example("sun_m.bm"), dir.path("missing.xpm")});
     EXPECT_EQ(run.status, 1) << run.err;
     const DecodedPng sheet = readPngFile(sheetPath);
     ASSERT_EQ(sheet.error, "");
