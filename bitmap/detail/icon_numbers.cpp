@@ -1,20 +1,12 @@
 #include "bitmap/detail/icon_numbers.hpp"
 
+#include "helpers/file_helper.hpp"
+
 #include <limits>
 
 namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads one signed decimal number at `pos`, moving `pos` past it.
 DecimalNumber readOne(std::string_view text, size_t& pos) {
@@ -95,7 +87,7 @@ ByteValue readBitmapByte(std::string_view text) {
     // Arithmetic modulo 2^64 keeps the low eight bits exact however long the number is.
     uint64_t value = 0;
     for (; i < text.size(); ++i) {
-        const int digit = hexDigitValue(text[i]);
+        const int digit = file_helper::getHexDigit(text[i]);
         if (digit < 0 || static_cast<unsigned>(digit) >= base)
             break;
         value = value * base + static_cast<unsigned>(digit);

@@ -1,5 +1,7 @@
 #include "bitmap/detail/local_colour_parser.hpp"
 
+#include "helpers/file_helper.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -18,16 +20,6 @@ struct NamedColour {
 constexpr NamedColour namedColours[] = {
 #include "bitmap/detail/colour_name_table.inc"
 };
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -59,7 +51,7 @@ std::optional<Rgb16> parseHexColour(std::string_view text) {
     uint32_t components[3] = {};
     for (size_t c = 0; c < 3; ++c) {
         for (size_t i = 0; i < perComponent; ++i) {
-            const int digit = hexDigitValue(digits[c * perComponent + i]);
+            const int digit = file_helper::getHexDigit(digits[c * perComponent + i]);
             if (digit < 0)
                 return std::nullopt;
             components[c] = components[c] * 16 + static_cast<uint32_t>(digit);
@@ -79,10 +71,10 @@ std::optional<Rgb16> parseRgbColour(std::string_view text) {
     for (int c = 0; c < 3; ++c) {
         uint32_t value = 0;
         size_t digits = 0;
-        while (pos < text.size() && hexDigitValue(text[pos]) >= 0) {
+        while (pos < text.size() && file_helper::getHexDigit(text[pos]) >= 0) {
             if (++digits > 4)
                 return std::nullopt;
-            value = value * 16 + static_cast<uint32_t>(hexDigitValue(text[pos]));
+            value = value * 16 + static_cast<uint32_t>(file_helper::getHexDigit(text[pos]));
             ++pos;
         }
         if (digits == 0)
