@@ -23,7 +23,6 @@ using com::dax::mirl::hierarchy::FileInStream;
 using com::dax::mirl::uno::Sequence;
 
 constexpr int kLines = 20000;
-constexpr int kLineLength = 11; // "line NNNNN\n"
 
 std::string lineText(int k) {
     char buffer[16];

@@ -56,7 +56,8 @@ TEST(References, AssignmentTakesTheNewReferenceBeforeReleasingTheOld) {
     Reference<XInterface> r(new Counted(destroyed));
     r = r.get(); // would destroy the object if the old reference went first
     EXPECT_EQ(destroyed, 0);
-    r = r;
+    Reference<XInterface>& same = r;
+    r = same;  // self-assignment through another name
     EXPECT_EQ(destroyed, 0);
     int other = 0;
     r = new Counted(other);
