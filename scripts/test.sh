@@ -70,8 +70,10 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined -DHIERARCHY_BUILD_TOOLS=ON
 step "tests (asan+ubsan)" run_ctest "$build/asan" -LE no-sanitizer
 
-echo "== ThreadSanitizer build"
-configure "$build/tsan" -DHIERARCHY_SANITIZE=thread -DHIERARCHY_BUILD_TOOLS=OFF -DHIERARCHY_BUILD_EXAMPLES=OFF
+# The ThreadSanitizer build uses clang, so that every file is also compiled warning-free
+# by the second compiler.
+echo "== ThreadSanitizer build (clang)"
+CC=clang CXX=clang++ configure "$build/tsan" -DHIERARCHY_SANITIZE=thread
 step "concurrency tests (tsan)" run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
 
 if [ -x scripts/memcheck.sh ]; then
