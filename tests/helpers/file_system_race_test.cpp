@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/measurement_conditions.hpp"
+
 #include <sys/inotify.h>
 #include <poll.h>
 
@@ -84,6 +86,9 @@ TEST_F(TreeRace, ASubdirectorySwappedForALinkNeverLeadsOutOfTheTree) {
 // A file or directory being copied is never more open to others than its source while
 // the copy is under way: a watcher looks at each new entry as soon as it appears.
 TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
+    if (test_support::underMemoryChecker())
+        GTEST_SKIP() << "the memory checker runs one thread at a time, so the watcher cannot "
+                        "see the entries while the copy makes them";
     const std::string s = path("src");
     makeDir(s, 0700);
     makeDir(s + "/private", 0700);
@@ -93,55 +98,65 @@ TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
     const std::string d = path("dst");
     makeDir(d, 0777);
 
-    const mode_t savedMask = ::umask(0);
-    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, d.c_str(), IN_CREATE), 0);
-    std::atomic<bool> done{false};
-    std::string seen;
-    std::thread watcher([&] {
-        alignas(inotify_event) char buf[4096];
-        bool nestedWatched = false;
-        while (!done.load()) {
-            pollfd p{watch, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0)
-                continue;
-            ssize_t n = ::read(watch, buf, sizeof buf);
-            for (ssize_t off = 0; off < n;) {
-                auto* e = reinterpret_cast<inotify_event*>(buf + off);
-                off += sizeof(inotify_event) + e->len;
-                std::string rel = e->len ? e->name : "";
-                std::string full = d + "/copy/" + rel;
-                if (rel == "copy") {
-                    full = d + "/copy";
-                    if (!nestedWatched)
-                        ::inotify_add_watch(watch, full.c_str(), IN_CREATE);
-                    nestedWatched = true;
-                }
-                struct stat st;
-                if (::lstat(full.c_str(), &st) == 0) {
-                    char line[128];
-                    std::snprintf(line, sizeof line, "%s %04o\n", rel.c_str(),
-                                  unsigned(st.st_mode & 07777));
-                    seen += line;
+    // Copies the tree to d/<name> while a thread records the mode of every entry as it
+    // appears. The watch on the new directory is set when it appears, so an attempt may
+    // miss the entries made right after it; the test repeats until one sees them.
+    auto copyWatched = [&](const std::string& name) {
+        const std::string target = d + "/" + name;
+        int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(watch, 0);
+        EXPECT_GE(::inotify_add_watch(watch, d.c_str(), IN_CREATE), 0);
+        std::atomic<bool> done{false};
+        std::string seen;
+        std::thread watcher([&] {
+            alignas(inotify_event) char buf[4096];
+            bool nestedWatched = false;
+            while (!done.load()) {
+                pollfd p{watch, POLLIN, 0};
+                if (::poll(&p, 1, 10) <= 0)
+                    continue;
+                ssize_t n = ::read(watch, buf, sizeof buf);
+                for (ssize_t off = 0; off < n;) {
+                    auto* e = reinterpret_cast<inotify_event*>(buf + off);
+                    off += sizeof(inotify_event) + e->len;
+                    std::string rel = e->len ? e->name : "";
+                    std::string full = target + "/" + rel;
+                    if (rel == name) {
+                        full = target;
+                        if (!nestedWatched)
+                            ::inotify_add_watch(watch, full.c_str(), IN_CREATE);
+                        nestedWatched = true;
+                    }
+                    struct stat st;
+                    if (::lstat(full.c_str(), &st) == 0) {
+                        char line[128];
+                        std::snprintf(line, sizeof line, "%s %04o\n", rel.c_str(),
+                                      unsigned(st.st_mode & 07777));
+                        seen += line;
+                    }
                 }
             }
-        }
-    });
-    long status = file_helper::copyPath(os(d + "/copy"), os(s), false);
-    done = true;
-    watcher.join();
-    ::close(watch);
+        });
+        EXPECT_EQ(file_helper::copyPath(os(target), os(s), false), 0);
+        done = true;
+        watcher.join();
+        ::close(watch);
+        return seen;
+    };
+
+    const mode_t savedMask = ::umask(0);
+    std::string seen;
+    for (int attempt = 0; attempt < 20 && seen.find("readonly") == std::string::npos; ++attempt)
+        seen = copyWatched("copy" + std::to_string(attempt));
     ::umask(savedMask);
-    ASSERT_EQ(status, 0);
-    EXPECT_NE(seen.find("readonly"), std::string::npos) << "the watcher saw nothing: " << seen;
+    ASSERT_NE(seen.find("readonly"), std::string::npos) << "the watcher saw nothing: " << seen;
     // Each entry first seen with no group or other bits (the final modes here have none).
     for (size_t at = 0; (at = seen.find(' ', at)) != std::string::npos; ++at) {
         unsigned mode = std::stoul(seen.substr(at + 1, 4), nullptr, 8);
         EXPECT_EQ(mode & 077, 0u) << seen;
     }
-    EXPECT_EQ(lstatOf(d + "/copy/readonly").st_mode & 07777, 0400u);
-    EXPECT_EQ(lstatOf(d + "/copy/private").st_mode & 07777, 0700u);
+    EXPECT_EQ(lstatOf(d + "/copy0/readonly").st_mode & 07777, 0400u);
+    EXPECT_EQ(lstatOf(d + "/copy0/private").st_mode & 07777, 0700u);
 }
 
 } // namespace

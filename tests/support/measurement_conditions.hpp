@@ -1,5 +1,6 @@
-// Whether a test that measures the process's own resident memory or descriptors can
-// trust what it sees: a memory checker or a sanitizer runtime changes both.
+// Whether a test can trust what it measures of its own process: a memory checker or a
+// sanitizer runtime changes resident memory and open descriptors, and the memory checker
+// also runs one thread at a time.
 #pragma once
 
 #include <cstdlib>
