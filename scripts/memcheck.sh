@@ -15,7 +15,7 @@ build=$(cd "$build" && pwd)
 command -v valgrind >/dev/null || { echo "memcheck: valgrind is not installed" >&2; exit 1; }
 
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null && [ -z "${MEMCHECK_IN_X:-}" ]; then
-  MEMCHECK_IN_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$build"
+  MEMCHECK_IN_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$0" "$build"
 fi
 
 logs="$build/memcheck"

@@ -37,7 +37,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Every test run goes through one private X server.
-in_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
+in_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"; }
 
 configure() { # dir, extra cmake arguments...
   local dir=$1; shift

@@ -32,7 +32,24 @@ uno::Sequence<int8_t> lineResult(std::string& gathered, const char* tail, size_t
 
 } // namespace
 
-FileInStream::FileInStream(const rtl::OString& path) : m_state(path, "rb") {}
+namespace {
+
+// The stream reads ahead into its own buffer in large steps, so the file's stdio buffer
+// would only copy every byte once more (and cost a status call to size it).
+void readUnbuffered(std::FILE* file) {
+    if (file)
+        std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+} // namespace
+
+FileInStream::FileInStream(const rtl::OString& path) : m_state(path, "rb") {
+    readUnbuffered(m_state.file());
+}
+
+FileInStream::FileInStream(std::FILE* adoptedFile) : m_state(adoptedFile) {
+    readUnbuffered(m_state.file());
+}
 
 FileInStream::~FileInStream() = default;
 

@@ -14,6 +14,7 @@
 #include "uno/sequence.hpp"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 
@@ -30,6 +31,10 @@ public:
     static constexpr size_t readAheadSize = 64 * 1024;
 
     explicit FileInStream(const rtl::OString& path);
+    // Reads a file that is already open for reading, from its current offset counted as
+    // position 0; the stream owns it from now on and closes it. A null handle gives a
+    // closed stream.
+    explicit FileInStream(std::FILE* adoptedFile);
 
     // Reads up to nBytesToRead bytes; aData becomes exactly the bytes read. A closed
     // stream returns 0 and leaves aData as it was; a count of 0 or less returns 0 with

@@ -20,6 +20,8 @@ public:
     // Opens `path` with the stdio `mode`; a file that cannot be opened leaves the state
     // closed.
     FileStreamState(const rtl::OString& path, const char* mode);
+    // Takes over an open file (null: closed).
+    explicit FileStreamState(FILE* adoptedFile) noexcept : m_file(adoptedFile) {}
     // Closes the file if it is open, then releases the predecessor and the successor.
     ~FileStreamState();
     FileStreamState(const FileStreamState&) = delete;

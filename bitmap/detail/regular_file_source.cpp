@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <string>
+#include <cstdio>
 
 namespace com::dax::mirl::hierarchy::detail {
 
@@ -23,6 +23,7 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd; }
+    void release() { fd = -1; }
 
 private:
     int fd;
@@ -40,19 +41,20 @@ uno::Reference<XLineInputStream> openRegularFileLines(const rtl::OString& path) 
         return {};
     // Non-blocking, so that a FIFO put in the file's place after the check cannot block
     // the open; the descriptor is then checked again.
-    const Descriptor file(::open(path.getStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(::open(path.getStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !isRegularFile(status))
         return {};
-    // The stream opens the very file just checked through its descriptor's name, when
-    // the process file system offers one; otherwise it opens the path again.
-    static const bool descriptorNames = [] {
-        struct stat fdDirectory {};
-        return ::stat("/proc/self/fd", &fdDirectory) == 0 && S_ISDIR(fdDirectory.st_mode);
-    }();
-    const rtl::OString streamPath =
-        descriptorNames ? rtl::OString(("/proc/self/fd/" + std::to_string(file.get())).c_str())
-                        : path;
-    return uno::Reference<XLineInputStream>(new FileInStream(streamPath));
+    // The stream reads the very file just checked, through this descriptor.
+    std::FILE* stream = ::fdopen(file.get(), "rb");
+    if (stream == nullptr)
+        return {};
+    file.release();
+    try {
+        return uno::Reference<XLineInputStream>(new FileInStream(stream));
+    } catch (...) {
+        std::fclose(stream);
+        throw;
+    }
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

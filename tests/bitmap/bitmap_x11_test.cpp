@@ -152,8 +152,10 @@ TEST(ColoursOnAServer, HolderWithADisplayMatchesTheLocalResult) {
 // connection go with it when it is closed, and a new connection asks again.
 TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
     const char* name = std::getenv("DISPLAY");
-    if (!name || !*name)
+    if (!name || !*name || !displayOrSkip())
         GTEST_SKIP() << "no X display";
+    // The shared test connection stays open, so that closing the last client does not make
+    // the server reset while the next round connects.
     for (int round = 0; round < 3; ++round) {
         Display* display = XOpenDisplay(name);
         ASSERT_NE(display, nullptr);
