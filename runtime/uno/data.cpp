@@ -1,6 +1,8 @@
 // Sequences, any values and the generic value operations.
 #include "uno/data.hpp"
 
+#include "uno/detail/byte_block.hpp"
+
 #include "rtl/oustring.hpp"
 #include "uno/type.hpp"
 #include "uno/xinterface.hpp"
@@ -226,6 +228,17 @@ void makeEmptyAny(uno_Any* a) {
 }
 
 } // namespace
+
+namespace com::dax::mirl::uno::detail {
+
+uno_Sequence* newByteBlock(const void* bytes, int32_t count) noexcept {
+    uno_Sequence* s = allocSequence(1, count, bytes == nullptr);
+    if (s != nullptr && bytes != nullptr && count > 0)
+        std::memcpy(s->elements, bytes, static_cast<size_t>(count));
+    return s;
+}
+
+} // namespace com::dax::mirl::uno::detail
 
 extern "C" {
 

@@ -1,5 +1,7 @@
 #include "uno/sequence.hpp"
 
+#include "uno/detail/byte_block.hpp"
+
 #include <cstring>
 #include <new>
 #include <utility>
@@ -20,8 +22,9 @@ typelib_TypeDescription* byteSequenceDescription() {
 }
 
 uno_Sequence* construct(const int8_t* data, int32_t length) {
-    uno_Sequence* s = uno_sequence_empty();
-    if (length > 0 && !uno_sequence_construct(&s, byteSequenceDescription(), data, length))
+    byteSequenceDescription(); // the type is built with the first sequence made
+    uno_Sequence* s = detail::newByteBlock(data, length);
+    if (s == nullptr)
         throw std::bad_alloc();
     return s;
 }
