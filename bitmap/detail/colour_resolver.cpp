@@ -52,9 +52,24 @@ std::optional<Rgb16> ColourResolver::parseWithDisplay(void* display, const std::
     return Rgb16{colour.red, colour.green, colour.blue};
 }
 
+namespace {
+
+// The forms the X library parses on the client side, without asking the server: "#" and
+// "rgb:" (any case). Resolving them here gives XParseColor's own results for every
+// well-formed text. For a malformed "rgb:" text such as «rgb:1/2» XParseColor reads past
+// the end of the text and answers with whatever an earlier call left there; here such a
+// text does not resolve.
+bool isClientSideForm(std::string_view text) {
+    if (!text.empty() && text[0] == '#')
+        return true;
+    return text.size() >= 4 && (text[0] | 0x20) == 'r' && (text[1] | 0x20) == 'g' &&
+           (text[2] | 0x20) == 'b' && text[3] == ':';
+}
+
+} // namespace
+
 std::optional<Rgb16> ColourResolver::resolveOnce(std::string_view text) {
-    // The "#" forms never reach the server, so resolving them here is exact.
-    if (!display || (!text.empty() && text[0] == '#'))
+    if (!display || isClientSideForm(text))
         return parseColourLocally(text);
     scratch.assign(text);
     if (const DisplayColourCache::Result known = DisplayColourCache::find(display, scratch))

@@ -3,7 +3,8 @@
 // With a display, colour names and the other X forms go to XParseColor against the
 // default colormap of the display's default screen, one call at a time under the X11
 // mutex, and each distinct text once per display connection (DisplayColourCache); the
-// "#" hex forms are resolved locally, which gives the same result without the call. Without a
+// "#" and "rgb:" forms, which the X library parses without the server, are resolved
+// locally with the same results (and without its over-read on a malformed "rgb:" text). Without a
 // display no X call is ever made and everything is resolved locally.
 //
 // A text that does not resolve is retried once, cut before the first later word that

@@ -180,3 +180,19 @@ TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
         XCloseDisplay(display); // drops the connection's answers through the close hook
     }
 }
+
+// XParseColor answers a two-component "rgb:" text with what an earlier call left behind;
+// with a display such a text does not resolve (black), as without one.
+TEST(ColoursOnAServer, AMalformedRgbTextNeverTakesAnEarlierColour) {
+    void* display = displayOrSkip();
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    ColourResolver resolver(display);
+    const Bgr8 full = resolver.resolve("rgb:5/6/7");
+    EXPECT_EQ(full.red, 0x55);
+    EXPECT_EQ(full.blue, 0x77);
+    const Bgr8 cut = resolver.resolve("rgb:1/2");
+    EXPECT_EQ(cut.red + cut.green + cut.blue, 0);
+    const Bgr8 upper = resolver.resolve("RGB:f/f/f");
+    EXPECT_EQ(upper.red & upper.green & upper.blue, 0xFF);
+}
