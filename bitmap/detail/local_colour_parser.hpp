@@ -1,4 +1,4 @@
-// Resolves an X colour specification without a display, with the results that
+// Resolves an X colour text without a display, with the results that
 // XParseColor gives on an X server: the "#" hex forms, the "rgb:" form and the colour
 // names of the X colour database. Every other form is reported as unresolved.
 #pragma once

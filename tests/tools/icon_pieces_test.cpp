@@ -350,8 +350,8 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
 }
 
 TEST(IconReport, DescribesEachFormAndMaskSource) {
-    IconSummary pixmap{"icons/sun.pm", FoundForm::Xpm, 32, 32, 3132, 192, MaskSource::MaskFile};
-    EXPECT_EQ(describeIcon(pixmap), "icons/sun.pm: XPM 32x32, image 3132 bytes, mask 192 "
+    IconSummary pixmap{"icons/medal.pm", FoundForm::Xpm, 32, 32, 3132, 192, MaskSource::MaskFile};
+    EXPECT_EQ(describeIcon(pixmap), "icons/medal.pm: XPM 32x32, image 3132 bytes, mask 192 "
                                     "bytes, mask from the _m.bm file");
     IconSummary missing{"nothing.xpm", FoundForm::NotRecognised, 0, 0, 0, 0, MaskSource::None};
     EXPECT_EQ(describeIcon(missing),

@@ -47,7 +47,7 @@ constexpr uint32_t darkSquare = 0x999999;
 TEST(IconTool, PrintsOneLinePerIconForEveryForm) {
     const ToolRun run = runIconTool({"--no-display", example("arrow.xbm"), example("disk.xpm"),
                                      example("document.xpm2"), example("folder.xpm"),
-                                     example("heart.xbm"), example("sun.pm"), example("sun_m.bm")});
+                                     example("heart.xbm"), example("medal.pm"), example("medal_m.bm")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string e = examples + "/";
@@ -61,9 +61,9 @@ TEST(IconTool, PrintsOneLinePerIconForEveryForm) {
                   "folder.xpm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the "
                   "pixmap\n" +
                   e + "heart.xbm: XBM 20x18, image 136 bytes, mask 0 bytes, no mask\n" + e +
-                  "sun.pm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the _m.bm "
+                  "medal.pm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the _m.bm "
                   "file\n" +
-                  e + "sun_m.bm: XBM 32x32, image 192 bytes, mask 0 bytes, no mask\n");
+                  e + "medal_m.bm: XBM 32x32, image 192 bytes, mask 0 bytes, no mask\n");
 }
 
 TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
@@ -163,7 +163,7 @@ TEST(IconTool, HelpAndVersion) {
 
 TEST(IconTool, WritesTheBlocksByteForByte) {
     ScratchDirectory dir;
-    for (const char* name : {"folder.xpm", "document.xpm2", "sun.pm", "arrow.xbm"}) {
+    for (const char* name : {"folder.xpm", "document.xpm2", "medal.pm", "arrow.xbm"}) {
         const ToolRun run = runIconTool({"--no-display", example(name), "--image",
                                          dir.path("image.bmp"), "--mask=" + dir.path("mask.bmp")});
         EXPECT_EQ(run.status, 0) << name << run.err;
@@ -194,8 +194,8 @@ TEST(IconTool, PreviewShowsTheIconOverTheCheckerboard) {
          128,
          4,
          {{0, 0, lightSquare}, {2, 5, 0x7A4E00}, {5, 6, 0xFFD700}, {5, 13, 0xFFFFFF}}},
-        // The mask file makes the green corner transparent; the sun's middle is painted.
-        {"sun.pm",
+        // The mask file makes the green corner transparent; the medal's middle is painted.
+        {"medal.pm",
          128,
          128,
          4,
@@ -260,8 +260,8 @@ TEST(IconTool, SheetHoldsEveryIconInAGrid) {
     const std::string sheetPath = dir.path("sheet.png");
     const ToolRun run = runIconTool({"--no-display", "--sheet", sheetPath, example("arrow.xbm"),
                                      example("disk.xpm"), example("document.xpm2"),
-                                     example("folder.xpm"), example("heart.xbm"), example("sun.pm"),
-                                     example("sun_m.bm"), dir.path("missing.xpm")});
+                                     example("folder.xpm"), example("heart.xbm"), example("medal.pm"),
+                                     example("medal_m.bm"), dir.path("missing.xpm")});
     EXPECT_EQ(run.status, 1) << run.err;
     const DecodedPng sheet = readPngFile(sheetPath);
     ASSERT_EQ(sheet.error, "");

@@ -35,7 +35,7 @@ TEST(IconToolOnADisplay, DecodesWithTheDisplayFromTheEnvironmentOrTheOption) {
     ASSERT_NE(display, nullptr) << name;
     ScratchDirectory dir;
     const std::string examples = ICON_EXAMPLES_DIR;
-    for (const char* icon : {"folder.xpm", "document.xpm2", "sun.pm"}) {
+    for (const char* icon : {"folder.xpm", "document.xpm2", "medal.pm"}) {
         const std::string file = examples + "/" + icon;
         std::vector<uint8_t> expected;
         {

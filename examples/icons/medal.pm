@@ -1,6 +1,6 @@
 /* XPM */
-/* the mask of this pixmap is sun_m.bm */
-static char * sun_xpm[] = {
+/* the mask of this pixmap is medal_m.bm */
+static char * medal_xpm[] = {
 "32 32 4 1",
 "b c #20A020",
 "o c #D06000",
