@@ -9,27 +9,6 @@
 
 namespace icon_test {
 
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "icon-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a scratch directory");
-    dir = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-}
-
-std::string ScratchDir::write(const std::string& name, const std::string& content) const {
-    const std::string file = pathOf(name);
-    std::ofstream out(file, std::ios::binary);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file);
-    return file;
-}
-
 namespace {
 Bytes bytesOf(const com::dax::mirl::uno::Sequence<int8_t>& s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.getConstArray());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bitmap/bitmap_holder.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <cstdint>
 #include <string>
@@ -12,21 +13,8 @@ namespace icon_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return dir; }
-    // Writes `content` (any bytes) to the file `name` and returns its path.
-    std::string write(const std::string& name, const std::string& content) const;
-    std::string pathOf(const std::string& name) const { return dir + "/" + name; }
-
-private:
-    std::string dir;
-};
+// A private directory for a test's icon files, removed with its contents.
+using ScratchDir = test_support::ScratchDir;
 
 struct Decoded {
     int32_t width = 0;

@@ -4,7 +4,7 @@
 // sanitized builds, whose shadow memory needs more address space than any limit allows.
 #include "bitmap/bitmap_holder.hpp"
 #include "bounded_run.hpp"
-#include "scratch_dir.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ class AllocationFailure : public ::testing::TestWithParam<AllocationCase> {};
 TEST_P(AllocationFailure, DecodeLetsBadAllocThroughAndReleasesEverything) {
     if (hostile::sanitizedBuild())
         GTEST_SKIP() << "address-space limits do not work with sanitizers";
-    hostile::ScratchDir dir;
+    test_support::ScratchDir dir;
     const std::string path = dir.write("icon.pm", GetParam().content);
     const hostile::Bound bound{30, 64};
     const hostile::Outcome outcome =

@@ -5,7 +5,7 @@
 #include "bounded_run.hpp"
 #include "helpers/file_helper.hpp"
 #include "helpers/file_system.hpp"
-#include "scratch_dir.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 namespace {
 
 using hostile::Bound;
-using hostile::ScratchDir;
+using test_support::ScratchDir;
 
 // Makes `depth` nested directories named "d" under `root`, with a small file "f" at
 // every level, walking with relative names so that the depth is not limited by the

@@ -9,7 +9,7 @@
 // regular files (links followed): anything else behaves like a missing file.
 #include "bitmap/bitmap_holder.hpp"
 #include "bounded_run.hpp"
-#include "scratch_dir.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ namespace {
 
 using namespace com::dax::mirl;
 using hostile::Bound;
-using hostile::ScratchDir;
+using test_support::ScratchDir;
 
 // The decoded holder, as seen by the checks. Blocks are not copied: some are 2 GB of
 // untouched, lazily zeroed memory.

@@ -2,7 +2,7 @@
 // measure in random order while a ninth closes it. Every result must be a piece of the
 // file as it is (lines of the form "line NNNNN"), positions stay inside the file, and
 // after the close every operation gives its neutral result.
-#include "scratch_dir.hpp"
+#include "support/scratch_dir.hpp"
 #include "streams/file_in_stream.hpp"
 #include "uno/reference.hpp"
 
@@ -59,7 +59,7 @@ bool isFilePiece(const std::string& bytes) {
 }
 
 TEST(SharedStreamRace, ReadersSeekersAndACloserSeeOnlyTheFile) {
-    hostile::ScratchDir dir;
+    test_support::ScratchDir dir;
     std::string content;
     for (int k = 0; k < kLines; ++k)
         content += lineText(k) + "\n";

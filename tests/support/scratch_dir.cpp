@@ -1,4 +1,4 @@
-#include "scratch_dir.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace hostile {
+namespace test_support {
 
 namespace {
 
@@ -46,7 +46,7 @@ std::string clearFilesAndFindDirectory(int dirFd) {
 
 ScratchDir::ScratchDir() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/hierarchy-hostile-XXXXXX";
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/hierarchy-test-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data()))
@@ -108,4 +108,4 @@ void removeTree(const std::string& path) {
     ::rmdir(path.c_str());
 }
 
-} // namespace hostile
+} // namespace test_support

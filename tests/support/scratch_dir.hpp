@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace hostile {
+namespace test_support {
 
 class ScratchDir {
 public:
@@ -26,4 +26,4 @@ private:
 // tree, so paths longer than the system's limit are no obstacle.
 void removeTree(const std::string& path);
 
-} // namespace hostile
+} // namespace test_support
