@@ -8,18 +8,25 @@ namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
 
-// Reads one signed decimal number at `pos`, moving `pos` past it.
-DecimalNumber readOne(std::string_view text, size_t& pos) {
-    DecimalNumber result;
-    size_t i = pos;
+// Skips blanks and an optional sign from `i` on, as the scanf conversions do. Returns the
+// index of the first digit, or text.size() when no digit follows.
+size_t firstDigit(std::string_view text, size_t i, bool& negative) {
     while (i < text.size() && isAsciiSpace(text[i]))
         ++i;
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
-    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+    return i < text.size() && text[i] >= '0' && text[i] <= '9' ? i : text.size();
+}
+
+// Reads one signed decimal number at `pos`, moving `pos` past it.
+DecimalNumber readOne(std::string_view text, size_t& pos) {
+    DecimalNumber result;
+    bool negative = false;
+    size_t i = firstDigit(text, pos, negative);
+    if (i == text.size())
         return result;
     // Accumulates the magnitude as a negative value, whose range includes the minimum.
     constexpr int64_t minimum = std::numeric_limits<int64_t>::min();
@@ -65,15 +72,9 @@ DecimalNumber readDecimalNumber(std::string_view text) {
 
 ByteValue readBitmapByte(std::string_view text) {
     ByteValue result;
-    size_t i = 0;
-    while (i < text.size() && isAsciiSpace(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+    size_t i = firstDigit(text, 0, negative);
+    if (i == text.size())
         return result;
     unsigned base = 10;
     if (text[i] == '0') {

@@ -4,6 +4,7 @@
 // sanitized builds, whose shadow memory needs more address space than any limit allows.
 #include "bitmap/bitmap_holder.hpp"
 #include "bounded_run.hpp"
+#include "support/open_descriptors.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,7 @@ long addressSpaceBytes() {
     return pages * ::sysconf(_SC_PAGESIZE);
 }
 
-int openDescriptors() {
-    int count = 0;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return -1;
-    while (struct dirent* entry = ::readdir(dir))
-        if (entry->d_name[0] != '.')
-            ++count;
-    ::closedir(dir);
-    return count - 1;
-}
+using test_support::openDescriptors;
 
 // Decodes `path` `times` times under an address-space limit of what the process uses now
 // plus 256 MB; every decode must throw std::bad_alloc.

@@ -5,6 +5,7 @@
 #include "bounded_run.hpp"
 #include "helpers/file_helper.hpp"
 #include "helpers/file_system.hpp"
+#include "support/open_descriptors.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -57,17 +58,7 @@ int treeDepth(const std::string& root) {
     return depth;
 }
 
-int openDescriptors() {
-    int count = 0;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return -1;
-    while (struct dirent* entry = ::readdir(dir))
-        if (entry->d_name[0] != '.')
-            ++count;
-    ::closedir(dir);
-    return count - 1; // the directory stream's own descriptor
-}
+using test_support::openDescriptors;
 
 std::string statusProblem(const char* what, long status) {
     if (status < 0)
