@@ -24,9 +24,10 @@ DirectoryStream::~DirectoryStream() {
     close();
 }
 
-int DirectoryStream::open(int parentFd, const char* name) {
+int DirectoryStream::open(int parentFd, const char* name, bool followLink) {
     close();
-    int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::openat(parentFd, name,
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return errno;
     DIR* dir = ::fdopendir(fd);
@@ -41,13 +42,9 @@ int DirectoryStream::open(int parentFd, const char* name) {
 }
 
 void DirectoryStream::readAll(std::vector<DirectoryEntry>& entries) {
-    // The stream is private to this object, so readdir is safe on any thread.
-    while (const dirent* e = ::readdir(dir_)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        entries.push_back(DirectoryEntry{std::string(n), e->d_type});
-    }
+    forEachEntry([&](const dirent& e) {
+        entries.push_back(DirectoryEntry{std::string(e.d_name), e.d_type});
+    });
 }
 
 void DirectoryStream::close() noexcept {

@@ -1,5 +1,5 @@
-// A directory opened relative to its parent's descriptor without following a link, and
-// its entries read in full before anything in it is changed.
+// A directory opened relative to its parent's descriptor (without following a link unless
+// asked), and its entries read in full before anything in it is changed.
 #pragma once
 
 #include <dirent.h>
@@ -23,9 +23,21 @@ public:
     DirectoryStream& operator=(const DirectoryStream&) = delete;
     ~DirectoryStream();
 
-    // Opens `name` under `parentFd` (AT_FDCWD for a plain path) as a directory, never
-    // through a symbolic link in its last component. Returns 0, or the error number.
-    int open(int parentFd, const char* name);
+    // Opens `name` under `parentFd` (AT_FDCWD for a plain path) as a directory. A
+    // symbolic link in its last component is never followed unless `followLink` is set.
+    // Returns 0, or the error number.
+    int open(int parentFd, const char* name, bool followLink = false);
+
+    // Calls `visit(const dirent&)` for every entry except "." and "..", in stream order.
+    template <class Visit> void forEachEntry(Visit visit) {
+        // The stream is private to this object, so readdir is safe on any thread.
+        while (const dirent* e = ::readdir(dir_)) {
+            const char* n = e->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+            visit(*e);
+        }
+    }
 
     // Reads every entry except "." and ".." into `entries`, in stream order.
     void readAll(std::vector<DirectoryEntry>& entries);
