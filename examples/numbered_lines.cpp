@@ -2,8 +2,8 @@
 // read through FileInStream's line interface. Lines may end in LF, CR or CR LF.
 //
 //   example_numbered_lines FILE
-#include "frame/xseekable.hpp"
-#include "streams/file_in_stream.hpp"
+#include <hierarchy/frame/xseekable.hpp>
+#include <hierarchy/streams/file_in_stream.hpp>
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates bitmap/detail/colour_name_table.inc, the table of X colour names that the
+"""Generates hierarchy/bitmap/detail/colour_name_table.inc, the table of X colour names that the
 icon reader uses to resolve colours without a display.
 
 The names come from the X colour database (default /usr/share/X11/rgb.txt). The X server
@@ -20,7 +20,7 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_OUTPUT = os.path.join(HERE, "..", "bitmap", "detail", "colour_name_table.inc")
+DEFAULT_OUTPUT = os.path.join(HERE, "..", "hierarchy", "bitmap", "detail", "colour_name_table.inc")
 LINE = re.compile(r"^\s*(\d+)\s+(\d+)\s+(\d+)\s+(\S.*?)\s*$")
 
 

@@ -2,7 +2,7 @@
 //   bench_fs_tool copy DESTINATION SOURCE
 //   bench_fs_tool delete PATH
 // Exits with the status number (0 on success).
-#include "helpers/file_system.hpp"
+#include "hierarchy/helpers/file_system.hpp"
 
 #include <cstdio>
 #include <cstring>

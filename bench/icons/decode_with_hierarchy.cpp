@@ -1,7 +1,7 @@
 // The library's bitmap holder, used as an application uses it.
 #include "icon_decoder.hpp"
 
-#include "bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
 
 const char* const decoderName = "hierarchy";
 

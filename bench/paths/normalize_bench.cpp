@@ -1,5 +1,5 @@
 // Normalising long paths read from files given on the command line (8-bit and 16-bit).
-#include "helpers/file_helper.hpp"
+#include "hierarchy/helpers/file_helper.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // counts. Prints one line per comparison.
 //
 //   line_reading_bench [directory for the generated files]
-#include "osl/mutex.hpp"
-#include "streams/file_in_stream.hpp"
+#include "hierarchy/runtime/osl/mutex.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
 
 #include <algorithm>
 #include <chrono>

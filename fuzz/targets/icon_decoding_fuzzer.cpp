@@ -6,7 +6,7 @@
 // Input: bytes 0 and 1 are the length L of the icon part (little endian); the icon file
 // holds the next L bytes (or all that is left); the rest, when there is any, is written
 // as the mask file, which is otherwise absent.
-#include "bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
 
 #include <cstdint>
 #include <cstdio>

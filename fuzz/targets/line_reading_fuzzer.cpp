@@ -8,7 +8,7 @@
 // the stream's read-ahead size, so that the fuzzed bytes straddle a refill of its buffer. Every
 // operation is followed by a check of getPosition; the program ends with lines read up to the end
 // of the file.
-#include "streams/file_in_stream.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // bytes 1 and 2 are the first index and the count of eraseToken (signed); the rest is the
 // path. In the 16-bit form the bytes 0xF0-0xFF become code units whose low byte is '/' or
 // '.', so that a helper that looks only at the low byte of a character is caught.
-#include "helpers/file_helper.hpp"
+#include "hierarchy/helpers/file_helper.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Checks string_helper::normalizeWhitespace against a direct implementation of its rule
 // on a plain standard string. Byte 0 of the input is the quotation flag (bit 0); the rest
 // is the text, zero bytes included.
-#include "helpers/string_helper.hpp"
+#include "hierarchy/helpers/string_helper.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Internal parts of the decoder on their own: checked number reading, the local colour
 // forms, and the cut of a colour value before a later key word.
-#include "bitmap/detail/colour_resolver.hpp"
-#include "bitmap/detail/dib_block.hpp"
-#include "bitmap/detail/icon_numbers.hpp"
-#include "bitmap/detail/local_colour_parser.hpp"
+#include "hierarchy/bitmap/detail/colour_resolver.hpp"
+#include "hierarchy/bitmap/detail/dib_block.hpp"
+#include "hierarchy/bitmap/detail/icon_numbers.hpp"
+#include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 
 #include <gtest/gtest.h>
 

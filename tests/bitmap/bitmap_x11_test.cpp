@@ -1,8 +1,8 @@
 // Colour resolution against a real X server: every name of the generated table and a
 // set of "#" and "rgb:" forms give the same colour locally as through XParseColor, and
 // a holder with a display gives the same blocks as one without.
-#include "bitmap/detail/colour_resolver.hpp"
-#include "bitmap/detail/local_colour_parser.hpp"
+#include "hierarchy/bitmap/detail/colour_resolver.hpp"
+#include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ struct NamedColour {
     uint8_t red, green, blue;
 };
 constexpr NamedColour tableNames[] = {
-#include "bitmap/detail/colour_name_table.inc"
+#include "hierarchy/bitmap/detail/colour_name_table.inc"
 };
 
 void* displayOrSkip() {

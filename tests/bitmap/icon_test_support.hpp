@@ -2,7 +2,7 @@
 // decoded result of a holder as plain byte vectors, and the test display.
 #pragma once
 
-#include "bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The registered descriptions, compared with the interface tables written out here.
-#include "frame/io_exceptions.hpp"
-#include "frame/xbitmap.hpp"
-#include "frame/xconnectable.hpp"
-#include "frame/xinput_stream.hpp"
-#include "frame/xline_input_stream.hpp"
-#include "frame/xoutput_stream.hpp"
-#include "frame/xseekable.hpp"
+#include "hierarchy/frame/io_exceptions.hpp"
+#include "hierarchy/frame/xbitmap.hpp"
+#include "hierarchy/frame/xconnectable.hpp"
+#include "hierarchy/frame/xinput_stream.hpp"
+#include "hierarchy/frame/xline_input_stream.hpp"
+#include "hierarchy/frame/xoutput_stream.hpp"
+#include "hierarchy/frame/xseekable.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // deletePath and copyPath while another thread changes the tree under them.
-#include "helpers/file_system.hpp"
+#include "hierarchy/helpers/file_system.hpp"
 
 #include "fs_fixture.hpp"
 

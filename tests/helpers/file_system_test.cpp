@@ -1,4 +1,4 @@
-#include "helpers/file_system.hpp"
+#include "hierarchy/helpers/file_system.hpp"
 
 #include "fs_fixture.hpp"
 

@@ -3,7 +3,7 @@
 // process that runs a check as an unprivileged user.
 #pragma once
 
-#include "rtl/ostring.hpp"
+#include "hierarchy/runtime/rtl/ostring.hpp"
 
 #include <gtest/gtest.h>
 

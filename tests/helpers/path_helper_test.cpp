@@ -1,4 +1,4 @@
-#include "helpers/file_helper.hpp"
+#include "hierarchy/helpers/file_helper.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "helpers/string_helper.hpp"
+#include "hierarchy/helpers/string_helper.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // decode whose blocks cannot be allocated lets std::bad_alloc through to the caller, with
 // every file closed and all memory released, however often it happens. Skipped in
 // sanitized builds, whose shadow memory needs more address space than any limit allows.
-#include "bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "bounded_run.hpp"
 #include "support/open_descriptors.hpp"
 #include "support/scratch_dir.hpp"

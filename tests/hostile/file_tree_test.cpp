@@ -3,8 +3,8 @@
 // file descriptors. Each gives a status number (0 or a positive error number) in a child
 // process within its bound, never a crash, and leaves no descriptor open.
 #include "bounded_run.hpp"
-#include "helpers/file_helper.hpp"
-#include "helpers/file_system.hpp"
+#include "hierarchy/helpers/file_helper.hpp"
+#include "hierarchy/helpers/file_system.hpp"
 #include "support/open_descriptors.hpp"
 #include "support/scratch_dir.hpp"
 

@@ -2,16 +2,16 @@
 // getter) that nobody has called before in this process. Every thread must see the same
 // object, and each type must be registered with the type library exactly once. Each test
 // runs in its own process (one test per CTest entry), so its first use is a real one.
-#include "frame/xbitmap.hpp"
-#include "frame/xconnectable.hpp"
-#include "frame/xinput_stream.hpp"
-#include "frame/xline_input_stream.hpp"
-#include "frame/xoutput_stream.hpp"
-#include "frame/xseekable.hpp"
-#include "osl/mutex.hpp"
-#include "process/x11_mutex.hpp"
-#include "typelib/type_description.hpp"
-#include "uno/type.hpp"
+#include "hierarchy/frame/xbitmap.hpp"
+#include "hierarchy/frame/xconnectable.hpp"
+#include "hierarchy/frame/xinput_stream.hpp"
+#include "hierarchy/frame/xline_input_stream.hpp"
+#include "hierarchy/frame/xoutput_stream.hpp"
+#include "hierarchy/frame/xseekable.hpp"
+#include "hierarchy/runtime/osl/mutex.hpp"
+#include "hierarchy/process/x11_mutex.hpp"
+#include "hierarchy/runtime/typelib/type_description.hpp"
+#include "hierarchy/runtime/uno/type.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // file, never the size its header claims: blocks are lazily zeroed. Unresolvable colours
 // are black and painted; every "none" colour line is transparent. The reader only reads
 // regular files (links followed): anything else behaves like a missing file.
-#include "bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "bounded_run.hpp"
 #include "support/scratch_dir.hpp"
 

@@ -2,7 +2,7 @@
 // of 100 000 components, made only of separators or of long chains of "..". Each case
 // runs in a child process within 10 s and 64 MB and must give its exact result.
 #include "bounded_run.hpp"
-#include "helpers/file_helper.hpp"
+#include "hierarchy/helpers/file_helper.hpp"
 
 #include <gtest/gtest.h>
 

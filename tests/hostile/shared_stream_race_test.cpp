@@ -3,8 +3,8 @@
 // file as it is (lines of the form "line NNNNN"), positions stay inside the file, and
 // after the close every operation gives its neutral result.
 #include "support/scratch_dir.hpp"
-#include "streams/file_in_stream.hpp"
-#include "uno/reference.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
+#include "hierarchy/runtime/uno/reference.hpp"
 
 #include <gtest/gtest.h>
 

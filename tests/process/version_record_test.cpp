@@ -1,4 +1,4 @@
-#include "process/version_record.hpp"
+#include "hierarchy/process/version_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The X11 mutex: one object for the life of the process, created once under racing first
 // calls, and held by the pixmap reader around its colour lookups.
-#include "bitmap/bitmap_holder.hpp"
-#include "process/x11_mutex.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "hierarchy/process/x11_mutex.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "osl/mutex.hpp"
+#include "hierarchy/runtime/osl/mutex.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "rtl/ostring.hpp"
-#include "rtl/oustring.hpp"
+#include "hierarchy/runtime/rtl/ostring.hpp"
+#include "hierarchy/runtime/rtl/oustring.hpp"
 
 #include <gtest/gtest.h>
 

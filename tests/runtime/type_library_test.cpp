@@ -1,6 +1,6 @@
-#include "typelib/type_description.hpp"
-#include "uno/type.hpp"
-#include "uno/xinterface.hpp"
+#include "hierarchy/runtime/typelib/type_description.hpp"
+#include "hierarchy/runtime/uno/type.hpp"
+#include "hierarchy/runtime/uno/xinterface.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "uno/any.hpp"
-#include "uno/sequence.hpp"
-#include "uno/type.hpp"
+#include "hierarchy/runtime/uno/any.hpp"
+#include "hierarchy/runtime/uno/sequence.hpp"
+#include "hierarchy/runtime/uno/type.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "cppu/weak_object.hpp"
-#include "uno/reference.hpp"
+#include "hierarchy/runtime/cppu/weak_object.hpp"
+#include "hierarchy/runtime/uno/reference.hpp"
 
 #include <gtest/gtest.h>
 

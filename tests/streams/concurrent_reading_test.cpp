@@ -1,7 +1,7 @@
 // Several threads reading one FileInStream while one of them closes it. The file holds
 // fixed-size records, and every operation used moves by whole records, so each result
 // must be whole records; without seeks, no record may be delivered twice.
-#include "streams/file_in_stream.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
 #include "temp_file.hpp"
 
 #include <gtest/gtest.h>

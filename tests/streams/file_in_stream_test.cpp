@@ -1,6 +1,6 @@
 // FileInStream as a byte stream: reading, positioning with 32-bit offsets, measuring,
 // the closed and never-opened states, and reads far larger than the file.
-#include "streams/file_in_stream.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
 #include "temp_file.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // FileOutStream: writing, positioning, truncation, the closed state, and failures of the
 // file system reported as io::IOException.
-#include "frame/io_exceptions.hpp"
-#include "streams/file_out_stream.hpp"
+#include "hierarchy/frame/io_exceptions.hpp"
+#include "hierarchy/streams/file_out_stream.hpp"
 #include "temp_file.hpp"
 
 #include <gtest/gtest.h>

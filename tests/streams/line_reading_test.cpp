@@ -1,7 +1,7 @@
 // Line reading of FileInStream: the line rules, the returned bytes and the position
 // after every call, at the edges of the stream's read-ahead buffer and of 256-byte
 // blocks, with zero bytes anywhere, and mixed with the other reading operations.
-#include "streams/file_in_stream.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
 #include "temp_file.hpp"
 
 #include <gtest/gtest.h>

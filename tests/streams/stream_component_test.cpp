@@ -1,8 +1,8 @@
 // Both file streams as components: the interfaces they answer, the lifetime of an
 // object held through any of its entries, and the links to neighbouring streams.
-#include "frame/xbitmap.hpp"
-#include "streams/file_in_stream.hpp"
-#include "streams/file_out_stream.hpp"
+#include "hierarchy/frame/xbitmap.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
+#include "hierarchy/streams/file_out_stream.hpp"
 #include "temp_file.hpp"
 
 #include <gtest/gtest.h>

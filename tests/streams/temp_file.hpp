@@ -2,7 +2,7 @@
 // directory, removed again when the test ends.
 #pragma once
 
-#include "rtl/ostring.hpp"
+#include "hierarchy/runtime/rtl/ostring.hpp"
 
 #include <string>
 

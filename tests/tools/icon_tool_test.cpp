@@ -3,8 +3,8 @@
 #include "png_reader.hpp"
 #include "tool_runner.hpp"
 
-#include "bitmap/bitmap_holder.hpp"
-#include "process/version_record.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "hierarchy/process/version_record.hpp"
 
 #include <gtest/gtest.h>
 

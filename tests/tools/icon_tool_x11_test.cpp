@@ -2,7 +2,7 @@
 // tool's output matches what the library gives with the same display.
 #include "tool_runner.hpp"
 
-#include "bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "icon_tool.hpp"
 
-#include "bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "dib_block.hpp"
 #include "help_text.hpp"
 #include "icon_options.hpp"
@@ -8,7 +8,7 @@
 #include "icon_report.hpp"
 #include "png_writer.hpp"
 #include "preview_renderer.hpp"
-#include "process/version_record.hpp"
+#include "hierarchy/process/version_record.hpp"
 #include "sheet_renderer.hpp"
 #include "version_report.hpp"
 #include "x_display.hpp"

@@ -1,9 +1,9 @@
 // A program outside the project: writes a file through FileOutStream, reads it back line
 // by line through FileInStream, and checks the version record.
-#include "frame/xseekable.hpp"
-#include "process/version_record.hpp"
-#include "streams/file_in_stream.hpp"
-#include "streams/file_out_stream.hpp"
+#include <hierarchy/frame/xseekable.hpp>
+#include <hierarchy/process/version_record.hpp>
+#include <hierarchy/streams/file_in_stream.hpp>
+#include <hierarchy/streams/file_out_stream.hpp>
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,110 @@
+#include "hierarchy/bitmap/bitmap_holder.hpp"
+
+#include "hierarchy/bitmap/detail/icon_header_scanner.hpp"
+#include "hierarchy/bitmap/detail/regular_file_source.hpp"
+#include "hierarchy/bitmap/detail/xbm_decoder.hpp"
+#include "hierarchy/bitmap/detail/xpm_decoder.hpp"
+
+#include <cstring>
+#include <string_view>
+
+namespace com::dax::mirl::hierarchy {
+
+namespace {
+
+// A line's text: its bytes up to the first NUL (the line source ends each line with one).
+std::string_view lineText(const uno::Sequence<int8_t>& line) {
+    const auto* bytes = reinterpret_cast<const char*>(line.getConstArray());
+    return std::string_view(bytes, ::strnlen(bytes, static_cast<size_t>(line.getLength())));
+}
+
+const rtl::OString pixmapSuffix(".pm");
+const rtl::OString maskSuffix("_m.bm");
+
+} // namespace
+
+VOVArurevIdorav::VOVArurevIdorav(void* display, const rtl::OString& fileName) : display(display) {
+    readIcon(fileName);
+}
+
+VOVArurevIdorav::~VOVArurevIdorav() = default;
+
+awt::Size VOVArurevIdorav::getSize() {
+    awt::Size size;
+    size.Width = width;
+    size.Height = height;
+    return size;
+}
+
+uno::Sequence<int8_t> VOVArurevIdorav::getDIB() {
+    return image;
+}
+
+uno::Sequence<int8_t> VOVArurevIdorav::getMaskDIB() {
+    return maskBlock;
+}
+
+void VOVArurevIdorav::readIcon(const rtl::OString& fileName) {
+    uno::Reference<XLineInputStream> lineSource = detail::openRegularFileLines(fileName);
+    if (!lineSource)
+        return;
+    detail::IconHeaderScanner scanner;
+    for (;;) {
+        const uno::Sequence<int8_t> line = lineSource->readLine();
+        if (!line.hasElements() || scanner.takeLine(lineText(line)))
+            break;
+    }
+    const detail::IconHeader header = scanner.result();
+    if (header.form == IconForm::NotRecognised)
+        return;
+    form = header.form;
+    width = header.width;
+    height = header.height;
+    if (form == IconForm::Xbm) {
+        readXBMFile(lineSource, false);
+        return;
+    }
+    readXPMFile(lineSource, form == IconForm::Xpm2, header.colourCount, header.charsPerPixel);
+    maskOrigin = MaskOrigin::Pixmap;
+    if (!fileName.endsWith(pixmapSuffix))
+        return;
+    const rtl::OString maskName =
+        fileName.copy(0, fileName.getLength() - pixmapSuffix.getLength()) + maskSuffix;
+    lineSource = detail::openRegularFileLines(maskName);
+    if (lineSource)
+        readXBMFile(lineSource, true);
+}
+
+void VOVArurevIdorav::readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask) {
+    detail::XbmDecoder decoder(width, height);
+    for (;;) {
+        const uno::Sequence<int8_t> line = lineSource->readLine();
+        if (!line.hasElements())
+            break;
+        const std::string_view text = lineText(line);
+        if (!decoder.takeLine(rtl::OString(text.data(), static_cast<int32_t>(text.size()))))
+            break;
+    }
+    if (!decoder.hasBlock())
+        return;
+    if (mask) {
+        maskBlock = decoder.block();
+        maskOrigin = MaskOrigin::MaskFile;
+    } else {
+        image = decoder.block();
+    }
+}
+
+void VOVArurevIdorav::readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
+                                  int32_t colourCount, int32_t charsPerPixel) {
+    detail::XpmDecoder decoder(width, height, xpm2, colourCount, charsPerPixel, display);
+    for (;;) {
+        const uno::Sequence<int8_t> line = lineSource->readLine();
+        if (!line.hasElements() || !decoder.takeLine(lineText(line)))
+            break;
+    }
+    image = decoder.imageBlock();
+    maskBlock = decoder.maskBlock();
+}
+
+} // namespace com::dax::mirl::hierarchy

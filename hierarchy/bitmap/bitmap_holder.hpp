@@ -1,0 +1,55 @@
+// com::dax::mirl::hierarchy::VOVArurevIdorav: decodes one icon file (XPM in its quoted
+// and plain forms, or XBM, with the "_m.bm" mask beside a ".pm" pixmap) in its
+// constructor into two DIB image blocks, an image and a transparency mask, and hands
+// them out through XBitmap. Read-only once constructed.
+#pragma once
+
+#include "hierarchy/frame/component.hpp"
+#include "hierarchy/frame/hierarchy_api.hpp"
+#include "hierarchy/frame/xbitmap.hpp"
+#include "hierarchy/frame/xline_input_stream.hpp"
+#include "hierarchy/runtime/rtl/ostring.hpp"
+#include "hierarchy/runtime/uno/reference.hpp"
+#include "hierarchy/runtime/uno/sequence.hpp"
+
+#include <cstdint>
+
+namespace com::dax::mirl::hierarchy {
+
+// What the header scan recognised.
+enum class IconForm { NotRecognised, Xpm, Xpm2, Xbm };
+
+// Where the mask block came from.
+enum class MaskOrigin { None, Pixmap, MaskFile };
+
+class HIERARCHY_API VOVArurevIdorav : public Component<awt::XBitmap> {
+public:
+    // `display` is an open X display connection (Display*) or null; it is not owned.
+    // With a null display no X call is made and colours are resolved locally.
+    VOVArurevIdorav(void* display, const rtl::OString& fileName);
+
+    awt::Size getSize() override;
+    uno::Sequence<int8_t> getDIB() override;
+    uno::Sequence<int8_t> getMaskDIB() override;
+    ~VOVArurevIdorav() override;
+
+    // Diagnostics for tools: the form found and the origin of the mask block.
+    IconForm getForm() const { return form; }
+    MaskOrigin getMaskOrigin() const { return maskOrigin; }
+
+private:
+    void readIcon(const rtl::OString& fileName);
+    void readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask);
+    void readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
+                     int32_t colourCount, int32_t charsPerPixel);
+
+    void* display;
+    int32_t width = 0;
+    int32_t height = 0;
+    uno::Sequence<int8_t> image;
+    uno::Sequence<int8_t> maskBlock;
+    IconForm form = IconForm::NotRecognised;
+    MaskOrigin maskOrigin = MaskOrigin::None;
+};
+
+} // namespace com::dax::mirl::hierarchy

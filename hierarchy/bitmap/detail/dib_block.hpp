@@ -1,0 +1,37 @@
+// DIB image blocks: complete BMP file images in byte sequences, in the three kinds the
+// icon readers write. Sizes are computed in 64 bits, so a block whose length would not
+// fit a sequence is refused instead of being allocated.
+#pragma once
+
+#include "hierarchy/runtime/uno/sequence.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+enum class DibKind {
+    // 1 bit per pixel, palette entry 0 black and entry 1 white (X bitmap image or mask).
+    BitmapOneBit,
+    // 1 bit per pixel, palette entry 0 white and entry 1 black (pixmap transparency mask).
+    PixmapMask,
+    // 24 bits per pixel, blue-green-red, no palette (pixmap image).
+    PixmapImage,
+};
+
+constexpr int32_t oneBitPixelOffset = 64;
+constexpr int32_t trueColourPixelOffset = 60;
+
+// Bytes per stored row, always a multiple of 4.
+int64_t dibStride(DibKind kind, int64_t width);
+int32_t dibPixelOffset(DibKind kind);
+
+// The block length for a positive width and height, or nothing when either is not
+// positive or the length does not fit a signed 32-bit sequence length.
+std::optional<int32_t> dibBlockLength(DibKind kind, int64_t width, int64_t height);
+
+// A zeroed block of the checked length with its header (and palette) written. The
+// width and height must have passed dibBlockLength.
+uno::Sequence<int8_t> createDibBlock(DibKind kind, int32_t width, int32_t height);
+
+} // namespace com::dax::mirl::hierarchy::detail

@@ -1,0 +1,103 @@
+#include "hierarchy/bitmap/detail/icon_numbers.hpp"
+
+#include "hierarchy/helpers/file_helper.hpp"
+
+#include <limits>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+namespace {
+
+// Skips blanks and an optional sign from `i` on, as the scanf conversions do. Returns the
+// index of the first digit, or text.size() when no digit follows.
+size_t firstDigit(std::string_view text, size_t i, bool& negative) {
+    while (i < text.size() && isAsciiSpace(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    return i < text.size() && text[i] >= '0' && text[i] <= '9' ? i : text.size();
+}
+
+// Reads one signed decimal number at `pos`, moving `pos` past it.
+DecimalNumber readOne(std::string_view text, size_t& pos) {
+    DecimalNumber result;
+    bool negative = false;
+    size_t i = firstDigit(text, pos, negative);
+    if (i == text.size())
+        return result;
+    // Accumulates the magnitude as a negative value, whose range includes the minimum.
+    constexpr int64_t minimum = std::numeric_limits<int64_t>::min();
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (!result.outOfRange && (value < minimum / 10 || value * 10 < minimum + digit))
+            result.outOfRange = true;
+        if (!result.outOfRange)
+            value = value * 10 - digit;
+    }
+    if (!negative && !result.outOfRange) {
+        if (value == minimum)
+            result.outOfRange = true;
+        else
+            value = -value;
+    }
+    result.read = true;
+    result.value = result.outOfRange ? 0 : value;
+    pos = i;
+    return result;
+}
+
+} // namespace
+
+NumberRun readDecimalNumbers(std::string_view text, int wanted) {
+    NumberRun run;
+    size_t pos = 0;
+    for (int n = 0; n < wanted && n < 4; ++n) {
+        const DecimalNumber number = readOne(text, pos);
+        if (!number.read)
+            break;
+        run.values[run.count++] = number.value;
+        run.outOfRange = run.outOfRange || number.outOfRange;
+    }
+    return run;
+}
+
+DecimalNumber readDecimalNumber(std::string_view text) {
+    size_t pos = 0;
+    return readOne(text, pos);
+}
+
+ByteValue readBitmapByte(std::string_view text) {
+    ByteValue result;
+    bool negative = false;
+    size_t i = firstDigit(text, 0, negative);
+    if (i == text.size())
+        return result;
+    unsigned base = 10;
+    if (text[i] == '0') {
+        base = 8;
+        ++i;
+        if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+            base = 16;
+            ++i;
+        }
+    }
+    // Arithmetic modulo 2^64 keeps the low eight bits exact however long the number is.
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = file_helper::getHexDigit(text[i]);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base)
+            break;
+        value = value * base + static_cast<unsigned>(digit);
+    }
+    if (negative)
+        value = ~value + 1;
+    result.read = true;
+    result.value = static_cast<uint8_t>(value & 0xFF);
+    return result;
+}
+
+} // namespace com::dax::mirl::hierarchy::detail

@@ -1,0 +1,116 @@
+#include "hierarchy/bitmap/detail/local_colour_parser.hpp"
+
+#include "hierarchy/helpers/file_helper.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+namespace {
+
+struct NamedColour {
+    const char* name;
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+
+constexpr NamedColour namedColours[] = {
+#include "hierarchy/bitmap/detail/colour_name_table.inc"
+};
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Compares the lower-cased `text` with a lower-case table name, bytewise.
+int compareFolded(std::string_view text, const char* name) {
+    size_t i = 0;
+    for (; i < text.size() && name[i] != '\0'; ++i) {
+        const auto a = static_cast<unsigned char>(lowerAscii(text[i]));
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (i < text.size())
+        return 1;
+    return name[i] == '\0' ? 0 : -1;
+}
+
+} // namespace
+
+std::optional<Rgb16> parseHexColour(std::string_view text) {
+    if (text.empty() || text[0] != '#')
+        return std::nullopt;
+    const std::string_view digits = text.substr(1);
+    if (digits.size() != 3 && digits.size() != 6 && digits.size() != 9 && digits.size() != 12)
+        return std::nullopt;
+    const size_t perComponent = digits.size() / 3;
+    uint32_t components[3] = {};
+    for (size_t c = 0; c < 3; ++c) {
+        for (size_t i = 0; i < perComponent; ++i) {
+            const int digit = file_helper::getHexDigit(digits[c * perComponent + i]);
+            if (digit < 0)
+                return std::nullopt;
+            components[c] = components[c] * 16 + static_cast<uint32_t>(digit);
+        }
+        components[c] <<= 16 - 4 * perComponent;
+    }
+    return Rgb16{static_cast<uint16_t>(components[0]), static_cast<uint16_t>(components[1]),
+                 static_cast<uint16_t>(components[2])};
+}
+
+std::optional<Rgb16> parseRgbColour(std::string_view text) {
+    if (text.size() < 4 || lowerAscii(text[0]) != 'r' || lowerAscii(text[1]) != 'g' ||
+        lowerAscii(text[2]) != 'b' || text[3] != ':')
+        return std::nullopt;
+    size_t pos = 4;
+    uint16_t components[3] = {};
+    for (int c = 0; c < 3; ++c) {
+        uint32_t value = 0;
+        size_t digits = 0;
+        while (pos < text.size() && file_helper::getHexDigit(text[pos]) >= 0) {
+            if (++digits > 4)
+                return std::nullopt;
+            value = value * 16 + static_cast<uint32_t>(file_helper::getHexDigit(text[pos]));
+            ++pos;
+        }
+        if (digits == 0)
+            return std::nullopt;
+        const uint32_t maximum = (1u << (4 * digits)) - 1;
+        components[c] = static_cast<uint16_t>(value * 0xFFFFu / maximum);
+        if (pos < text.size()) {
+            if (text[pos] != '/')
+                return std::nullopt;
+            ++pos;
+        } else if (c < 2) {
+            return std::nullopt;
+        }
+    }
+    return Rgb16{components[0], components[1], components[2]};
+}
+
+std::optional<Rgb16> lookUpColourName(std::string_view text) {
+    const NamedColour* first = std::begin(namedColours);
+    const NamedColour* last = std::end(namedColours);
+    const NamedColour* found =
+        std::lower_bound(first, last, text, [](const NamedColour& entry, std::string_view t) {
+            return compareFolded(t, entry.name) > 0;
+        });
+    if (found == last || compareFolded(text, found->name) != 0)
+        return std::nullopt;
+    const auto widen = [](uint8_t v) { return static_cast<uint16_t>(v * 0x101); };
+    return Rgb16{widen(found->red), widen(found->green), widen(found->blue)};
+}
+
+std::optional<Rgb16> parseColourLocally(std::string_view text) {
+    if (!text.empty() && text[0] == '#')
+        return parseHexColour(text);
+    if (std::optional<Rgb16> rgb = parseRgbColour(text))
+        return rgb;
+    return lookUpColourName(text);
+}
+
+} // namespace com::dax::mirl::hierarchy::detail

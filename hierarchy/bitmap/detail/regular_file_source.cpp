@@ -1,0 +1,60 @@
+#include "hierarchy/bitmap/detail/regular_file_source.hpp"
+
+#include "hierarchy/streams/file_in_stream.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+namespace {
+
+// Closes a descriptor at the end of the scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd; }
+    void release() { fd = -1; }
+
+private:
+    int fd;
+};
+
+bool isRegularFile(const struct stat& status) {
+    return S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+uno::Reference<XLineInputStream> openRegularFileLines(const rtl::OString& path) {
+    struct stat status {};
+    if (::stat(path.getStr(), &status) != 0 || !isRegularFile(status))
+        return {};
+    // Non-blocking, so that a FIFO put in the file's place after the check cannot block
+    // the open; the descriptor is then checked again.
+    Descriptor file(::open(path.getStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !isRegularFile(status))
+        return {};
+    // The stream reads the very file just checked, through this descriptor.
+    std::FILE* stream = ::fdopen(file.get(), "rb");
+    if (stream == nullptr)
+        return {};
+    file.release();
+    try {
+        return uno::Reference<XLineInputStream>(new FileInStream(stream));
+    } catch (...) {
+        std::fclose(stream);
+        throw;
+    }
+}
+
+} // namespace com::dax::mirl::hierarchy::detail

@@ -1,0 +1,57 @@
+// An X bitmap, decoded line by line into a 1-bit block. "#define" lines whose names end
+// in "_width" or "_height" set the working size until the first data value; the data
+// values, separated by commas, then fill the rows from the top, eight pixels a byte.
+// The block is created at the first data value, with the working size; a size that is
+// not positive, or whose block would not fit a sequence, ends the decoding without a
+// block.
+#pragma once
+
+#include "hierarchy/runtime/rtl/ostring.hpp"
+#include "hierarchy/runtime/uno/sequence.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+// A data value of the file as it is stored: bit order reversed, then inverted, so the
+// leftmost pixel is the most significant bit and a set bit of the file is black.
+constexpr uint8_t storedBitmapByte(uint8_t value) {
+    uint8_t reversed = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (value & (1u << bit))
+            reversed = static_cast<uint8_t>(reversed | (0x80u >> bit));
+    return static_cast<uint8_t>(~reversed);
+}
+
+// Token `index` of `text` for `separator`, following the runtime's token rule.
+std::string_view tokenOf(std::string_view text, size_t index, char separator);
+
+class XbmDecoder {
+public:
+    XbmDecoder(int32_t width, int32_t height) : width(width), height(height) {}
+
+    // One line's text (up to its first NUL). Returns false once decoding is over.
+    bool takeLine(const rtl::OString& text);
+
+    bool hasBlock() const { return blockCreated; }
+    const uno::Sequence<int8_t>& block() const { return bitmap; }
+
+private:
+    void takeDefinition(std::string_view folded);
+    // Returns false once decoding is over.
+    bool storeValue(uint8_t value);
+
+    int64_t width;
+    int64_t height;
+    bool blockCreated = false;
+    uno::Sequence<int8_t> bitmap;
+    uint8_t* pixels = nullptr;
+    int64_t stride = 0;
+    int64_t bytesPerRow = 0;
+    int64_t row = 0;
+    int64_t position = 0;
+    int64_t count = 0;
+};
+
+} // namespace com::dax::mirl::hierarchy::detail

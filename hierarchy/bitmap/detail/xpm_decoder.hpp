@@ -1,0 +1,70 @@
+// The body of an X pixmap, decoded line by line into a 24-bit image block and a 1-bit
+// mask block. The first `colourCount` non-empty content lines are colour lines; the
+// later ones are pixel lines, each filling the next row from the top if it holds at
+// least charsPerPixel x width characters (shorter ones are skipped). Rows are written
+// as their lines arrive; the blocks are created when the first row is written (or at
+// the end), lazily zeroed, so unfilled rows cost nothing.
+#pragma once
+
+#include "hierarchy/bitmap/detail/colour_resolver.hpp"
+#include "hierarchy/bitmap/detail/pixel_key_table.hpp"
+#include "hierarchy/runtime/uno/sequence.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+// The content of a line: the whole text in the plain form; in the quoted form the text
+// between the first and the second double quote (to the end when there is one only,
+// empty when there is none).
+std::string_view pixmapLineContent(std::string_view text, bool plainForm);
+
+// What a colour line defines.
+struct ColourLine {
+    bool hasKey = false;         // false when the line is shorter than the key
+    std::string_view key;        // the first charsPerPixel characters
+    std::string_view colourText; // after the last "c ", or the line less its first character
+    bool transparent = false;    // the value, lower-cased and folded, begins with "none"
+};
+ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel);
+
+class XpmDecoder {
+public:
+    // width and height positive with blocks that fit, colourCount >= 0, charsPerPixel >= 1.
+    XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
+               int32_t charsPerPixel, void* display);
+
+    // One line's text (without its terminator, up to its first NUL). Returns false once
+    // no later line can change the blocks.
+    bool takeLine(std::string_view text);
+
+    // The finished blocks.
+    uno::Sequence<int8_t> imageBlock();
+    uno::Sequence<int8_t> maskBlock();
+
+private:
+    void takeColourLine(std::string_view content);
+    void takePixelLine(std::string_view content);
+    void createBlocks();
+
+    const int32_t width;
+    const int32_t height;
+    const bool plainForm;
+    const int32_t colourCount;
+    const int32_t charsPerPixel;
+    const int64_t pixelLineLength;
+    ColourResolver resolver;
+    PixelKeyTable keys;
+    int32_t coloursRead = 0;
+    int32_t rowsLeft;
+    bool blocksCreated = false;
+    uno::Sequence<int8_t> image;
+    uno::Sequence<int8_t> mask;
+    uint8_t* imagePixels = nullptr;
+    uint8_t* maskPixels = nullptr;
+    int64_t imageStride;
+    int64_t maskStride;
+};
+
+} // namespace com::dax::mirl::hierarchy::detail

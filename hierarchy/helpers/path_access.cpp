@@ -1,0 +1,12 @@
+// file_helper::pathExists
+#include "hierarchy/helpers/file_system.hpp"
+
+#include <unistd.h>
+
+namespace file_helper {
+
+bool pathExists(const rtl::OString& path) {
+    return ::access(path.getStr(), R_OK) == 0;
+}
+
+} // namespace file_helper

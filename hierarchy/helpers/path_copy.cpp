@@ -1,0 +1,249 @@
+// file_helper::copyPath: files by content, links as links, directories depth-first
+// through directory descriptors with an explicit stack. Each directory's entries are
+// read in full before any of them is copied, and a directory's mode and times are set
+// after its contents.
+#include "hierarchy/helpers/file_system.hpp"
+
+#include "hierarchy/helpers/detail/directory_stream.hpp"
+#include "hierarchy/helpers/detail/file_data_copy.hpp"
+#include "hierarchy/helpers/detail/subtree_check.hpp"
+#include "hierarchy/helpers/detail/unique_fd.hpp"
+#include "hierarchy/helpers/file_helper.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace file_helper {
+namespace {
+
+using helpers_detail::DirectoryEntry;
+using helpers_detail::DirectoryStream;
+using helpers_detail::TransferBuffer;
+using helpers_detail::UniqueFd;
+
+// The fixed status numbers of a copy: a file that cannot be opened, and something that
+// must be a directory but is not one.
+constexpr long kCannotOpen = 2;
+constexpr long kNotADirectory = 20;
+
+// Link targets longer than this cannot be resolved by the system anyway.
+constexpr size_t kLinkTargetRoom = 4096;
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The permission bits (with set-user-ID, set-group-ID and sticky) and the whole-second
+// access and modification times of `source`; failures are not part of the status.
+void applyAttributes(int fd, const struct stat& source) {
+    (void)::fchmod(fd, source.st_mode & 07777);
+    struct timespec times[2] = {{source.st_atim.tv_sec, 0}, {source.st_mtim.tv_sec, 0}};
+    (void)::futimens(fd, times);
+}
+
+// Copies the regular file `srcName` under `srcDir`, examined as `source`, to `dstName`
+// under `dstDir`. Inside a tree the destination is never reached through a link.
+long copyRegularFile(int srcDir, const char* srcName, const struct stat& source, int dstDir,
+                     const char* dstName, bool followDestinationLink, TransferBuffer& buffer) {
+    // Non-blocking and not through a link, then checked to be the file examined: a file
+    // swapped for a FIFO or a link can neither block nor redirect the copy.
+    UniqueFd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!in)
+        return kCannotOpen;
+    struct stat opened;
+    if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !sameFile(opened, source))
+        return kCannotOpen;
+
+    // A new file starts with no more permission than the source grants (and at most
+    // owner read and write) until its final mode is set.
+    int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+    if (!followDestinationLink)
+        flags |= O_NOFOLLOW;
+    UniqueFd out(::openat(dstDir, dstName, flags, source.st_mode & 0600));
+    if (!out)
+        return kCannotOpen;
+    struct stat target;
+    if (::fstat(out.get(), &target) != 0)
+        return kCannotOpen;
+    if (sameFile(target, source))
+        return EINVAL; // a file copied onto itself would be truncated to nothing
+    auto fail = [&](int error) -> long {
+        out.reset();
+        ::unlinkat(dstDir, dstName, 0);
+        return error;
+    };
+    if (S_ISREG(target.st_mode) && target.st_size > 0 && ::ftruncate(out.get(), 0) != 0)
+        return fail(errno);
+    if (int error = helpers_detail::copyFileData(in.get(), out.get(), opened.st_size, buffer))
+        return fail(error);
+    applyAttributes(out.get(), source);
+    if (int error = out.close()) // a late write error counts as a failed write
+        return fail(error);
+    return 0;
+}
+
+long copyLink(int srcDir, const char* srcName, int dstDir, const char* dstName) {
+    char target[kLinkTargetRoom];
+    ssize_t n = ::readlinkat(srcDir, srcName, target, sizeof target - 1);
+    if (n < 0)
+        return errno;
+    target[n] = 0;
+    return ::symlinkat(target, dstDir, dstName) == 0 ? 0 : errno;
+}
+
+// Opens a destination directory for the *at calls on its entries and for its final
+// attributes; one that may be searched but not read is still entered.
+UniqueFd openDestinationDirectory(int parent, const char* name, int linkFlag) {
+    UniqueFd fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | linkFlag));
+    if (!fd && errno == EACCES)
+        fd.reset(::openat(parent, name, O_PATH | O_DIRECTORY | O_CLOEXEC | linkFlag));
+    return fd;
+}
+
+// Makes `name` under `parent` exist as a directory, new ones private until their final
+// mode is set. Returns 0, 20 when something else stands there, or the error of mkdir.
+long ensureDirectory(int parent, const char* name, int statFlags) {
+    struct stat st;
+    if (::fstatat(parent, name, &st, statFlags) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : kNotADirectory;
+    return ::mkdirat(parent, name, 0700) == 0 ? 0 : errno;
+}
+
+struct Level {
+    DirectoryStream source; // not valid for a directory that could not be read
+    UniqueFd destination;
+    std::vector<DirectoryEntry> entries;
+    size_t next = 0;
+    struct stat attributes;
+};
+
+// Opens the source directory of a level and reads its entries. An unreadable directory
+// is copied as an empty one; running out of descriptors or memory is reported.
+int enterSource(int parent, const char* name, Level& level) {
+    int error = level.source.open(parent, name);
+    if (error == 0) {
+        level.source.readAll(level.entries);
+        return 0;
+    }
+    return helpers_detail::isResourceError(error) ? error : 0;
+}
+
+long copyTree(const rtl::OString& d, const rtl::OString& s, const struct stat& source) {
+    // The destination named by the caller may be reached through links, as any path
+    // argument; everything below it is not.
+    if (long error = ensureDirectory(AT_FDCWD, d.getStr(), 0))
+        return error;
+    std::vector<Level> stack(1);
+    stack.back().attributes = source;
+    stack.back().destination = openDestinationDirectory(AT_FDCWD, d.getStr(), 0);
+    if (!stack.back().destination)
+        return errno;
+    if (int error = enterSource(AT_FDCWD, s.getStr(), stack.back()))
+        return error;
+
+    TransferBuffer buffer;
+    for (;;) {
+        Level& level = stack.back();
+        if (level.next == level.entries.size() || !level.source.valid()) {
+            applyAttributes(level.destination.get(), level.attributes);
+            stack.pop_back();
+            if (stack.empty())
+                return 0;
+            continue;
+        }
+        const DirectoryEntry& entry = level.entries[level.next++];
+        const char* name = entry.name.c_str();
+        const int srcDir = level.source.fd();
+        const int dstDir = level.destination.get();
+        struct stat st;
+        if (::fstatat(srcDir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        long status = 0;
+        switch (st.st_mode & S_IFMT) {
+        case S_IFDIR: {
+            if ((status = ensureDirectory(dstDir, name, AT_SYMLINK_NOFOLLOW)) != 0)
+                return status;
+            Level child;
+            child.attributes = st;
+            child.destination = openDestinationDirectory(dstDir, name, O_NOFOLLOW);
+            if (!child.destination)
+                return errno;
+            if (int error = enterSource(srcDir, name, child))
+                return error;
+            stack.push_back(std::move(child)); // `level` and `entry` are not used past here
+            continue;
+        }
+        case S_IFREG:
+            status = copyRegularFile(srcDir, name, st, dstDir, name, false, buffer);
+            break;
+        case S_IFLNK:
+            status = copyLink(srcDir, name, dstDir, name);
+            break;
+        default: // devices, FIFOs and sockets are not copied
+            break;
+        }
+        if (status != 0)
+            return status;
+    }
+}
+
+// Makes the directories of `d` exist, from the first component up to the last one
+// (included only when `includeLast`). Links in the path are followed.
+long createDirectories(const rtl::OString& d, bool includeLast) {
+    const char* p = d.getStr();
+    const int32_t n = d.getLength();
+    int32_t end = p[0] == '/' ? 1 : 0; // the root is not made
+    for (;;) {
+        while (end < n && p[end] != '/')
+            ++end;
+        if (end == n && !includeLast)
+            return 0;
+        std::string prefix(p, static_cast<size_t>(end));
+        struct stat st;
+        if (::stat(prefix.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return kNotADirectory;
+        } else if (::mkdir(prefix.c_str(), 0777) != 0) {
+            return errno;
+        }
+        if (end >= n)
+            return 0;
+        ++end;
+    }
+}
+
+} // namespace
+
+long copyPath(const rtl::OString& destination, const rtl::OString& source, bool createPath) {
+    const rtl::OString d = normalizeFileName(destination);
+    const rtl::OString s = normalizeFileName(source);
+    struct stat st;
+    if (::fstatat(AT_FDCWD, s.getStr(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    const bool directory = S_ISDIR(st.st_mode);
+    if (directory && helpers_detail::isSameOrInside(d.getStr(), st))
+        return EINVAL;
+    if (createPath && d.getLength() > 0) {
+        if (long error = createDirectories(d, directory))
+            return error;
+    }
+    switch (st.st_mode & S_IFMT) {
+    case S_IFDIR:
+        return copyTree(d, s, st);
+    case S_IFREG: {
+        TransferBuffer buffer;
+        return copyRegularFile(AT_FDCWD, s.getStr(), st, AT_FDCWD, d.getStr(), true, buffer);
+    }
+    case S_IFLNK:
+        return copyLink(AT_FDCWD, s.getStr(), AT_FDCWD, d.getStr());
+    default:
+        return 0;
+    }
+}
+
+} // namespace file_helper

@@ -1,0 +1,179 @@
+// rtl::OString and rtl::OUString: one value class over the counted buffers of
+// string_data.hpp. Copies share the buffer; nothing changes a buffer after creation.
+#pragma once
+
+#include "hierarchy/runtime/rtl/string_data.hpp"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+namespace detail {
+
+template <class C> struct StringOps;
+
+template <> struct StringOps<char> {
+    using Data = rtl_String;
+    static void empty(Data** d) { rtl_string_new(d); }
+    static void make(Data** d, const char* s, int32_t n) {
+        rtl_string_newFromStr_WithLength(d, s, n);
+    }
+    static void alloc(Data** d, int32_t n) { rtl_string_new_WithLength(d, n); }
+    static void acquire(Data* d) noexcept { rtl_string_acquire(d); }
+    static void release(Data* d) noexcept { rtl_string_release(d); }
+    static void concat(Data** d, Data* a, Data* b) { rtl_string_newConcat(d, a, b); }
+    static int32_t tokenCount(Data* d, char sep) { return rtl_string_getTokenCount(d, sep); }
+    static void token(Data** o, Data* d, int32_t i, char sep) { rtl_string_getToken(o, d, i, sep); }
+    static int32_t compare(const char* a, int32_t an, const char* b, int32_t bn) {
+        return rtl_str_compare_WithLength(a, an, b, bn);
+    }
+    static int32_t indexOf(const char* s, int32_t n, const char* t, int32_t tn) {
+        return rtl_str_indexOfStr_WithLength(s, n, t, tn);
+    }
+};
+
+template <> struct StringOps<char16_t> {
+    using Data = rtl_uString;
+    static void empty(Data** d) { rtl_uString_new(d); }
+    static void make(Data** d, const char16_t* s, int32_t n) {
+        rtl_uString_newFromStr_WithLength(d, s, n);
+    }
+    static void alloc(Data** d, int32_t n) { rtl_uString_new_WithLength(d, n); }
+    static void acquire(Data* d) noexcept { rtl_uString_acquire(d); }
+    static void release(Data* d) noexcept { rtl_uString_release(d); }
+    static void concat(Data** d, Data* a, Data* b) { rtl_uString_newConcat(d, a, b); }
+    static int32_t tokenCount(Data* d, char16_t sep) { return rtl_uString_getTokenCount(d, sep); }
+    static void token(Data** o, Data* d, int32_t i, char16_t sep) {
+        rtl_uString_getToken(o, d, i, sep);
+    }
+    static int32_t compare(const char16_t* a, int32_t an, const char16_t* b, int32_t bn) {
+        return rtl_ustr_compare_WithLength(a, an, b, bn);
+    }
+    static int32_t indexOf(const char16_t* s, int32_t n, const char16_t* t, int32_t tn) {
+        return rtl_ustr_indexOfStr_WithLength(s, n, t, tn);
+    }
+};
+
+} // namespace detail
+
+template <class C> class StringT {
+    using Ops = detail::StringOps<C>;
+
+public:
+    using Data = typename Ops::Data;
+    using CharType = C;
+    using View = std::basic_string_view<C>;
+
+    StringT() { Ops::empty(&pData); }
+    StringT(const C* text) { Ops::make(&pData, text, text ? length(text) : 0); }
+    // Keeps zero characters inside the range.
+    StringT(const C* text, int32_t n) { Ops::make(&pData, text, n); }
+    explicit StringT(View v) { Ops::make(&pData, v.data(), static_cast<int32_t>(v.size())); }
+    StringT(const StringT& o) noexcept : pData(o.pData) { Ops::acquire(pData); }
+    StringT(StringT&& o) noexcept : pData(o.pData) {
+        o.pData = nullptr;
+        Ops::empty(&o.pData);
+    }
+    ~StringT() { Ops::release(pData); }
+
+    StringT& operator=(const StringT& o) noexcept {
+        Ops::acquire(o.pData);
+        Ops::release(pData);
+        pData = o.pData;
+        return *this;
+    }
+    StringT& operator=(StringT&& o) noexcept {
+        std::swap(pData, o.pData);
+        return *this;
+    }
+
+    // Takes over one reference of `data`.
+    static StringT adopt(Data* data) noexcept { return StringT(data, Adopt{}); }
+    // A new string of n zero characters; the caller fills it through `writableBuffer`
+    // before handing it on.
+    static StringT withLength(int32_t n) {
+        Data* d = nullptr;
+        Ops::alloc(&d, n);
+        return adopt(d);
+    }
+    C* writableBuffer() noexcept { return pData->buffer; }
+
+    int32_t getLength() const noexcept { return pData->length; }
+    bool isEmpty() const noexcept { return pData->length == 0; }
+    const C* getStr() const noexcept { return pData->buffer; }
+    View view() const noexcept { return View(pData->buffer, static_cast<size_t>(pData->length)); }
+    Data* get() const noexcept { return pData; }
+    C operator[](int32_t i) const noexcept { return pData->buffer[i]; }
+
+    bool equals(const StringT& o) const noexcept {
+        return pData == o.pData ||
+               (pData->length == o.pData->length &&
+                std::memcmp(pData->buffer, o.pData->buffer,
+                            sizeof(C) * static_cast<size_t>(pData->length)) == 0);
+    }
+    int32_t compareTo(const StringT& o) const {
+        return Ops::compare(pData->buffer, pData->length, o.pData->buffer, o.pData->length);
+    }
+    friend bool operator==(const StringT& a, const StringT& b) noexcept { return a.equals(b); }
+    friend bool operator!=(const StringT& a, const StringT& b) noexcept { return !a.equals(b); }
+    friend bool operator<(const StringT& a, const StringT& b) { return a.compareTo(b) < 0; }
+
+    friend StringT operator+(const StringT& a, const StringT& b) {
+        Data* d = nullptr;
+        Ops::concat(&d, a.pData, b.pData);
+        return adopt(d);
+    }
+    StringT& operator+=(const StringT& b) { return *this = *this + b; }
+
+    // The n characters from `begin`, clamped to the text.
+    StringT copy(int32_t begin, int32_t n) const {
+        if (begin < 0)
+            begin = 0;
+        if (begin > getLength())
+            begin = getLength();
+        if (n > getLength() - begin)
+            n = getLength() - begin;
+        if (n <= 0)
+            return StringT();
+        if (begin == 0 && n == getLength())
+            return *this;
+        return StringT(getStr() + begin, n);
+    }
+    StringT copy(int32_t begin) const { return copy(begin, getLength() - begin); }
+
+    int32_t indexOf(const StringT& sub, int32_t from = 0) const {
+        if (from < 0)
+            from = 0;
+        if (from > getLength())
+            return -1;
+        int32_t i =
+            Ops::indexOf(getStr() + from, getLength() - from, sub.getStr(), sub.getLength());
+        return i < 0 ? -1 : i + from;
+    }
+    bool startsWith(const StringT& s) const noexcept {
+        return view().substr(0, s.getLength()) == s.view();
+    }
+    bool endsWith(const StringT& s) const noexcept {
+        return s.getLength() <= getLength() &&
+               view().substr(getLength() - s.getLength()) == s.view();
+    }
+
+    int32_t getTokenCount(C separator) const { return Ops::tokenCount(pData, separator); }
+    StringT getToken(int32_t index, C separator) const {
+        Data* d = nullptr;
+        Ops::token(&d, pData, index, separator);
+        return adopt(d);
+    }
+
+private:
+    struct Adopt {};
+    StringT(Data* d, Adopt) noexcept : pData(d) {}
+    static int32_t length(const C* s) noexcept {
+        return static_cast<int32_t>(std::char_traits<C>::length(s));
+    }
+
+    Data* pData = nullptr;
+};
+
+} // namespace rtl

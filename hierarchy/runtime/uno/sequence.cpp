@@ -1,0 +1,78 @@
+#include "hierarchy/runtime/uno/sequence.hpp"
+
+#include "hierarchy/runtime/uno/detail/byte_block.hpp"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace com::dax::mirl::uno {
+
+namespace {
+
+// The registered "[]byte" description, fetched once; building the type registers it.
+typelib_TypeDescription* byteSequenceDescription() {
+    static typelib_TypeDescription* description = [] {
+        typelib_TypeDescription* d = nullptr;
+        typelib_typedescriptionreference_getDescription(
+            &d, typeOf<Sequence<int8_t>>().getTypeLibType());
+        return d; // kept for the life of the process
+    }();
+    return description;
+}
+
+uno_Sequence* construct(const int8_t* data, int32_t length) {
+    byteSequenceDescription(); // the type is built with the first sequence made
+    uno_Sequence* s = detail::newByteBlock(data, length);
+    if (s == nullptr)
+        throw std::bad_alloc();
+    return s;
+}
+
+} // namespace
+
+Sequence<int8_t>::Sequence() : seq(uno_sequence_empty()) {
+    byteSequenceDescription();
+}
+
+Sequence<int8_t>::Sequence(int32_t length) : seq(construct(nullptr, length)) {}
+
+Sequence<int8_t>::Sequence(const int8_t* data, int32_t length) : seq(construct(data, length)) {}
+
+Sequence<int8_t>::Sequence(const Sequence& o) noexcept : seq(o.seq) {
+    uno_sequence_acquire(seq);
+}
+
+Sequence<int8_t>::Sequence(Sequence&& o) noexcept
+    : seq(std::exchange(o.seq, uno_sequence_empty())) {}
+
+Sequence<int8_t>& Sequence<int8_t>::operator=(const Sequence& o) noexcept {
+    uno_sequence_acquire(o.seq);
+    uno_sequence_release(seq);
+    seq = o.seq;
+    return *this;
+}
+
+Sequence<int8_t>& Sequence<int8_t>::operator=(Sequence&& o) noexcept {
+    std::swap(seq, o.seq);
+    return *this;
+}
+
+Sequence<int8_t>::~Sequence() {
+    byteSequenceDescription();
+    uno_sequence_release(seq);
+}
+
+int8_t* Sequence<int8_t>::getArray() {
+    if (!uno_sequence_reference2One(&seq, byteSequenceDescription()))
+        throw std::bad_alloc();
+    return reinterpret_cast<int8_t*>(seq->elements);
+}
+
+bool Sequence<int8_t>::operator==(const Sequence& o) const noexcept {
+    return seq == o.seq ||
+           (seq->length == o.seq->length &&
+            std::memcmp(seq->elements, o.seq->elements, static_cast<size_t>(seq->length)) == 0);
+}
+
+} // namespace com::dax::mirl::uno
