@@ -4,6 +4,7 @@
 // them out through XBitmap. Read-only once constructed.
 #pragma once
 
+#include "hierarchy/bitmap/icon_form.hpp"
 #include "hierarchy/frame/component.hpp"
 #include "hierarchy/frame/hierarchy_api.hpp"
 #include "hierarchy/frame/xbitmap.hpp"
@@ -15,12 +16,6 @@
 #include <cstdint>
 
 namespace com::dax::mirl::hierarchy {
-
-// What the header scan recognised.
-enum class IconForm { NotRecognised, Xpm, Xpm2, Xbm };
-
-// Where the mask block came from.
-enum class MaskOrigin { None, Pixmap, MaskFile };
 
 class HIERARCHY_API VOVArurevIdorav : public Component<awt::XBitmap> {
 public:

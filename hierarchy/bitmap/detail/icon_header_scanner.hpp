@@ -6,7 +6,7 @@
 // and only when its blocks fit a sequence.
 #pragma once
 
-#include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/icon_form.hpp"
 
 #include <cstdint>
 #include <string_view>
