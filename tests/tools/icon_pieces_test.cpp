@@ -12,6 +12,8 @@
 #include "sheet_renderer.hpp"
 #include "version_report.hpp"
 
+#include "hierarchy/version.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -336,7 +338,8 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
     EXPECT_EQ(fields.versionNumber, "569");
     EXPECT_EQ(fields.versionLetter, 'u');
     EXPECT_EQ(fields.buildNumber, "5135");
-    EXPECT_EQ(describeVersion(fields), "build time:     12:03:32\n"
+    EXPECT_EQ(describeVersion(fields), "hierarchy-icon " HIERARCHY_VERSION_STRING "\n"
+                                       "build time:     12:03:32\n"
                                        "build date:     May  3 2000\n"
                                        "version number: 569\n"
                                        "version letter: u\n"

@@ -5,6 +5,7 @@
 
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "hierarchy/process/version_record.hpp"
+#include "hierarchy/version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST(IconTool, HelpAndVersion) {
     char* record = GetVersionInfo();
     const std::string letter(1, record[45]);
     const std::string expected =
-        std::string("build time:     ") + record + "\n" + "build date:     " + (record + 20) +
+        std::string("hierarchy-icon " HIERARCHY_VERSION_STRING "\nbuild time:     ") + record + "\n" + "build date:     " + (record + 20) +
         "\n" + "version number: " + (record + 40) + "\n" + "version letter: " + letter + "\n" +
         "build number:   " + (record + 46) + "\n";
     ::operator delete(record);

@@ -1,5 +1,7 @@
 #include "version_report.hpp"
 
+#include "hierarchy/version.hpp"
+
 #include <cstring>
 
 namespace hierarchy_icon {
@@ -24,7 +26,7 @@ VersionFields readVersionRecord(const char* record) {
 }
 
 std::string describeVersion(const VersionFields& fields) {
-    std::string text;
+    std::string text = "hierarchy-icon " HIERARCHY_VERSION_STRING "\n";
     text += "build time:     " + fields.buildTime + "\n";
     text += "build date:     " + fields.buildDate + "\n";
     text += "version number: " + fields.versionNumber + "\n";

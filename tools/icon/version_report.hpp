@@ -17,7 +17,8 @@ struct VersionFields {
 // without a terminator in some field is still read within its 51 bytes.
 VersionFields readVersionRecord(const char* record);
 
-// One line per field, in record order: "build time:     12:03:32" and so on.
+// The tool and its release ("hierarchy-icon 1.0.0"), then one line per field, in record
+// order: "build time:     12:03:32" and so on.
 std::string describeVersion(const VersionFields& fields);
 
 } // namespace hierarchy_icon
