@@ -1,29 +1,80 @@
 #!/usr/bin/env bash
-# install_consumer.sh BUILD_DIR CONSUMER_SOURCE_DIR CXX
+# install_consumer.sh BUILD_DIR CONSUMER_SOURCE_DIR ICON
+#
+# Installs the build into a scratch prefix, checks what the two libraries export, then
+# builds and runs the consumer program against the installed tree with every compiler
+# found (g++, clang++), at -O0 and -O2, with -std=c++17 and -std=c++20, once through the
+# CMake package and once through pkg-config. Any warning at -Wall -Wextra fails the build.
 set -euo pipefail
-build=$1 consumer=$2 cxx=$3
+build=$1 consumer=$2 icon=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(ls "$prefix"/lib*/libhierarchy.so | head -n 1)")
 
-# The exported API and nothing internal: every dynamic symbol of the library belongs to
-# one of the library's namespaces or is the version record.
-lib=$(ls "$prefix"/lib*/libhierarchy.so | head -n 1)
-readelf -d "$lib" | grep -q 'SONAME.*libhierarchy.so.1' || { echo "missing SONAME"; exit 1; }
-bad=$(nm -D --defined-only -C "$lib" | awk '$2 != "A" { $1=""; $2=""; print substr($0, 3) }' |
-      sed 's/@@*HIERARCHY_[0-9]*$//' |
-      grep -v -E '^(com::dax::mirl::|file_helper::|string_helper::|x11protector::|GetVersionInfo$|typeinfo|vtable|VTT|non-virtual thunk|virtual thunk|_init$|_fini$|_edata$|_end$|__bss_start$)' || true)
-if [ -n "$bad" ]; then echo "unexpected exported symbols:"; echo "$bad"; exit 1; fi
+# Each library: its SONAME, and only its API among the dynamic symbols (no standard-library
+# code instantiated inside), each under the library's version node.
+check_exports() { # library file, SONAME, version node, pattern of the API's demangled names
+  local lib=$1 soname=$2 node=$3 api=$4
+  readelf -d "$lib" | grep -q "SONAME.*\[$soname\]" || { echo "$lib: SONAME is not $soname"; return 1; }
+  local symbols unversioned bad
+  symbols=$(nm -D --defined-only "$lib" | awk '$2 != "A" { print $3 }')
+  unversioned=$(grep -v "@@$node\$" <<<"$symbols" || true)
+  if [ -n "$unversioned" ]; then echo "$lib: symbols outside $node:"; echo "$unversioned"; return 1; fi
+  bad=$(sed "s/@@$node\$//" <<<"$symbols" | c++filt | grep -v -E "$api" || true)
+  if [ -n "$bad" ]; then echo "$lib: exports beyond the API:"; echo "$bad"; return 1; fi
+}
+kinds='((typeinfo( name)?|vtable|VTT|(non-)?virtual thunk) (for|to) )?'
+check_exports "$libdir/libhierarchy.so" libhierarchy.so.1 HIERARCHY_1 \
+  "^(${kinds}(com::dax::mirl::|file_helper::|string_helper::|x11protector::)|GetVersionInfo\$)"
+check_exports "$libdir/libhierarchy-runtime.so" libhierarchy-runtime.so.1 HIERARCHY_RUNTIME_1 \
+  "^(${kinds}(com::dax::mirl::|cppu::|osl::|rtl::)|(osl|rtl|typelib|uno)_[A-Za-z0-9_]+\$)"
 
-# CMake package.
-cmake -S "$consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$work/cmake-build" >/dev/null
-LD_LIBRARY_PATH=$(dirname "$lib") "$work/cmake-build/consumer" "$work/sample.txt"
+compilers=()
+for cxx in g++ clang++; do
+  command -v "$cxx" >/dev/null && compilers+=("$cxx")
+done
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+pc_flags=$(pkg-config --cflags --libs hierarchy)
+case " $pc_flags " in *" -std="*) echo "pkg-config sets the language standard: $pc_flags"; exit 1 ;; esac
 
-# pkg-config.
-export PKG_CONFIG_PATH=$(dirname "$lib")/pkgconfig
-"$cxx" -o "$work/consumer-pc" "$consumer/main.cpp" $(pkg-config --cflags --libs hierarchy)
-LD_LIBRARY_PATH=$(dirname "$lib") "$work/consumer-pc" "$work/sample2.txt"
-echo "install test passed"
+status=0
+run() { # label, program
+  local label=$1 program=$2 dir
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  if LD_LIBRARY_PATH=$libdir "$program" "$dir" "$icon" >"$dir.log" 2>&1; then
+    echo "ok      $label"
+  else
+    echo "FAILED  $label"; cat "$dir.log"; status=1
+  fi
+}
+for cxx in "${compilers[@]}"; do
+  for level in -O0 -O2; do
+    for std in 17 20; do
+      expected=201703L; [ "$std" = 20 ] && expected=202002L
+      flags="$level -Wall -Wextra -Werror -DEXPECTED_CXX_STANDARD=$expected"
+      label="$cxx $level c++$std"
+      # The CMake package; the standard is the consumer's own choice.
+      out=$work/cmake-$cxx$level-$std
+      if cmake -S "$consumer" -B "$out" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+          -DCMAKE_CXX_STANDARD="$std" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_BUILD_TYPE= >"$out.log" 2>&1 &&
+         cmake --build "$out" >>"$out.log" 2>&1; then
+        run "$label find_package" "$out/consumer"
+      else
+        echo "FAILED  $label find_package (build)"; cat "$out.log"; status=1
+      fi
+      # pkg-config.
+      exe=$work/pc-$cxx$level-$std
+      # shellcheck disable=SC2086
+      if "$cxx" -std=c++$std $flags -o "$exe" "$consumer/main.cpp" $pc_flags >"$exe.log" 2>&1; then
+        run "$label pkg-config" "$exe"
+      else
+        echo "FAILED  $label pkg-config (build)"; cat "$exe.log"; status=1
+      fi
+    done
+  done
+done
+[ $status -eq 0 ] && echo "install test passed"
+exit $status
