@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine for the project, then builds and runs every test:
-# the whole suite plainly and under AddressSanitizer+UndefinedBehaviorSanitizer, the
-# concurrency tests under ThreadSanitizer, one memory-check pass, the install test and,
-# when clang is present, each fuzz target for a short run. Exits non-zero on any failure.
+# Sets up a fresh Debian machine for the project, then checks the formatting, builds and
+# runs every test: the whole suite (with the examples and the install test, which builds a
+# user's program against an installed tree) plainly and under
+# AddressSanitizer+UndefinedBehaviorSanitizer, the concurrency tests under
+# ThreadSanitizer, one memory-check pass and, when clang is present, each fuzz target for a
+# short run. Exits non-zero on any failure.
 #
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs
@@ -14,16 +16,18 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build=${BUILD_ROOT:-$root/build}
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
-packages=(cmake make g++ clang libclang-rt-14-dev pkg-config python3
+packages=(cmake make g++ clang clang-format pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
           libx11-dev x11-common libxpm-dev libpng-dev libgdk-pixbuf-2.0-dev
-          xvfb xauth valgrind)
+          libcli11-dev nlohmann-json3-dev libcairo2-dev
+          xvfb xauth imagemagick valgrind)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+install_missing() { # packages...
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "== installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
@@ -34,14 +38,19 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "  sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
-fi
+}
+install_missing "${packages[@]}"
+# The sanitizer runtimes of the installed clang.
+clang_major=$(clang -dumpversion | cut -d. -f1)
+install_missing "libclang-rt-$clang_major-dev"
 
 # Every test run goes through one private X server.
 in_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"; }
 
 configure() { # dir, extra cmake arguments...
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHIERARCHY_WERROR=ON "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHIERARCHY_WERROR=ON \
+    -DHIERARCHY_BUILD_TESTS=ON -DHIERARCHY_BUILD_TOOLS=ON -DHIERARCHY_BUILD_EXAMPLES=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -57,17 +66,20 @@ step() { # name, command...
   if "$@"; then echo "== $name: passed"; else echo "== $name: FAILED"; status=1; fi
 }
 
+# A selection that matches no test fails instead of passing.
 run_ctest() { # dir, extra ctest arguments...
   local dir=$1; shift
-  (cd "$dir" && in_x ctest --output-on-failure -j "$jobs" --timeout 600 "$@")
+  (cd "$dir" && in_x ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600 "$@")
 }
+
+step "formatting (clang-format)" scripts/check_format.sh
 
 echo "== plain build"
 configure "$build/plain"
 step "tests (plain)" run_ctest "$build/plain"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined -DHIERARCHY_BUILD_TOOLS=ON
+configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined
 step "tests (asan+ubsan)" run_ctest "$build/asan" -LE no-sanitizer
 
 # The ThreadSanitizer build uses clang, so that every file is also compiled warning-free

@@ -10,7 +10,7 @@
 #include "hierarchy/frame/xline_input_stream.hpp"
 #include "hierarchy/frame/xseekable.hpp"
 #include "hierarchy/runtime/rtl/ostring.hpp"
-#include "hierarchy/streams/file_stream_state.hpp"
+#include "hierarchy/streams/detail/file_stream_state.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "hierarchy/streams/file_stream_state.hpp"
+#include "hierarchy/streams/detail/file_stream_state.hpp"
 
 namespace com::dax::mirl::hierarchy::detail {
 
