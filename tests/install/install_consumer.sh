@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install_consumer.sh BUILD_DIR CONSUMER_SOURCE_DIR ICON
 #
-# Installs the build into a scratch prefix, checks what the two libraries export, then
+# Installs the build into a scratch prefix, checks what the two libraries export and that
+# each installed header compiles on its own, then
 # builds and runs the consumer program against the installed tree with every compiler
 # found (g++, clang++), at -O0 and -O2, with -std=c++17 and -std=c++20, once through the
 # CMake package and once through pkg-config. Any warning at -Wall -Wextra fails the build.
@@ -31,6 +32,14 @@ check_exports "$libdir/libhierarchy.so" libhierarchy.so.1 HIERARCHY_1 \
   "^(${kinds}(com::dax::mirl::|file_helper::|string_helper::|x11protector::)|GetVersionInfo\$)"
 check_exports "$libdir/libhierarchy-runtime.so" libhierarchy-runtime.so.1 HIERARCHY_RUNTIME_1 \
   "^(${kinds}(com::dax::mirl::|cppu::|osl::|rtl::)|(osl|rtl|typelib|uno)_[A-Za-z0-9_]+\$)"
+
+# Every installed header compiles on its own: nothing it needs was left out of the install.
+while IFS= read -r header; do
+  if ! echo "#include <${header#"$prefix/include/"}>" |
+      g++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" -x c++ - 2>"$work/header.log"; then
+    echo "installed header does not compile on its own: $header"; cat "$work/header.log"; exit 1
+  fi
+done < <(find "$prefix/include" -name '*.hpp' | sort)
 
 compilers=()
 for cxx in g++ clang++; do
