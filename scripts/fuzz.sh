@@ -18,7 +18,7 @@ name=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
 name=${name#fuzz_}
 seconds=${2:-60}
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

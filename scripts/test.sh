@@ -8,11 +8,12 @@
 #
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs
+#   JOBS=4 scripts/test.sh           build and test with at most 4 jobs (default: one per CPU)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${BUILD_ROOT:-$root/build}
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
@@ -89,6 +90,7 @@ CC=clang CXX=clang++ configure "$build/tsan" -DHIERARCHY_SANITIZE=thread
 step "concurrency tests (tsan)" run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
 
 if [ -x scripts/memcheck.sh ]; then
+  export MEMCHECK_JOBS=${MEMCHECK_JOBS:-$jobs} JOBS=$jobs
   step "memory check (valgrind)" scripts/memcheck.sh "$build/plain"
 fi
 
