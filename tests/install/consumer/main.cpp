@@ -199,6 +199,44 @@ void catchExceptions(const std::string& directory) {
     }
     check(caught == 3, "NotConnectedException caught by its type and its bases");
 
+    // The other exceptions of the interfaces, raised here: their type information comes
+    // from the libraries, so each is caught by its own type and by its bases.
+    caught = 0;
+    try {
+        throw io::BufferSizeExceededException(rtl::OUString(u"too big"),
+                                              uno::Reference<uno::XInterface>());
+    } catch (const io::BufferSizeExceededException& error) {
+        caught += error.Message == rtl::OUString(u"too big");
+    }
+    try {
+        throw io::BufferSizeExceededException();
+    } catch (const io::IOException&) {
+        ++caught;
+    }
+    try {
+        lang::IllegalArgumentException error;
+        error.ArgumentPosition = 2;
+        throw error;
+    } catch (const lang::IllegalArgumentException& error) {
+        caught += error.ArgumentPosition == 2;
+    }
+    try {
+        throw lang::IllegalArgumentException();
+    } catch (const uno::Exception&) {
+        ++caught;
+    }
+    try {
+        throw uno::RuntimeException();
+    } catch (const uno::RuntimeException&) {
+        ++caught;
+    }
+    try {
+        throw uno::RuntimeException();
+    } catch (const uno::Exception&) {
+        ++caught;
+    }
+    check(caught == 6, "each exception caught by its own type and by its base");
+
     // A file that may not grow (a file-size limit): IOException, by its type and by its
     // base, with the system's text.
     rlimit limit{};
