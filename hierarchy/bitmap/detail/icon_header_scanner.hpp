@@ -21,6 +21,23 @@ struct IconHeader {
     int32_t charsPerPixel = 0;
 };
 
+// Where the scan stands. Each line makes at most one transition, and only forwards:
+// Searching to PlainValuesExpected ("! XPM"), to Done (a quoted values line) or to
+// CollectingDefinitions ("#define"); PlainValuesExpected to Done on the next line;
+// CollectingDefinitions to Done once width and height are both non-zero.
+enum class ScanState { Searching, PlainValuesExpected, CollectingDefinitions, Done };
+
+// What the scan has read so far.
+struct ScannedHeader {
+    IconForm form = IconForm::NotRecognised; // the form whose header line was seen
+    bool valuesRead = false;                 // a pixmap's values line was read
+    bool valuesValid = false;                // it held four numbers that fit 64 bits
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t colourCount = 0;
+    int64_t charsPerPixel = 0;
+};
+
 class IconHeaderScanner {
 public:
     // One line's text (up to its first NUL). Returns true once the header is complete.
@@ -30,17 +47,12 @@ public:
     IconHeader result() const;
 
 private:
+    ScanState searchLine(std::string_view text);
+    ScanState collectDefinition(std::string_view text);
     void readPixmapValues(std::string_view values);
 
-    bool found = false;
-    bool plainPixmap = false;
-    bool bitmapMode = false;
-    bool valuesRead = false;
-    bool valuesValid = false;
-    int64_t width = 0;
-    int64_t height = 0;
-    int64_t colourCount = 0;
-    int64_t charsPerPixel = 0;
+    ScanState state = ScanState::Searching;
+    ScannedHeader scanned;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -18,7 +18,7 @@ std::string_view tokenOf(std::string_view text, size_t index, char separator) {
     return text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
 }
 
-void XbmDecoder::takeDefinition(std::string_view folded) {
+void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height) {
     const std::string_view name = tokenOf(folded, 1, ' ');
     const std::string_view valueText = tokenOf(folded, 2, ' ');
     const auto endsWith = [&](std::string_view suffix) {
@@ -62,7 +62,7 @@ bool XbmDecoder::takeLine(const rtl::OString& text) {
     if (tokenOf(line, 0, ' ') == "#define") {
         // Once the block exists its size is fixed; later definitions change nothing.
         if (!blockCreated)
-            takeDefinition(line);
+            takeSizeDefinition(line, width, height);
         return true;
     }
     size_t begin = 0;

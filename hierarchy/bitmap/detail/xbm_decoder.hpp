@@ -27,6 +27,12 @@ constexpr uint8_t storedBitmapByte(uint8_t value) {
 // Token `index` of `text` for `separator`, following the runtime's token rule.
 std::string_view tokenOf(std::string_view text, size_t index, char separator);
 
+// Reads a "#define NAME VALUE" line, whitespace already folded to single blanks: a name
+// ending in "_width" sets `width`, one ending in "_height" sets `height` (a value too
+// large for 64 bits gives -1); any other name, or a value that is not a number, changes
+// nothing.
+void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height);
+
 class XbmDecoder {
 public:
     XbmDecoder(int32_t width, int32_t height) : width(width), height(height) {}
@@ -38,7 +44,6 @@ public:
     const uno::Sequence<int8_t>& block() const { return bitmap; }
 
 private:
-    void takeDefinition(std::string_view folded);
     // Returns false once decoding is over.
     bool storeValue(uint8_t value);
 
