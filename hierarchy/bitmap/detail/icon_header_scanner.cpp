@@ -34,16 +34,18 @@ void IconHeaderScanner::readPixmapValues(std::string_view values) {
     }
 }
 
-ScanState IconHeaderScanner::searchLine(std::string_view text) {
-    if (text.substr(0, 5) == "! XPM") {
+ScanState IconHeaderScanner::searchLine(std::string_view text, std::string_view visible) {
+    if (visible.substr(0, 5) == "! XPM") {
         scanned.form = IconForm::Xpm2;
         return ScanState::PlainValuesExpected;
     }
-    if (!text.empty() && text[0] == '"') {
+    if (!visible.empty() && visible[0] == '"') {
         scanned.form = IconForm::Xpm;
-        readPixmapValues(tokenOf(text, 1, '"'));
+        readPixmapValues(tokenOf(visible, 1, '"'));
         return ScanState::Done;
     }
+    // A "#define" counts even inside a comment: a file with one before its values line
+    // has always been taken as a bitmap.
     if (holdsDefine(text)) {
         scanned.form = IconForm::Xbm;
         return collectDefinition(text);
@@ -64,7 +66,7 @@ ScanState IconHeaderScanner::collectDefinition(std::string_view text) {
 bool IconHeaderScanner::takeLine(std::string_view text) {
     switch (state) {
     case ScanState::Searching:
-        state = searchLine(text);
+        state = searchLine(text, comments.strip(text));
         break;
     case ScanState::PlainValuesExpected:
         readPixmapValues(text);
@@ -99,6 +101,7 @@ IconHeader IconHeaderScanner::result() const {
         // Beyond 2^31 - 1 colour lines or key characters no file can differ.
         constexpr int64_t limit = std::numeric_limits<int32_t>::max();
         header.form = scanned.form;
+        header.commentOpen = scanned.form == IconForm::Xpm && comments.isOpen();
         header.colourCount = static_cast<int32_t>(std::min(colourCount, limit));
         header.charsPerPixel = static_cast<int32_t>(std::min(charsPerPixel, limit));
     }

@@ -1,11 +1,13 @@
 // Recognises the form and size of an icon file from its first lines: a line beginning
 // "! XPM" followed by a values line (plain pixmap), a first line beginning with a double
 // quote that holds the values (quoted pixmap), or "#define" lines whose names end in
-// "_width" and "_height" (bitmap). A header is recognised only with a positive width and
-// height, and for a pixmap four values with colours >= 0 and characters per pixel >= 1,
-// and only when its blocks fit a sequence.
+// "_width" and "_height" (bitmap). C comments are removed from a line before it is
+// looked at, except that a "#define" inside one still makes the file a bitmap. A header is
+// recognised only with a positive width and height, and for a pixmap four values with colours >= 0
+// and characters per pixel >= 1, and only when its blocks fit a sequence.
 #pragma once
 
+#include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/bitmap/icon_form.hpp"
 
 #include <cstdint>
@@ -19,6 +21,7 @@ struct IconHeader {
     int32_t height = 0;
     int32_t colourCount = 0;
     int32_t charsPerPixel = 0;
+    bool commentOpen = false; // quoted form: a comment is open after the values line
 };
 
 // Where the scan stands. Each line makes at most one transition, and only forwards:
@@ -47,11 +50,15 @@ public:
     IconHeader result() const;
 
 private:
-    ScanState searchLine(std::string_view text);
+    // `visible` is `text` with its comment text removed.
+    ScanState searchLine(std::string_view text, std::string_view visible);
     ScanState collectDefinition(std::string_view text);
     void readPixmapValues(std::string_view values);
 
     ScanState state = ScanState::Searching;
+    // Comments are followed while searching, since the form is not yet known; they
+    // matter only to the quoted form.
+    CommentTracker comments;
     ScannedHeader scanned;
 };
 

@@ -36,15 +36,16 @@ ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel) {
 }
 
 XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
-                       int32_t charsPerPixel, void* display)
+                       int32_t charsPerPixel, void* display, bool commentOpen)
     : width(width), height(height), plainForm(plainForm), colourCount(colourCount),
       charsPerPixel(charsPerPixel), pixelLineLength(int64_t{charsPerPixel} * width),
-      resolver(display), keys(charsPerPixel), rowsLeft(height),
+      resolver(display), comments(commentOpen), keys(charsPerPixel), rowsLeft(height),
       imageStride(dibStride(DibKind::PixmapImage, width)),
       maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
 bool XpmDecoder::takeLine(std::string_view text) {
-    const std::string_view content = pixmapLineContent(text, plainForm);
+    const std::string_view content =
+        pixmapLineContent(plainForm ? text : comments.strip(text), plainForm);
     if (content.empty())
         return true;
     if (coloursRead < colourCount) {
