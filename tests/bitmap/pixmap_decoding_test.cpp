@@ -67,6 +67,21 @@ TEST(PixmapDecoding, ColourLineValues) {
         {"a c red s bg", red},
         {"a c red\t\tg gray60\tm black", red},
         {"a c #00FF00 m white", green},
+        // The c key is a word: the "c " ending "#f0544c" is part of the value.
+        {"a\tc #f0544c s active_color_1", {0x4C, 0x54, 0xF0, true}},
+        {"ac #FF0000", red},
+        // Without a c key: g, then g4, then m, each as a word.
+        {"a\tg None", clear},
+        {"a\tg #00FF00", green},
+        {"a\tm #FF0000\tg #00FF00", green},
+        {"a\tg4 #FF0000\tg #00FF00", green},
+        {"a\tm #FF0000\tg4 #00FF00", green},
+        {"a\tm #FF0000", red},
+        {"a g #00FF00 m black", green},
+        {"a\tc #FF0000\tg #00FF00", red},
+        // A "c " or "g " inside a value is no key: the line has none.
+        {"a s magic blue", black},
+        {"a s bg #FF0000", black},
         // Nothing resolves: painted black.
         {"a c nosuchcolour", black},
         {"a c Cadet   Blue", black},
@@ -226,6 +241,15 @@ TEST(PixmapDecoding, CommentsOfTheQuotedFormVanish) {
     const Decoded plain =
         decode(dir.write("plain.xpm", "! XPM2\n2 1 2 2\n/* c #FF0000\n*/ c #00FF00\n/**/\n"));
     EXPECT_EQ(pictureRows(plain, names), std::vector<std::string>{"rg"});
+}
+
+TEST(PixmapDecoding, IndentedStrings) {
+    // Every string of the file indented, the values line too.
+    ScratchDir dir;
+    const Decoded d = decode(dir.write(
+        "indented.xpm", "/* XPM */\nstatic char * t[] = {\n   \"2 1 2 1\",\n\t\"r c #FF0000\",\n"
+                        "   \"g c #00FF00\",\n   \"rg\"};\n"));
+    EXPECT_EQ(pictureRows(d, {{'r', 0xFF0000}, {'g', 0x00FF00}}), std::vector<std::string>{"rg"});
 }
 
 TEST(PixmapDecoding, PlainFormLineRules) {

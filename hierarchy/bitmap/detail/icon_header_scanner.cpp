@@ -39,7 +39,9 @@ ScanState IconHeaderScanner::searchLine(std::string_view text, std::string_view 
         scanned.form = IconForm::Xpm2;
         return ScanState::PlainValuesExpected;
     }
-    if (!visible.empty() && visible[0] == '"') {
+    // Blanks and tabs before the values line's quote count for nothing.
+    const size_t first = visible.find_first_not_of(" \t");
+    if (first != std::string_view::npos && visible[first] == '"') {
         scanned.form = IconForm::Xpm;
         readPixmapValues(tokenOf(visible, 1, '"'));
         return ScanState::Done;

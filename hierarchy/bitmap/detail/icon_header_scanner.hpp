@@ -1,6 +1,7 @@
 // Recognises the form and size of an icon file from its first lines: a line beginning
 // "! XPM" followed by a values line (plain pixmap), a first line beginning with a double
-// quote that holds the values (quoted pixmap), or "#define" lines whose names end in
+// quote, after any blanks and tabs, that holds the values (quoted pixmap), or "#define" lines whose
+// names end in
 // "_width" and "_height" (bitmap). C comments are removed from a line before it is
 // looked at, except that a "#define" inside one still makes the file a bitmap. A header is
 // recognised only with a positive width and height, and for a pixmap four values with colours >= 0

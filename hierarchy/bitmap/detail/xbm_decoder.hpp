@@ -1,6 +1,9 @@
 // An X bitmap, decoded line by line into a 1-bit block. "#define" lines whose names end
 // in "_width" or "_height" set the working size until the first data value; the data
 // values, separated by commas, then fill the rows from the top, eight pixels a byte.
+// In the older form, whose data is declared "static short" (or "static unsigned
+// short"), each value is a 16-bit word of two bytes, low byte first; a row of an odd
+// number of bytes drops the high byte of its last word.
 // The block is created at the first data value, with the working size; a size that is
 // not positive, or whose block would not fit a sequence, ends the decoding without a
 // block.
@@ -46,9 +49,11 @@ public:
 private:
     // Returns false once decoding is over.
     bool storeValue(uint8_t value);
+    bool storeWord(uint16_t word);
 
     int64_t width;
     int64_t height;
+    bool wordValues = false; // the data is declared short: 16 bits a value
     bool blockCreated = false;
     uno::Sequence<int8_t> bitmap;
     uint8_t* pixels = nullptr;

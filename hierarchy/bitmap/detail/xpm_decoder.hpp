@@ -24,10 +24,13 @@ std::string_view pixmapLineContent(std::string_view text, bool plainForm);
 
 // What a colour line defines.
 struct ColourLine {
-    bool hasKey = false;         // false when the line is shorter than the key
-    std::string_view key;        // the first charsPerPixel characters
-    std::string_view colourText; // after the last "c ", or the line less its first character
-    bool transparent = false;    // the value, lower-cased and folded, begins with "none"
+    bool hasKey = false;  // false when the line is shorter than the key
+    std::string_view key; // the first charsPerPixel characters
+    // After the last c key word ("c " right after the key or after a blank or tab);
+    // without one after the g, g4 or m key word, in that order; without any, the line
+    // less its first character.
+    std::string_view colourText;
+    bool transparent = false; // the value, lower-cased and folded, begins with "none"
 };
 ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel);
 
