@@ -1,12 +1,13 @@
 // The decoder compared with libXpm as a peer: generated pixmaps (random sizes, 1 to 3
-// characters per pixel, hex and named colours, None) are read by XpmReadFileToXpmImage,
-// their colours resolved with XParseColor, and compared pixel for pixel and mask bit for
-// mask bit with the holder's blocks, with and without a display.
+// characters per pixel, hex and named colours, None; a blank or a tab before the key
+// word, a c or only a g key, a symbolic name after the colour, every string indented,
+// comments holding old colour and pixel lines) are read by XpmReadFileToXpmImage, their
+// colours resolved with XParseColor, and compared pixel for pixel and mask bit for mask
+// bit with the holder's blocks, with and without a display.
 //
 // The generated files keep to what both read alike. Where the two differ by design the
-// generator stays away: the holder cuts a value at the last "c " of the line and keeps
-// keys of other kinds ("m", "s", "g") in the value only to retry without them, and it
-// paints an unresolvable colour black where the peer reports an error.
+// generator stays away: the holder paints an unresolvable colour black where the peer
+// reports an error, and on a key defined twice it takes the first colour line.
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -58,16 +59,28 @@ std::string generatePixmap(std::mt19937& rng, int& width, int& height) {
         if (seen.insert(key).second)
             keys.push_back(key);
     }
-    std::string text = "/* XPM */\nstatic char * peer[] = {\n\"" + std::to_string(width) + " " +
-                       std::to_string(height) + " " + std::to_string(colours) + " " +
-                       std::to_string(cpp) + "\",\n";
-    for (const std::string& key : keys)
-        text += "\"" + key + " c " + randomColour(rng) + "\",\n";
+    const std::string indent = rng() % 3 == 0 ? "   " : "";
+    std::string text = "/* XPM */\nstatic char * peer[] = {\n" + indent + "\"" +
+                       std::to_string(width) + " " + std::to_string(height) + " " +
+                       std::to_string(colours) + " " + std::to_string(cpp) + "\",\n";
+    // Old colour lines in a comment, which would shift the real ones.
+    if (rng() % 3 == 0)
+        text +=
+            "/* old colours:\n\"" + keys[0] + " c #123456\",\n\"" + keys[0] + " c None\",\n*/\n";
+    for (const std::string& key : keys) {
+        const char* const separator = rng() % 2 ? " " : "\t";
+        const char* const keyWord = rng() % 4 == 0 ? "g " : "c ";
+        const char* const symbol = rng() % 4 == 0 ? " s active_colour" : "";
+        text += indent + "\"" + key + separator + keyWord + randomColour(rng) + symbol + "\",\n";
+    }
     for (int y = 0; y < height; ++y) {
-        text += "\"";
+        text += indent + "\"";
         for (int x = 0; x < width; ++x)
             text += keys[rng() % keys.size()];
         text += y + 1 < height ? "\",\n" : "\"};\n";
+        if (y + 1 < height && rng() % 4 == 0)
+            text +=
+                "/* \"" + std::string(static_cast<size_t>(width * cpp), keys[0][0]) + "\", */\n";
     }
     return text;
 }
@@ -94,7 +107,13 @@ TEST(PeerComparison, GeneratedPixmapsDecodeAsThePeerDecodesThem) {
         std::vector<XColor> resolved(peer.ncolors);
         std::vector<bool> transparent(peer.ncolors);
         for (unsigned i = 0; i < peer.ncolors; ++i) {
-            const char* value = peer.colorTable[i].c_color;
+            // A colour display's fallback when a line has no c key.
+            const XpmColor& entry = peer.colorTable[i];
+            const char* value = entry.c_color    ? entry.c_color
+                                : entry.g_color  ? entry.g_color
+                                : entry.g4_color ? entry.g4_color
+                                                 : entry.m_color;
+            ASSERT_NE(value, nullptr);
             transparent[i] = strcasecmp(value, "none") == 0;
             if (!transparent[i]) {
                 ASSERT_TRUE(XParseColor(display, colormap, value, &resolved[i])) << value;
