@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/xpm.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
@@ -146,4 +148,53 @@ TEST(PeerComparison, GeneratedPixmapsDecodeAsThePeerDecodesThem) {
         }
         XpmFreeXpmImage(&peer);
     }
+}
+
+// Bitmaps of both data types against libX11's XReadBitmapFile: each row's last word of
+// a short bitmap whose rows have an odd number of bytes gives only its low byte.
+TEST(PeerComparison, GeneratedBitmapsDecodeAsTheXLibraryReadsThem) {
+    Display* display = static_cast<Display*>(testDisplay());
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    std::mt19937 rng(20261221);
+    ScratchDir dir;
+    for (const bool words : {false, true})
+        for (int width : {1, 5, 8, 9, 13, 16, 17, 24, 31, 40}) {
+            const int height = 3;
+            const int bytesPerRow = (width + 7) / 8;
+            const int values = words ? (bytesPerRow + 1) / 2 * height : bytesPerRow * height;
+            std::string text = "#define b_width " + std::to_string(width) + "\n#define b_height " +
+                               std::to_string(height) + "\nstatic " +
+                               (words ? "short" : "unsigned char") + " b_bits[] = {\n   ";
+            char value[16];
+            for (int i = 0; i < values; ++i) {
+                std::snprintf(value, sizeof value, words ? "0x%04x" : "0x%02x",
+                              static_cast<unsigned>(rng() % (words ? 65536 : 256)));
+                text += std::string(value) + (i + 1 < values ? ", " : "};\n");
+            }
+            const std::string file = dir.write("peer.xbm", text);
+            SCOPED_TRACE(std::string(words ? "short" : "char") + " width " + std::to_string(width));
+            unsigned peerWidth = 0, peerHeight = 0;
+            int xHot = 0, yHot = 0;
+            Pixmap pixmap = 0;
+            ASSERT_EQ(XReadBitmapFile(display, DefaultRootWindow(display), file.c_str(), &peerWidth,
+                                      &peerHeight, &pixmap, &xHot, &yHot),
+                      BitmapSuccess);
+            XImage* image = XGetImage(display, pixmap, 0, 0, peerWidth, peerHeight, 1, XYPixmap);
+            XFreePixmap(display, pixmap);
+            ASSERT_NE(image, nullptr);
+            const Decoded ours = decode(file);
+            ASSERT_EQ(ours.width, width);
+            const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const size_t row = static_cast<size_t>(height - 1 - y);
+                    // A set bit of the file is stored as 0, black in the bitmap palette.
+                    const bool set =
+                        (ours.image.at(64 + row * stride + static_cast<size_t>(x) / 8) &
+                         (0x80 >> (x % 8))) == 0;
+                    EXPECT_EQ(set, XGetPixel(image, x, y) != 0) << "pixel " << x << "," << y;
+                }
+            XDestroyImage(image);
+        }
 }
