@@ -2,6 +2,9 @@
 // both need: opening and closing the file, 32-bit positioning, measuring, and the links
 // to the neighbouring streams of a chain. It is part of both classes' layout but not of
 // the library's interface; the owning stream takes the mutex around every use.
+//
+// Not API: installed only because the streams' public headers hold it as a member. It may
+// change between releases without notice.
 #pragma once
 
 #include "hierarchy/frame/xconnectable.hpp"
