@@ -74,6 +74,7 @@ run_ctest() { # dir, extra ctest arguments...
 }
 
 step "formatting (clang-format)" scripts/check_format.sh
+step "source and header lists" scripts/check_source_lists.sh
 
 echo "== plain build"
 configure "$build/plain"
