@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 using namespace hierarchy_icon;
+using com::dax::mirl::hierarchy::IconForm;
+using com::dax::mirl::hierarchy::MaskOrigin;
 
 namespace {
 
@@ -349,13 +351,13 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
     EXPECT_EQ(fields.buildNumber, "xxxxx");
 }
 
-TEST(IconReport, DescribesEachFormAndMaskSource) {
-    IconSummary pixmap{"icons/medal.pm", FoundForm::Xpm, 32, 32, 3132, 192, MaskSource::MaskFile};
+TEST(IconReport, DescribesEachFormAndMaskOrigin) {
+    IconSummary pixmap{"icons/medal.pm", IconForm::Xpm, 32, 32, 3132, 192, MaskOrigin::MaskFile};
     EXPECT_EQ(describeIcon(pixmap), "icons/medal.pm: XPM 32x32, image 3132 bytes, mask 192 "
                                     "bytes, mask from the _m.bm file");
-    IconSummary missing{"nothing.xpm", FoundForm::NotRecognised, 0, 0, 0, 0, MaskSource::None};
+    IconSummary missing{"nothing.xpm", IconForm::NotRecognised, 0, 0, 0, 0, MaskOrigin::None};
     EXPECT_EQ(describeIcon(missing),
               "nothing.xpm: not recognised 0x0, image 0 bytes, mask 0 bytes, no mask");
-    EXPECT_STREQ(formName(FoundForm::Xpm2), "XPM2");
-    EXPECT_STREQ(maskSourceText(MaskSource::Pixmap), "mask from the pixmap");
+    EXPECT_STREQ(formName(IconForm::Xpm2), "XPM2");
+    EXPECT_STREQ(maskOriginText(MaskOrigin::Pixmap), "mask from the pixmap");
 }

@@ -2,27 +2,30 @@
 
 namespace hierarchy_icon {
 
-const char* formName(FoundForm form) {
+using com::dax::mirl::hierarchy::IconForm;
+using com::dax::mirl::hierarchy::MaskOrigin;
+
+const char* formName(IconForm form) {
     switch (form) {
-    case FoundForm::Xpm:
+    case IconForm::Xpm:
         return "XPM";
-    case FoundForm::Xpm2:
+    case IconForm::Xpm2:
         return "XPM2";
-    case FoundForm::Xbm:
+    case IconForm::Xbm:
         return "XBM";
-    case FoundForm::NotRecognised:
+    case IconForm::NotRecognised:
         break;
     }
     return "not recognised";
 }
 
-const char* maskSourceText(MaskSource source) {
-    switch (source) {
-    case MaskSource::Pixmap:
+const char* maskOriginText(MaskOrigin origin) {
+    switch (origin) {
+    case MaskOrigin::Pixmap:
         return "mask from the pixmap";
-    case MaskSource::MaskFile:
+    case MaskOrigin::MaskFile:
         return "mask from the _m.bm file";
-    case MaskSource::None:
+    case MaskOrigin::None:
         break;
     }
     return "no mask";
@@ -32,7 +35,7 @@ std::string describeIcon(const IconSummary& summary) {
     return summary.file + ": " + formName(summary.form) + " " + std::to_string(summary.width) +
            "x" + std::to_string(summary.height) + ", image " + std::to_string(summary.imageBytes) +
            " bytes, mask " + std::to_string(summary.maskBytes) + " bytes, " +
-           maskSourceText(summary.maskSource);
+           maskOriginText(summary.maskOrigin);
 }
 
 } // namespace hierarchy_icon

@@ -1,6 +1,5 @@
 #include "icon_tool.hpp"
 
-#include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "dib_block.hpp"
 #include "help_text.hpp"
 #include "icon_options.hpp"
@@ -8,10 +7,13 @@
 #include "icon_report.hpp"
 #include "png_writer.hpp"
 #include "preview_renderer.hpp"
-#include "hierarchy/process/version_record.hpp"
 #include "sheet_renderer.hpp"
+#include "tool_error.hpp"
 #include "version_report.hpp"
 #include "x_display.hpp"
+
+#include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "hierarchy/process/version_record.hpp"
 
 #include <sys/stat.h>
 
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace hierarchy_icon {
 namespace {
@@ -42,32 +45,6 @@ std::vector<uint8_t> bytesOf(const uno::Sequence<int8_t>& sequence) {
     return std::vector<uint8_t>(begin, begin + sequence.getLength());
 }
 
-FoundForm toFoundForm(hier::IconForm form) {
-    switch (form) {
-    case hier::IconForm::Xpm:
-        return FoundForm::Xpm;
-    case hier::IconForm::Xpm2:
-        return FoundForm::Xpm2;
-    case hier::IconForm::Xbm:
-        return FoundForm::Xbm;
-    case hier::IconForm::NotRecognised:
-        break;
-    }
-    return FoundForm::NotRecognised;
-}
-
-MaskSource toMaskSource(hier::MaskOrigin origin) {
-    switch (origin) {
-    case hier::MaskOrigin::Pixmap:
-        return MaskSource::Pixmap;
-    case hier::MaskOrigin::MaskFile:
-        return MaskSource::MaskFile;
-    case hier::MaskOrigin::None:
-        break;
-    }
-    return MaskSource::None;
-}
-
 DecodedIcon decodeIcon(void* display, const std::string& file) {
     auto* holder = new hier::VOVArurevIdorav(display, rtl::OString(file.c_str()));
     uno::Reference<awt::XBitmap> bitmap(holder);
@@ -76,12 +53,12 @@ DecodedIcon decodeIcon(void* display, const std::string& file) {
     icon.image = bytesOf(bitmap->getDIB());
     icon.mask = bytesOf(bitmap->getMaskDIB());
     icon.summary.file = file;
-    icon.summary.form = toFoundForm(holder->getForm());
+    icon.summary.form = holder->getForm();
     icon.summary.width = size.Width;
     icon.summary.height = size.Height;
     icon.summary.imageBytes = static_cast<int64_t>(icon.image.size());
     icon.summary.maskBytes = static_cast<int64_t>(icon.mask.size());
-    icon.summary.maskSource = toMaskSource(holder->getMaskOrigin());
+    icon.summary.maskOrigin = holder->getMaskOrigin();
     return icon;
 }
 
@@ -102,23 +79,58 @@ std::string unrecognisedReason(const std::string& file) {
     return "no XPM, XPM2 or XBM header with a non-zero width and height";
 }
 
-std::string writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Prints the icon's line on `out` and, on `err`, why it was not recognised or has no pixels.
+// Returns the icon's part of the exit status.
+int reportIcon(const DecodedIcon& icon, std::ostream& out, std::ostream& err) {
+    const IconSummary& summary = icon.summary;
+    out << describeIcon(summary) << "\n";
+    if (summary.form == hier::IconForm::NotRecognised) {
+        err << toolName << ": " << summary.file
+            << ": not recognised: " << unrecognisedReason(summary.file) << "\n";
+        return someNotRecognised;
+    }
+    if (icon.image.empty())
+        err << toolName << ": " << summary.file << ": header found (" << summary.width << "x"
+            << summary.height << ") but no pixel data\n";
+    return allRecognised;
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
-        return std::strerror(errno);
+        throw ToolError(ToolError::Kind::Output,
+                        "cannot write " + path + ": " + std::strerror(errno));
     const bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     std::string error = written ? std::string() : std::strerror(errno);
     if (std::fclose(file) != 0 && error.empty())
         error = std::strerror(errno);
-    return error;
+    if (!error.empty())
+        throw ToolError(ToolError::Kind::Output, "cannot write " + path + ": " + error);
+}
+
+// Writes the blocks asked for by --image and --mask, warning when a block is empty.
+void writeBlocks(const DecodedIcon& icon, const IconOptions& options, std::ostream& err) {
+    const std::string& file = icon.summary.file;
+    if (!options.imageOut.empty()) {
+        writeBytes(options.imageOut, icon.image);
+        if (icon.image.empty())
+            err << toolName << ": " << file << ": the image block is empty; " << options.imageOut
+                << " is an empty file\n";
+    }
+    if (!options.maskOut.empty()) {
+        writeBytes(options.maskOut, icon.mask);
+        if (icon.mask.empty())
+            err << toolName << ": " << file << ": the icon has no mask block; " << options.maskOut
+                << " is an empty file\n";
+    }
 }
 
 // The icon's picture ready for a PNG, or an empty image when it cannot be shown (the reason
 // then goes to `err`).
 RgbaImage previewOf(const DecodedIcon& icon, std::ostream& err) {
     const std::string& file = icon.summary.file;
-    if (icon.summary.form == FoundForm::NotRecognised)
+    if (icon.summary.form == hier::IconForm::NotRecognised)
         return {};
     std::string error;
     DibBlock image;
@@ -145,12 +157,10 @@ RgbaImage previewOf(const DecodedIcon& icon, std::ostream& err) {
     return renderPreview(composeIconPicture(image, mask));
 }
 
-bool writePng(const std::string& path, const RgbaImage& picture, std::ostream& err) {
+void writePng(const std::string& path, const RgbaImage& picture) {
     const std::string error = writePngFile(path, picture);
-    if (error.empty())
-        return true;
-    err << toolName << ": cannot write " << path << ": " << error << "\n";
-    return false;
+    if (!error.empty())
+        throw ToolError(ToolError::Kind::Output, "cannot write " + path + ": " + error);
 }
 
 void printVersion(std::ostream& out) {
@@ -159,15 +169,21 @@ void printVersion(std::ostream& out) {
     out << describeVersion(readVersionRecord(record.get()));
 }
 
+std::unique_ptr<XDisplayConnection> openDisplay(const IconOptions& options, std::ostream& err) {
+    if (options.noDisplay)
+        return std::make_unique<XDisplayConnection>();
+    auto display = std::make_unique<XDisplayConnection>(options.displayName.value_or(""));
+    if (!display->problem().empty())
+        err << toolName << ": " << display->problem() << "; decoding without a display\n";
+    return display;
+}
+
 } // namespace
 
 int runIconTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const ParsedCommandLine parsed = parseIconOptions(arguments);
-    if (!parsed.ok()) {
-        err << toolName << ": " << parsed.error << "\n"
-            << "Try '" << toolName << " --help' for more information.\n";
-        return usageOrOutputError;
-    }
+    if (!parsed.ok())
+        throw ToolError(ToolError::Kind::Usage, parsed.error);
     const IconOptions& options = parsed.options;
     if (options.showHelp) {
         out << iconHelpText();
@@ -176,67 +192,34 @@ int runIconTool(const std::vector<std::string>& arguments, std::ostream& out, st
     if (options.showVersion)
         printVersion(out);
 
-    std::unique_ptr<XDisplayConnection> display = std::make_unique<XDisplayConnection>();
-    if (!options.noDisplay) {
-        display = std::make_unique<XDisplayConnection>(options.displayName.value_or(""));
-        if (!display->problem().empty())
-            err << toolName << ": " << display->problem() << "; decoding without a display\n";
-    }
-
+    const std::unique_ptr<XDisplayConnection> display = openDisplay(options, err);
     int status = allRecognised;
+    std::optional<RgbaImage> preview;
     std::vector<RgbaImage> sheetPreviews;
-    for (size_t i = 0; i < options.icons.size(); ++i) {
-        const DecodedIcon icon = decodeIcon(display->get(), options.icons[i]);
-        const std::string& file = icon.summary.file;
-        out << describeIcon(icon.summary) << "\n";
-        if (icon.summary.form == FoundForm::NotRecognised) {
-            err << toolName << ": " << file << ": not recognised: " << unrecognisedReason(file)
-                << "\n";
-            status = std::max<int>(status, someNotRecognised);
-        } else if (icon.image.empty()) {
-            err << toolName << ": " << file << ": header found (" << icon.summary.width << "x"
-                << icon.summary.height << ") but no pixel data\n";
-        }
-
-        if (!options.imageOut.empty()) {
-            if (const std::string error = writeBytes(options.imageOut, icon.image);
-                !error.empty()) {
-                err << toolName << ": cannot write " << options.imageOut << ": " << error << "\n";
-                status = usageOrOutputError;
-            } else if (icon.image.empty()) {
-                err << toolName << ": " << file << ": the image block is empty; "
-                    << options.imageOut << " is an empty file\n";
-            }
-        }
-        if (!options.maskOut.empty()) {
-            if (const std::string error = writeBytes(options.maskOut, icon.mask); !error.empty()) {
-                err << toolName << ": cannot write " << options.maskOut << ": " << error << "\n";
-                status = usageOrOutputError;
-            } else if (icon.mask.empty()) {
-                err << toolName << ": " << file << ": the icon has no mask block; "
-                    << options.maskOut << " is an empty file\n";
-            }
-        }
-        const bool wantsPreview = i == 0 && !options.previewOut.empty();
+    for (const std::string& file : options.icons) {
+        const DecodedIcon icon = decodeIcon(display->get(), file);
+        status = std::max(status, reportIcon(icon, out, err));
+        writeBlocks(icon, options, err);
+        const bool wantsPreview = !preview && !options.previewOut.empty();
         if (wantsPreview || !options.sheetOut.empty()) {
-            RgbaImage preview = previewOf(icon, err);
-            if (wantsPreview) {
-                if (preview.width == 0) {
-                    err << toolName << ": no preview written to " << options.previewOut << ": "
-                        << file << " cannot be shown\n";
-                    status = std::max<int>(status, someNotRecognised);
-                } else if (!writePng(options.previewOut, preview, err)) {
-                    status = usageOrOutputError;
-                }
-            }
+            RgbaImage picture = previewOf(icon, err);
             if (!options.sheetOut.empty())
-                sheetPreviews.push_back(std::move(preview));
+                sheetPreviews.push_back(picture);
+            if (wantsPreview)
+                preview = std::move(picture);
         }
     }
-    if (!options.sheetOut.empty() && !sheetPreviews.empty()) {
-        if (!writePng(options.sheetOut, renderSheet(sheetPreviews), err))
-            status = usageOrOutputError;
+    if (preview) {
+        if (preview->width == 0) {
+            err << toolName << ": no preview written to " << options.previewOut << ": "
+                << options.icons.front() << " cannot be shown\n";
+            status = std::max<int>(status, someNotRecognised);
+        } else {
+            writePng(options.previewOut, *preview);
+        }
     }
+    if (!sheetPreviews.empty())
+        writePng(options.sheetOut, renderSheet(sheetPreviews));
     return status;
 }
 

@@ -4,13 +4,19 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    using namespace hierarchy_icon;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
-        return hierarchy_icon::runIconTool(arguments, std::cout, std::cerr);
+        return runIconTool(arguments, std::cout, std::cerr);
+    } catch (const ToolError& failure) {
+        std::cerr << "hierarchy-icon: " << failure.what() << "\n";
+        if (failure.isUsage())
+            std::cerr << "Try 'hierarchy-icon --help' for more information.\n";
+        return failure.status();
     } catch (const std::exception& failure) {
         std::cerr << "hierarchy-icon: " << failure.what() << "\n";
     } catch (...) {
         std::cerr << "hierarchy-icon: unexpected failure\n";
     }
-    return hierarchy_icon::usageOrOutputError;
+    return usageOrOutputError;
 }
