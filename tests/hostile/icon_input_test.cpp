@@ -8,7 +8,7 @@
 // are black and painted; every "none" colour line is transparent. The reader only reads
 // regular files (links followed): anything else behaves like a missing file.
 #include "hierarchy/bitmap/bitmap_holder.hpp"
-#include "bounded_run.hpp"
+#include "support/bounded_run.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 namespace {
 
 using namespace com::dax::mirl;
-using hostile::Bound;
+using test_support::Bound;
 using test_support::ScratchDir;
 
 // The decoded holder, as seen by the checks. Blocks are not copied: some are 2 GB of
@@ -343,7 +343,7 @@ TEST_P(HostileIcon, DecodesToItsDecidedResultWithinBounds) {
     const IconCase& c = GetParam();
     ScratchDir dir;
     const std::string path = c.make(dir);
-    const hostile::Outcome outcome = hostile::runBounded(
+    const test_support::Outcome outcome = test_support::runBounded(
         [&] {
             auto* holder = new hierarchy::VOVArurevIdorav(nullptr, rtl::OString(path.c_str()));
             uno::Reference<awt::XBitmap> ref(holder);
@@ -357,7 +357,7 @@ TEST_P(HostileIcon, DecodesToItsDecidedResultWithinBounds) {
             return c.check(r);
         },
         c.bound);
-    EXPECT_TRUE(hostile::withinBound(outcome, c.bound)) << describe(outcome, c.bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, c.bound)) << describe(outcome, c.bound);
 }
 
 std::string caseName(const ::testing::TestParamInfo<IconCase>& info) {

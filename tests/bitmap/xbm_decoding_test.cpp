@@ -14,7 +14,7 @@ Bytes rowsOf(const Decoded& d) {
 }
 } // namespace
 
-TEST(BitmapDecoding, EightByTwo) {
+TEST(XbmDecoding, EightByTwo) {
     const Decoded d = decode(fixture("glyph.xbm"));
     EXPECT_EQ(d.width, 8);
     EXPECT_EQ(d.height, 2);
@@ -26,7 +26,7 @@ TEST(BitmapDecoding, EightByTwo) {
     EXPECT_TRUE(d.mask.empty());
 }
 
-TEST(BitmapDecoding, DataLines) {
+TEST(XbmDecoding, DataLines) {
     struct Case {
         const char* what;
         std::string data;
@@ -74,7 +74,7 @@ TEST(BitmapDecoding, DataLines) {
     }
 }
 
-TEST(BitmapDecoding, ValuesPerRowFollowTheWidth) {
+TEST(XbmDecoding, ValuesPerRowFollowTheWidth) {
     ScratchDir dir;
     for (int width : {9, 16, 17}) {
         SCOPED_TRACE(width);
