@@ -349,6 +349,11 @@ TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
     EXPECT_EQ(cellScaleFor(64, 10, 64), 1);
     EXPECT_DOUBLE_EQ(cellScaleFor(128, 32, 64), 0.5);
 
+    // Declared first, so that it runs after the sheet is gone: the font data of the names is
+    // freed, as the tool does at exit.
+    struct FontRelease {
+        ~FontRelease() { releaseFontCaches(); }
+    } releaseAtEnd;
     const SheetLayout layout = layOutSheet(3, 64, 3);
     ContactSheet sheet(layout);
     // A red 16 x 16 icon (scale 4, fills the cell) and a 256 x 256 one, left half red and

@@ -3,6 +3,8 @@
 #include "preview_renderer.hpp"
 #include "text_repair.hpp"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -50,6 +52,11 @@ std::string baseName(const std::string& path) {
 }
 
 } // namespace
+
+void releaseFontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 double cellScaleFor(int width, int height, int cell) {
     const int longer = std::max(1, std::max(width, height));

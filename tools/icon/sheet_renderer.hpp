@@ -20,6 +20,11 @@ enum class CellMark { Unrecognised, TooLarge };
 // when it fits (nearest neighbour enlargement), below 1 when it must shrink.
 double cellScaleFor(int width, int height, int cell);
 
+// Frees the font data that drawing the names loaded (cairo's font caches and fontconfig's
+// configuration), so that a leak checker sees none at exit. Call it once every surface and
+// context is gone.
+void releaseFontCaches();
+
 class ContactSheet {
 public:
     explicit ContactSheet(const SheetLayout& layout);
