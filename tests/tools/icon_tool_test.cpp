@@ -505,6 +505,8 @@ TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
 }
 
 TEST(IconTool, JsonLinesReadBackWithPython) {
+    if (std::string(PYTHON3).empty())
+        GTEST_SKIP() << "needs python3";
     test_support::ScratchDir dir;
     const std::string oddName =
         dir.write("caf\xe9 \"q\".xpm", test_support::readFile(example("disk.xpm")));
