@@ -2,6 +2,7 @@
 // string_data.hpp. Copies share the buffer; nothing changes a buffer after creation.
 #pragma once
 
+#include "hierarchy/runtime/allocation_check.hpp"
 #include "hierarchy/runtime/rtl/string_data.hpp"
 
 #include <cstring>
@@ -11,20 +12,26 @@
 namespace rtl {
 namespace detail {
 
+using com::dax::mirl::runtime::requireAllocated;
+
 template <class C> struct StringOps;
 
 template <> struct StringOps<char> {
     using Data = rtl_String;
     static void empty(Data** d) { rtl_string_new(d); }
     static void make(Data** d, const char* s, int32_t n) {
-        rtl_string_newFromStr_WithLength(d, s, n);
+        requireAllocated(rtl_string_newFromStr_WithLength(d, s, n));
     }
-    static void alloc(Data** d, int32_t n) { rtl_string_new_WithLength(d, n); }
+    static void alloc(Data** d, int32_t n) { requireAllocated(rtl_string_new_WithLength(d, n)); }
     static void acquire(Data* d) noexcept { rtl_string_acquire(d); }
     static void release(Data* d) noexcept { rtl_string_release(d); }
-    static void concat(Data** d, Data* a, Data* b) { rtl_string_newConcat(d, a, b); }
+    static void concat(Data** d, Data* a, Data* b) {
+        requireAllocated(rtl_string_newConcat(d, a, b));
+    }
     static int32_t tokenCount(Data* d, char sep) { return rtl_string_getTokenCount(d, sep); }
-    static void token(Data** o, Data* d, int32_t i, char sep) { rtl_string_getToken(o, d, i, sep); }
+    static void token(Data** o, Data* d, int32_t i, char sep) {
+        requireAllocated(rtl_string_getToken(o, d, i, sep));
+    }
     static int32_t compare(const char* a, int32_t an, const char* b, int32_t bn) {
         return rtl_str_compare_WithLength(a, an, b, bn);
     }
@@ -37,15 +44,17 @@ template <> struct StringOps<char16_t> {
     using Data = rtl_uString;
     static void empty(Data** d) { rtl_uString_new(d); }
     static void make(Data** d, const char16_t* s, int32_t n) {
-        rtl_uString_newFromStr_WithLength(d, s, n);
+        requireAllocated(rtl_uString_newFromStr_WithLength(d, s, n));
     }
-    static void alloc(Data** d, int32_t n) { rtl_uString_new_WithLength(d, n); }
+    static void alloc(Data** d, int32_t n) { requireAllocated(rtl_uString_new_WithLength(d, n)); }
     static void acquire(Data* d) noexcept { rtl_uString_acquire(d); }
     static void release(Data* d) noexcept { rtl_uString_release(d); }
-    static void concat(Data** d, Data* a, Data* b) { rtl_uString_newConcat(d, a, b); }
+    static void concat(Data** d, Data* a, Data* b) {
+        requireAllocated(rtl_uString_newConcat(d, a, b));
+    }
     static int32_t tokenCount(Data* d, char16_t sep) { return rtl_uString_getTokenCount(d, sep); }
     static void token(Data** o, Data* d, int32_t i, char16_t sep) {
-        rtl_uString_getToken(o, d, i, sep);
+        requireAllocated(rtl_uString_getToken(o, d, i, sep));
     }
     static int32_t compare(const char16_t* a, int32_t an, const char16_t* b, int32_t bn) {
         return rtl_ustr_compare_WithLength(a, an, b, bn);
