@@ -2,22 +2,37 @@
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
+#include "hierarchy/frame/interface_declaration.hpp"
+#include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 #include "hierarchy/runtime/uno/xinterface.hpp"
 
 #include <cstdint>
 
+// The methods in table slot order, which callers compile against: append only.
+// available and closeInput cannot raise the buffer-size exception.
+#define HIERARCHY_XINPUTSTREAM_METHODS(METHOD, PARAMETER)                                          \
+    METHOD(int32_t, readBytes,                                                                     \
+           (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
+            uno::RuntimeException),                                                                \
+           PARAMETER(uno::Sequence<int8_t>&, aData), PARAMETER(int32_t, nBytesToRead))             \
+    METHOD(int32_t, readSomeBytes,                                                                 \
+           (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
+            uno::RuntimeException),                                                                \
+           PARAMETER(uno::Sequence<int8_t>&, aData), PARAMETER(int32_t, nMaxBytesToRead))          \
+    METHOD(void, skipBytes,                                                                        \
+           (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
+            uno::RuntimeException),                                                                \
+           PARAMETER(int32_t, nBytesToSkip))                                                       \
+    METHOD(int32_t, available,                                                                     \
+           (io::NotConnectedException, io::IOException, uno::RuntimeException))                    \
+    METHOD(void, closeInput, (io::NotConnectedException, io::IOException, uno::RuntimeException))
+
 namespace com::dax::mirl::io {
 
 class HIERARCHY_API XInputStream : public uno::XInterface {
 public:
-    // Raise NotConnectedException, BufferSizeExceededException, IOException or
-    // RuntimeException (available and closeInput: not the buffer-size one).
-    virtual int32_t readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) = 0;
-    virtual int32_t readSomeBytes(uno::Sequence<int8_t>& aData, int32_t nMaxBytesToRead) = 0;
-    virtual void skipBytes(int32_t nBytesToSkip) = 0;
-    virtual int32_t available() = 0;
-    virtual void closeInput() = 0;
+    HIERARCHY_XINPUTSTREAM_METHODS(HIERARCHY_PURE_METHOD, HIERARCHY_PARAMETER)
 
 protected:
     ~XInputStream() = default;
@@ -27,4 +42,11 @@ protected:
 
 namespace com::dax::mirl::uno {
 template <> struct HIERARCHY_API TypeGetter<io::XInputStream> { static const Type& get(); };
+template <> struct InterfaceDeclaration<io::XInputStream> {
+    static constexpr const char* name = "com.dax.mirl.io.XInputStream";
+    static constexpr InterfaceKey key = {0x31D8FDC1, 0x221E, 0x11D3, 0x9ECD0010, 0x5A677293};
+    template <class Table> static void describe(Table& table) {
+        HIERARCHY_XINPUTSTREAM_METHODS(HIERARCHY_DESCRIBE_METHOD, HIERARCHY_DESCRIBE_PARAMETER)
+    }
+};
 } // namespace com::dax::mirl::uno
