@@ -76,6 +76,13 @@ template <class I> struct UnoType<Reference<I>> {
 
 template <class T> using UnoTypeOf = UnoType<std::remove_cv_t<std::remove_reference_t<T>>>;
 
+// Callers compile against an interface's table: one table pointer and no data, its
+// slots XInterface's three and then the interface's methods in the order of its list.
+// Each interface header holds its class to this with a static_assert.
+template <class I>
+constexpr bool hasInterfaceLayout = std::is_polymorphic_v<I>&& std::is_base_of_v<XInterface, I> &&
+                                    sizeof(I) == sizeof(void*);
+
 // True for an out parameter: a non-const lvalue reference.
 template <class T>
 constexpr bool isOutParameter =

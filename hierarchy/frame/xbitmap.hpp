@@ -32,6 +32,7 @@ public:
 protected:
     ~XBitmap() = default;
 };
+static_assert(uno::hasInterfaceLayout<XBitmap>, "the table layout is fixed by its callers");
 
 } // namespace com::dax::mirl::awt
 

@@ -24,6 +24,7 @@ public:
 protected:
     ~XConnectable() = default;
 };
+static_assert(uno::hasInterfaceLayout<XConnectable>, "the table layout is fixed by its callers");
 
 } // namespace com::dax::mirl::io
 

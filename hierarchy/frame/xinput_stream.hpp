@@ -37,6 +37,7 @@ public:
 protected:
     ~XInputStream() = default;
 };
+static_assert(uno::hasInterfaceLayout<XInputStream>, "the table layout is fixed by its callers");
 
 } // namespace com::dax::mirl::io
 

@@ -21,6 +21,8 @@ public:
 protected:
     ~XLineInputStream() = default;
 };
+static_assert(uno::hasInterfaceLayout<XLineInputStream>,
+              "the table layout is fixed by its callers");
 
 } // namespace com::dax::mirl::hierarchy
 

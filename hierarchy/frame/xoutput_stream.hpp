@@ -29,6 +29,7 @@ public:
 protected:
     ~XOutputStream() = default;
 };
+static_assert(uno::hasInterfaceLayout<XOutputStream>, "the table layout is fixed by its callers");
 
 } // namespace com::dax::mirl::io
 

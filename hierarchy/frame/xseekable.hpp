@@ -24,6 +24,7 @@ public:
 protected:
     ~XSeekable() = default;
 };
+static_assert(uno::hasInterfaceLayout<XSeekable>, "the table layout is fixed by its callers");
 
 } // namespace com::dax::mirl::io
 
