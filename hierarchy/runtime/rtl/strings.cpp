@@ -4,7 +4,9 @@
 #include "hierarchy/runtime/rtl/ostring.hpp"
 #include "hierarchy/runtime/rtl/oustring.hpp"
 
+#include "hierarchy/runtime/detail/ascii_characters.hpp"
 #include "hierarchy/runtime/detail/counted_block.hpp"
+#include "hierarchy/runtime/detail/token_scan.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,6 +17,7 @@
 namespace {
 
 using namespace com::dax::mirl::runtime::detail;
+namespace runtime_detail = com::dax::mirl::runtime::detail;
 
 rtl_String emptyString = {kStaticCount, 0, {0}};
 rtl_uString emptyUString = {kStaticCount, 0, {0}};
@@ -90,27 +93,22 @@ template <class Data> bool concat(Data** out, Data* a, Data* b) noexcept {
     return true;
 }
 
+template <class Data, class C> std::basic_string_view<C> textOf(const Data* d) noexcept {
+    return std::basic_string_view<C>(d->buffer, static_cast<size_t>(d->length));
+}
+
 template <class Data, class C> int32_t tokenCount(Data* d, C sep) {
-    if (d->length == 0)
-        return 0;
-    return 1 + static_cast<int32_t>(std::count(d->buffer, d->buffer + d->length, sep));
+    // At most length + 1, which fits unless the text is INT32_MAX separators.
+    return static_cast<int32_t>(runtime_detail::tokenCount(textOf<Data, C>(d), sep));
 }
 
 template <class Data, class C> bool token(Data** out, Data* d, int32_t index, C sep) noexcept {
-    const C* p = d->buffer;
-    const C* end = p + d->length;
-    if (index < 0 || d->length == 0)
+    const std::basic_string_view<C> t = runtime_detail::tokenOf(textOf<Data, C>(d), index, sep);
+    if (t.empty())
         return share(out, staticEmpty<Data>());
-    for (int32_t i = 0; i < index; ++i) {
-        p = std::find(p, end, sep);
-        if (p == end)
-            return share(out, staticEmpty<Data>());
-        ++p;
-    }
-    const C* q = std::find(p, end, sep);
-    if (p == d->buffer && q == end)
-        return share(out, d);
-    return fromRange(out, p, static_cast<int32_t>(q - p));
+    if (t.size() == static_cast<size_t>(d->length))
+        return share(out, d); // the whole text is its only token
+    return fromRange(out, t.data(), static_cast<int32_t>(t.size()));
 }
 
 template <class C> int32_t compare(const C* a, int32_t an, const C* b, int32_t bn) {
@@ -165,13 +163,13 @@ bool rtl_string_newConcat(rtl_String** out, rtl_String* a, rtl_String* b) {
 bool rtl_string_newToLowerCase(rtl_String** out, rtl_String* text) {
     const char* b = text->buffer;
     const char* e = b + text->length;
-    const char* firstUpper = std::find_if(b, e, [](char c) { return c >= 'A' && c <= 'Z'; });
+    const char* firstUpper = std::find_if(b, e, isAsciiUpper);
     if (firstUpper == e)
         return share(out, text);
     rtl_String* d = allocData<rtl_String>(text->length);
     if (d == nullptr)
         return false;
-    std::transform(b, e, d->buffer, [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    std::transform(b, e, d->buffer, lowerAscii);
     replace(out, d);
     return true;
 }
