@@ -121,96 +121,99 @@ template <class C> int32_t compare(const C* a, int32_t an, const C* b, int32_t b
     return an < bn ? -1 : (an > bn ? 1 : 0);
 }
 
-template <class C> int32_t indexOf(const C* s, int32_t n, const C* t, int32_t tn) {
+// The first (or with `last`, the final) place of t in s; -1 when there is none.
+template <bool last, class C> int32_t find(const C* s, int32_t n, const C* t, int32_t tn) {
     if (tn <= 0 || n < tn)
         return -1;
     std::basic_string_view<C> v(s, static_cast<size_t>(n));
-    size_t i = v.find(std::basic_string_view<C>(t, static_cast<size_t>(tn)));
+    std::basic_string_view<C> w(t, static_cast<size_t>(tn));
+    size_t i = last ? v.rfind(w) : v.find(w);
     return i == v.npos ? -1 : static_cast<int32_t>(i);
 }
 
+template <class C> int32_t indexOf(const C* s, int32_t n, const C* t, int32_t tn) {
+    return find<false>(s, n, t, tn);
+}
+
 template <class C> int32_t lastIndexOf(const C* s, int32_t n, const C* t, int32_t tn) {
-    if (tn <= 0 || n < tn)
-        return -1;
-    std::basic_string_view<C> v(s, static_cast<size_t>(n));
-    size_t i = v.rfind(std::basic_string_view<C>(t, static_cast<size_t>(tn)));
-    return i == v.npos ? -1 : static_cast<int32_t>(i);
+    return find<true>(s, n, t, tn);
+}
+
+// A fresh block into *out; false (and *out as it was) when there is none.
+template <class Data> bool adoptFresh(Data** out, Data* fresh) noexcept {
+    if (fresh == nullptr)
+        return false;
+    replace(out, fresh);
+    return true;
 }
 
 } // namespace
 
+// The C functions that both widths have, once for each: `prefix` names the string
+// functions (rtl_string, rtl_uString), `characters` those on plain character ranges
+// (rtl_str, rtl_ustr).
+#define RTL_STRING_FUNCTIONS(prefix, characters, Data, C)                                          \
+    void prefix##_new(Data** out) {                                                                \
+        replace(out, staticEmpty<Data>());                                                         \
+    }                                                                                              \
+    bool prefix##_new_WithLength(Data** out, int32_t n) {                                          \
+        return adoptFresh(out, allocData<Data>(n));                                                \
+    }                                                                                              \
+    bool prefix##_newFromStr_WithLength(Data** out, const C* text, int32_t n) {                    \
+        return fromRange(out, text, n);                                                            \
+    }                                                                                              \
+    bool prefix##_newConcat(Data** out, Data* a, Data* b) {                                        \
+        return concat(out, a, b);                                                                  \
+    }                                                                                              \
+    void prefix##_assign(Data** target, Data* source) {                                            \
+        share(target, source);                                                                     \
+    }                                                                                              \
+    void prefix##_acquire(Data* text) {                                                            \
+        acquireData(text);                                                                         \
+    }                                                                                              \
+    void prefix##_release(Data* text) {                                                            \
+        releaseData(text);                                                                         \
+    }                                                                                              \
+    int32_t prefix##_getTokenCount(Data* text, C sep) {                                            \
+        return tokenCount(text, sep);                                                              \
+    }                                                                                              \
+    bool prefix##_getToken(Data** out, Data* text, int32_t index, C sep) {                         \
+        return token(out, text, index, sep);                                                       \
+    }                                                                                              \
+    int32_t characters##_compare_WithLength(const C* a, int32_t an, const C* b, int32_t bn) {      \
+        return compare(a, an, b, bn);                                                              \
+    }                                                                                              \
+    int32_t characters##_indexOfStr_WithLength(const C* s, int32_t n, const C* t, int32_t tn) {    \
+        return indexOf(s, n, t, tn);                                                               \
+    }
+
 extern "C" {
 
-void rtl_string_new(rtl_String** out) {
-    replace(out, staticEmpty<rtl_String>());
-}
-bool rtl_string_new_WithLength(rtl_String** out, int32_t n) {
-    rtl_String* d = allocData<rtl_String>(n);
-    if (d == nullptr)
-        return false;
-    replace(out, d);
-    return true;
-}
+RTL_STRING_FUNCTIONS(rtl_string, rtl_str, rtl_String, char)
+RTL_STRING_FUNCTIONS(rtl_uString, rtl_ustr, rtl_uString, char16_t)
+
+// The 8-bit forms only.
 bool rtl_string_newFromStr(rtl_String** out, const char* text) {
     return fromRange(out, text, text ? static_cast<int32_t>(std::strlen(text)) : 0);
-}
-bool rtl_string_newFromStr_WithLength(rtl_String** out, const char* text, int32_t n) {
-    return fromRange(out, text, n);
-}
-bool rtl_string_newConcat(rtl_String** out, rtl_String* a, rtl_String* b) {
-    return concat(out, a, b);
 }
 bool rtl_string_newToLowerCase(rtl_String** out, rtl_String* text) {
     const char* b = text->buffer;
     const char* e = b + text->length;
-    const char* firstUpper = std::find_if(b, e, isAsciiUpper);
+    const char* firstUpper = std::find_if(b, e, [](char c) { return isAsciiUpper(c); });
     if (firstUpper == e)
         return share(out, text);
     rtl_String* d = allocData<rtl_String>(text->length);
     if (d == nullptr)
         return false;
-    std::transform(b, e, d->buffer, lowerAscii);
+    std::transform(b, e, d->buffer, [](char c) { return lowerAscii(c); });
     replace(out, d);
     return true;
-}
-void rtl_string_assign(rtl_String** target, rtl_String* source) {
-    share(target, source);
-}
-void rtl_string_acquire(rtl_String* text) {
-    acquireData(text);
-}
-void rtl_string_release(rtl_String* text) {
-    releaseData(text);
-}
-int32_t rtl_string_getTokenCount(rtl_String* text, char sep) {
-    return tokenCount(text, sep);
-}
-bool rtl_string_getToken(rtl_String** out, rtl_String* text, int32_t index, char sep) {
-    return token(out, text, index, sep);
-}
-int32_t rtl_str_compare_WithLength(const char* a, int32_t an, const char* b, int32_t bn) {
-    return compare(a, an, b, bn);
-}
-int32_t rtl_str_indexOfStr_WithLength(const char* s, int32_t n, const char* t, int32_t tn) {
-    return indexOf(s, n, t, tn);
 }
 int32_t rtl_str_lastIndexOfStr_WithLength(const char* s, int32_t n, const char* t, int32_t tn) {
     return lastIndexOf(s, n, t, tn);
 }
 
-void rtl_uString_new(rtl_uString** out) {
-    replace(out, staticEmpty<rtl_uString>());
-}
-bool rtl_uString_new_WithLength(rtl_uString** out, int32_t n) {
-    rtl_uString* d = allocData<rtl_uString>(n);
-    if (d == nullptr)
-        return false;
-    replace(out, d);
-    return true;
-}
-bool rtl_uString_newFromStr_WithLength(rtl_uString** out, const char16_t* text, int32_t n) {
-    return fromRange(out, text, n);
-}
+// The 16-bit form only.
 bool rtl_uString_newFromWStr(rtl_uString** out, const wchar_t* text) {
     // Two passes, counting the units first, so that the one allocation is the block.
     auto isPair = [](uint32_t cp) { return cp > 0xFFFF && cp <= 0x10FFFF; };
@@ -235,31 +238,6 @@ bool rtl_uString_newFromWStr(rtl_uString** out, const wchar_t* text) {
     }
     replace(out, d);
     return true;
-}
-bool rtl_uString_newConcat(rtl_uString** out, rtl_uString* a, rtl_uString* b) {
-    return concat(out, a, b);
-}
-void rtl_uString_assign(rtl_uString** target, rtl_uString* source) {
-    share(target, source);
-}
-void rtl_uString_acquire(rtl_uString* text) {
-    acquireData(text);
-}
-void rtl_uString_release(rtl_uString* text) {
-    releaseData(text);
-}
-int32_t rtl_uString_getTokenCount(rtl_uString* text, char16_t sep) {
-    return tokenCount(text, sep);
-}
-bool rtl_uString_getToken(rtl_uString** out, rtl_uString* text, int32_t index, char16_t sep) {
-    return token(out, text, index, sep);
-}
-int32_t rtl_ustr_compare_WithLength(const char16_t* a, int32_t an, const char16_t* b, int32_t bn) {
-    return compare(a, an, b, bn);
-}
-int32_t rtl_ustr_indexOfStr_WithLength(const char16_t* s, int32_t n, const char16_t* t,
-                                       int32_t tn) {
-    return indexOf(s, n, t, tn);
 }
 }
 

@@ -47,35 +47,35 @@ void constructByClass(void* m, typelib_TypeClass c) {
     }
 }
 
+namespace {
+
+// Copies the counted pointer at `source`, taking one reference on it for the copy.
+template <class T, class Acquire>
+bool sharePointer(void* destination, void* source, Acquire acquire) noexcept {
+    T* p = *static_cast<T**>(source);
+    acquire(p);
+    *static_cast<T**>(destination) = p;
+    return true;
+}
+
+} // namespace
+
 bool copyByClass(void* d, void* s, typelib_TypeClass c) noexcept {
     switch (c) {
-    case typelib_TypeClass_STRING: {
-        rtl_uString* str = *static_cast<rtl_uString**>(s);
-        rtl_uString_acquire(str);
-        *static_cast<rtl_uString**>(d) = str;
-        return true;
-    }
-    case typelib_TypeClass_TYPE: {
-        auto* r = *static_cast<typelib_TypeDescriptionReference**>(s);
-        typelib_typedescriptionreference_acquire(r);
-        *static_cast<typelib_TypeDescriptionReference**>(d) = r;
-        return true;
-    }
+    case typelib_TypeClass_STRING:
+        return sharePointer<rtl_uString>(d, s, rtl_uString_acquire);
+    case typelib_TypeClass_TYPE:
+        return sharePointer<typelib_TypeDescriptionReference>(
+            d, s, typelib_typedescriptionreference_acquire);
     case typelib_TypeClass_ANY:
         return uno_any_copy(static_cast<uno_Any*>(d), static_cast<uno_Any*>(s));
-    case typelib_TypeClass_SEQUENCE: {
-        uno_Sequence* q = *static_cast<uno_Sequence**>(s);
-        uno_sequence_acquire(q);
-        *static_cast<uno_Sequence**>(d) = q;
-        return true;
-    }
-    case typelib_TypeClass_INTERFACE: {
-        auto* i = *static_cast<XInterface**>(s);
-        if (i)
-            i->acquire();
-        *static_cast<XInterface**>(d) = i;
-        return true;
-    }
+    case typelib_TypeClass_SEQUENCE:
+        return sharePointer<uno_Sequence>(d, s, uno_sequence_acquire);
+    case typelib_TypeClass_INTERFACE:
+        return sharePointer<XInterface>(d, s, [](XInterface* i) {
+            if (i)
+                i->acquire();
+        });
     default:
         std::memcpy(d, s, fixedSize(c));
         return true;
