@@ -1,19 +1,21 @@
 // How an interface of the library is declared once. Each interface header writes its
 // methods as one list macro, METHODS(METHOD, PARAMETER), one METHOD(result, name,
-// (exceptions...), PARAMETER(type, name)...) per method in slot order. The class body
-// expands the list into its pure virtual methods (HIERARCHY_PURE_METHOD), and the
-// header's InterfaceDeclaration specialisation expands the same list into the method
-// descriptions that the type getter registers (HIERARCHY_DESCRIBE_METHOD), so that the
-// table slots and the registered positions cannot disagree.
+// (exceptions...), PARAMETER(type, name)...) per method in slot order, and hands it to
+// HIERARCHY_INTERFACE with the interface's namespace, class name, type name and key.
+// That expands the list once into the class's pure virtual methods and once into the
+// method descriptions that its type getter registers, so that the table slots and the
+// registered positions cannot disagree.
 //
 // Parameter directions follow the binding: a non-const reference is an out parameter,
 // anything else an in parameter. Type classes and names come from UnoType.
 #pragma once
 
+#include "hierarchy/frame/hierarchy_api.hpp"
 #include "hierarchy/runtime/uno/exception.hpp"
 #include "hierarchy/runtime/uno/reference.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 #include "hierarchy/runtime/uno/type.hpp"
+#include "hierarchy/runtime/uno/xinterface.hpp"
 
 #include <cstdint>
 #include <type_traits>
@@ -104,3 +106,31 @@ constexpr bool isOutParameter =
         #methodName, {__VA_ARGS__});
 #define HIERARCHY_DESCRIBE_PARAMETER(type, parameterName)                                          \
     table.template parameter<type>(#parameterName)
+
+// The interface class `Namespace::Interface` with the methods of `METHODS`, its type
+// getter, and its declaration for the getter: type name `typeName`, `interfaceKey` as
+// (k1, k2, k3, k4, k5).
+#define HIERARCHY_INTERFACE(Namespace, Interface, typeName, interfaceKey, METHODS)                 \
+    namespace Namespace {                                                                          \
+    class HIERARCHY_API Interface : public ::com::dax::mirl::uno::XInterface {                     \
+    public:                                                                                        \
+        METHODS(HIERARCHY_PURE_METHOD, HIERARCHY_PARAMETER)                                        \
+                                                                                                   \
+    protected:                                                                                     \
+        ~Interface() = default;                                                                    \
+    };                                                                                             \
+    static_assert(::com::dax::mirl::uno::hasInterfaceLayout<Interface>,                            \
+                  "the table layout is fixed by its callers");                                     \
+    }                                                                                              \
+    namespace com::dax::mirl::uno {                                                                \
+    template <> struct HIERARCHY_API TypeGetter<Namespace::Interface> {                            \
+        static const Type& get();                                                                  \
+    };                                                                                             \
+    template <> struct InterfaceDeclaration<Namespace::Interface> {                                \
+        static constexpr const char* name = typeName;                                              \
+        static constexpr InterfaceKey key = {HIERARCHY_UNPARENTHESISE interfaceKey};               \
+        template <class Table> static void describe(Table& table) {                                \
+            METHODS(HIERARCHY_DESCRIBE_METHOD, HIERARCHY_DESCRIBE_PARAMETER)                       \
+        }                                                                                          \
+    };                                                                                             \
+    }

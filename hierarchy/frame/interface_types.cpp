@@ -26,7 +26,8 @@ template <class I> void buildUsedTypesOf() {
 }
 
 // Registers I from its declaration on first use.
-template <class I> const Type& interfaceType(std::atomic<const Type*>& slot) {
+template <class I> const Type& interfaceType() {
+    static std::atomic<const Type*> slot{nullptr};
     return buildOnce(slot, [] {
         using Declaration = InterfaceDeclaration<I>;
         hierarchy::detail::MethodTable table;
@@ -48,9 +49,9 @@ template <class I> const Type& interfaceType(std::atomic<const Type*>& slot) {
 
 // The base is built first, under the same lock.
 template <class E>
-const Type& exceptionType(std::atomic<const Type*>& slot, const Type& (*base)(),
-                          int32_t memberCount = 0,
+const Type& exceptionType(const Type& (*base)(), int32_t memberCount = 0,
                           const typelib_CompoundMember_Init* members = nullptr) {
+    static std::atomic<const Type*> slot{nullptr};
     return buildOnce(slot, [&] {
         return registerCompound(typelib_TypeClass_EXCEPTION, ExceptionName<E>::value,
                                 base ? &base() : nullptr, memberCount, members);
@@ -59,66 +60,43 @@ const Type& exceptionType(std::atomic<const Type*>& slot, const Type& (*base)(),
 
 } // namespace
 
-const Type& TypeGetter<io::XInputStream>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return interfaceType<io::XInputStream>(slot);
-}
-
-const Type& TypeGetter<io::XOutputStream>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return interfaceType<io::XOutputStream>(slot);
-}
-
-const Type& TypeGetter<io::XSeekable>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return interfaceType<io::XSeekable>(slot);
-}
-
-const Type& TypeGetter<io::XConnectable>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return interfaceType<io::XConnectable>(slot);
-}
-
-const Type& TypeGetter<hierarchy::XLineInputStream>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return interfaceType<hierarchy::XLineInputStream>(slot);
-}
-
-const Type& TypeGetter<awt::XBitmap>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return interfaceType<awt::XBitmap>(slot);
-}
+#define INTERFACE_TYPE_GETTER(Interface)                                                           \
+    const Type& TypeGetter<Interface>::get() {                                                     \
+        return interfaceType<Interface>();                                                         \
+    }
+INTERFACE_TYPE_GETTER(io::XInputStream)
+INTERFACE_TYPE_GETTER(io::XOutputStream)
+INTERFACE_TYPE_GETTER(io::XSeekable)
+INTERFACE_TYPE_GETTER(io::XConnectable)
+INTERFACE_TYPE_GETTER(hierarchy::XLineInputStream)
+INTERFACE_TYPE_GETTER(awt::XBitmap)
+#undef INTERFACE_TYPE_GETTER
 
 const Type& TypeGetter<Exception>::get() {
-    static std::atomic<const Type*> slot{nullptr};
     static const typelib_CompoundMember_Init members[] = {
         {typelib_TypeClass_STRING, "string", "com.dax.mirl.uno.Exception::Message"},
         {typelib_TypeClass_INTERFACE, "com.dax.mirl.uno.XInterface",
          "com.dax.mirl.uno.Exception::Context"}};
-    return exceptionType<Exception>(slot, nullptr, 2, members);
+    return exceptionType<Exception>(nullptr, 2, members);
 }
 
 const Type& TypeGetter<io::IOException>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return exceptionType<io::IOException>(slot, typeOf<Exception>);
+    return exceptionType<io::IOException>(typeOf<Exception>);
 }
 
 const Type& TypeGetter<io::NotConnectedException>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return exceptionType<io::NotConnectedException>(slot, typeOf<io::IOException>);
+    return exceptionType<io::NotConnectedException>(typeOf<io::IOException>);
 }
 
 const Type& TypeGetter<io::BufferSizeExceededException>::get() {
-    static std::atomic<const Type*> slot{nullptr};
-    return exceptionType<io::BufferSizeExceededException>(slot, typeOf<io::IOException>);
+    return exceptionType<io::BufferSizeExceededException>(typeOf<io::IOException>);
 }
 
 const Type& TypeGetter<lang::IllegalArgumentException>::get() {
-    static std::atomic<const Type*> slot{nullptr};
     static const typelib_CompoundMember_Init members[] = {
         {typelib_TypeClass_SHORT, "short",
          "com.dax.mirl.lang.IllegalArgumentException::ArgumentPosition"}};
-    return exceptionType<lang::IllegalArgumentException>(slot, typeOf<Exception>, 1, members);
+    return exceptionType<lang::IllegalArgumentException>(typeOf<Exception>, 1, members);
 }
 
 const Type& TypeGetter<awt::Size>::get() {

@@ -23,32 +23,14 @@ struct Size {
     METHOD(uno::Sequence<int8_t>, getDIB, (uno::RuntimeException))                                 \
     METHOD(uno::Sequence<int8_t>, getMaskDIB, (uno::RuntimeException))
 
-namespace com::dax::mirl::awt {
-
-class HIERARCHY_API XBitmap : public uno::XInterface {
-public:
-    HIERARCHY_XBITMAP_METHODS(HIERARCHY_PURE_METHOD, HIERARCHY_PARAMETER)
-
-protected:
-    ~XBitmap() = default;
-};
-static_assert(uno::hasInterfaceLayout<XBitmap>, "the table layout is fixed by its callers");
-
-} // namespace com::dax::mirl::awt
-
 namespace com::dax::mirl::uno {
 template <> struct HIERARCHY_API TypeGetter<awt::Size> { static const Type& get(); };
-template <> struct HIERARCHY_API TypeGetter<awt::XBitmap> { static const Type& get(); };
 template <> struct UnoType<awt::Size> {
     static constexpr TypeClass typeClass = typelib_TypeClass_STRUCT;
     static const char* name() { return "com.dax.mirl.awt.Size"; }
     static void build() { typeOf<awt::Size>(); }
 };
-template <> struct InterfaceDeclaration<awt::XBitmap> {
-    static constexpr const char* name = "com.dax.mirl.awt.XBitmap";
-    static constexpr InterfaceKey key = {0xE227A3AB, 0x33D6, 0x11D1, 0xAABE00A0, 0x249D5590};
-    template <class Table> static void describe(Table& table) {
-        HIERARCHY_XBITMAP_METHODS(HIERARCHY_DESCRIBE_METHOD, HIERARCHY_DESCRIBE_PARAMETER)
-    }
-};
 } // namespace com::dax::mirl::uno
+
+HIERARCHY_INTERFACE(com::dax::mirl::awt, XBitmap, "com.dax.mirl.awt.XBitmap",
+                    (0xE227A3AB, 0x33D6, 0x11D1, 0xAABE00A0, 0x249D5590), HIERARCHY_XBITMAP_METHODS)

@@ -28,26 +28,6 @@
            (io::NotConnectedException, io::IOException, uno::RuntimeException))                    \
     METHOD(void, closeInput, (io::NotConnectedException, io::IOException, uno::RuntimeException))
 
-namespace com::dax::mirl::io {
-
-class HIERARCHY_API XInputStream : public uno::XInterface {
-public:
-    HIERARCHY_XINPUTSTREAM_METHODS(HIERARCHY_PURE_METHOD, HIERARCHY_PARAMETER)
-
-protected:
-    ~XInputStream() = default;
-};
-static_assert(uno::hasInterfaceLayout<XInputStream>, "the table layout is fixed by its callers");
-
-} // namespace com::dax::mirl::io
-
-namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<io::XInputStream> { static const Type& get(); };
-template <> struct InterfaceDeclaration<io::XInputStream> {
-    static constexpr const char* name = "com.dax.mirl.io.XInputStream";
-    static constexpr InterfaceKey key = {0x31D8FDC1, 0x221E, 0x11D3, 0x9ECD0010, 0x5A677293};
-    template <class Table> static void describe(Table& table) {
-        HIERARCHY_XINPUTSTREAM_METHODS(HIERARCHY_DESCRIBE_METHOD, HIERARCHY_DESCRIBE_PARAMETER)
-    }
-};
-} // namespace com::dax::mirl::uno
+HIERARCHY_INTERFACE(com::dax::mirl::io, XInputStream, "com.dax.mirl.io.XInputStream",
+                    (0x31D8FDC1, 0x221E, 0x11D3, 0x9ECD0010, 0x5A677293),
+                    HIERARCHY_XINPUTSTREAM_METHODS)

@@ -20,26 +20,6 @@
            (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
             uno::RuntimeException))
 
-namespace com::dax::mirl::io {
-
-class HIERARCHY_API XOutputStream : public uno::XInterface {
-public:
-    HIERARCHY_XOUTPUTSTREAM_METHODS(HIERARCHY_PURE_METHOD, HIERARCHY_PARAMETER)
-
-protected:
-    ~XOutputStream() = default;
-};
-static_assert(uno::hasInterfaceLayout<XOutputStream>, "the table layout is fixed by its callers");
-
-} // namespace com::dax::mirl::io
-
-namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<io::XOutputStream> { static const Type& get(); };
-template <> struct InterfaceDeclaration<io::XOutputStream> {
-    static constexpr const char* name = "com.dax.mirl.io.XOutputStream";
-    static constexpr InterfaceKey key = {0x31D8FDC2, 0x221E, 0x11D3, 0x9ECD0010, 0x5A677293};
-    template <class Table> static void describe(Table& table) {
-        HIERARCHY_XOUTPUTSTREAM_METHODS(HIERARCHY_DESCRIBE_METHOD, HIERARCHY_DESCRIBE_PARAMETER)
-    }
-};
-} // namespace com::dax::mirl::uno
+HIERARCHY_INTERFACE(com::dax::mirl::io, XOutputStream, "com.dax.mirl.io.XOutputStream",
+                    (0x31D8FDC2, 0x221E, 0x11D3, 0x9ECD0010, 0x5A677293),
+                    HIERARCHY_XOUTPUTSTREAM_METHODS)

@@ -15,26 +15,6 @@
     METHOD(int64_t, getPosition, (io::IOException, uno::RuntimeException))                         \
     METHOD(int64_t, getLength, (io::IOException, uno::RuntimeException))
 
-namespace com::dax::mirl::io {
-
-class HIERARCHY_API XSeekable : public uno::XInterface {
-public:
-    HIERARCHY_XSEEKABLE_METHODS(HIERARCHY_PURE_METHOD, HIERARCHY_PARAMETER)
-
-protected:
-    ~XSeekable() = default;
-};
-static_assert(uno::hasInterfaceLayout<XSeekable>, "the table layout is fixed by its callers");
-
-} // namespace com::dax::mirl::io
-
-namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<io::XSeekable> { static const Type& get(); };
-template <> struct InterfaceDeclaration<io::XSeekable> {
-    static constexpr const char* name = "com.dax.mirl.io.XSeekable";
-    static constexpr InterfaceKey key = {0xA70C54B0, 0xA297, 0x11D3, 0xABD600A0, 0x249D5590};
-    template <class Table> static void describe(Table& table) {
-        HIERARCHY_XSEEKABLE_METHODS(HIERARCHY_DESCRIBE_METHOD, HIERARCHY_DESCRIBE_PARAMETER)
-    }
-};
-} // namespace com::dax::mirl::uno
+HIERARCHY_INTERFACE(com::dax::mirl::io, XSeekable, "com.dax.mirl.io.XSeekable",
+                    (0xA70C54B0, 0xA297, 0x11D3, 0xABD600A0, 0x249D5590),
+                    HIERARCHY_XSEEKABLE_METHODS)
