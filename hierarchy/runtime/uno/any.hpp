@@ -29,10 +29,10 @@ public:
     Any& operator=(const Any& o) {
         if (this != &o) {
             uno_Any fresh;
-            if (!uno_any_copy(&fresh, &o.value)) {
+            const bool copied = uno_any_copy(&fresh, &o.value);
+            if (!copied)
                 uno_any_destruct(&fresh); // the empty any the failed copy left
-                throw std::bad_alloc();
-            }
+            runtime::requireAllocated(copied);
             uno_any_destruct(&value);
             adopt(fresh);
         }
