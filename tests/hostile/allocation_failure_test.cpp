@@ -6,7 +6,7 @@
 #include "hierarchy/runtime/rtl/ostring.hpp"
 #include "hierarchy/runtime/rtl/oustring.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
-#include "bounded_run.hpp"
+#include "support/bounded_run.hpp"
 #include "support/open_descriptors.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -85,14 +85,14 @@ struct AllocationCase {
 class AllocationFailure : public ::testing::TestWithParam<AllocationCase> {};
 
 TEST_P(AllocationFailure, DecodeLetsBadAllocThroughAndReleasesEverything) {
-    if (hostile::sanitizedBuild())
+    if (test_support::sanitizedBuild())
         GTEST_SKIP() << "address-space limits do not work with sanitizers";
     test_support::ScratchDir dir;
     const std::string path = dir.write("icon.pm", GetParam().content);
-    const hostile::Bound bound{30, 64};
-    const hostile::Outcome outcome =
-        hostile::runBounded([&] { return decodeUnderLimit(path, 50); }, bound);
-    EXPECT_TRUE(hostile::withinBound(outcome, bound)) << describe(outcome, bound);
+    const test_support::Bound bound{30, 64};
+    const test_support::Outcome outcome =
+        test_support::runBounded([&] { return decodeUnderLimit(path, 50); }, bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
 }
 
 // Each claims blocks of 1 to 2 GB: far more than the limit leaves.
@@ -157,11 +157,11 @@ std::string runtimeBlocksUnderLimit() {
 }
 
 TEST(RuntimeAllocationFailure, CFunctionsReportItAndValueClassesThrow) {
-    if (hostile::sanitizedBuild())
+    if (test_support::sanitizedBuild())
         GTEST_SKIP() << "address-space limits do not work with sanitizers";
-    const hostile::Bound bound{30, 64};
-    const hostile::Outcome outcome = hostile::runBounded(runtimeBlocksUnderLimit, bound);
-    EXPECT_TRUE(hostile::withinBound(outcome, bound)) << describe(outcome, bound);
+    const test_support::Bound bound{30, 64};
+    const test_support::Outcome outcome = test_support::runBounded(runtimeBlocksUnderLimit, bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
 }
 
 } // namespace
