@@ -11,13 +11,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAILED: $*"; status=1; }
-hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_PNG=TRUE)
+hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_CLI11=TRUE)
 
 # Top level, defaults: configures, with a notice per part left out.
 if cmake -S "$source" -B "$work/auto" "${hide[@]}" >"$work/auto.log" 2>&1; then
   grep -qx -- '-- hierarchy: tests not built, missing libgtest-dev' "$work/auto.log" ||
     fail "no notice for the tests"
-  grep -qx -- '-- hierarchy: tools not built, missing libpng-dev' "$work/auto.log" ||
+  grep -qx -- '-- hierarchy: tools not built, missing libcli11-dev' "$work/auto.log" ||
     fail "no notice for the tools"
   [ -d "$work/auto/examples" ] || fail "the examples are not configured by default"
   [ ! -d "$work/auto/tests" ] || fail "the tests are configured without GoogleTest"

@@ -3,15 +3,14 @@
 // of a 64-bit signed value is reported instead of giving an undefined result.
 #pragma once
 
+#include "hierarchy/runtime/detail/ascii_characters.hpp"
+
 #include <cstdint>
 #include <string_view>
 
 namespace com::dax::mirl::hierarchy::detail {
 
-// Whitespace as the C library's isspace sees it in the C locale.
-constexpr bool isAsciiSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using runtime::detail::isAsciiSpace;
 
 struct NumberRun {
     int count = 0;           // numbers read before the first one that could not be read

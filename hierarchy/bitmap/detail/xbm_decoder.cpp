@@ -6,18 +6,6 @@
 
 namespace com::dax::mirl::hierarchy::detail {
 
-std::string_view tokenOf(std::string_view text, size_t index, char separator) {
-    size_t begin = 0;
-    for (size_t i = 0; i < index; ++i) {
-        const size_t next = text.find(separator, begin);
-        if (next == std::string_view::npos)
-            return {};
-        begin = next + 1;
-    }
-    const size_t end = text.find(separator, begin);
-    return text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
-}
-
 void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height) {
     const std::string_view name = tokenOf(folded, 1, ' ');
     const std::string_view valueText = tokenOf(folded, 2, ' ');

@@ -9,6 +9,7 @@
 // block.
 #pragma once
 
+#include "hierarchy/runtime/detail/token_scan.hpp"
 #include "hierarchy/runtime/rtl/ostring.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
@@ -27,8 +28,7 @@ constexpr uint8_t storedBitmapByte(uint8_t value) {
     return static_cast<uint8_t>(~reversed);
 }
 
-// Token `index` of `text` for `separator`, following the runtime's token rule.
-std::string_view tokenOf(std::string_view text, size_t index, char separator);
+using runtime::detail::tokenOf;
 
 // Reads a "#define NAME VALUE" line, whitespace already folded to single blanks: a name
 // ending in "_width" sets `width`, one ending in "_height" sets `height` (a value too
