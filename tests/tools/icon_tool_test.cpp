@@ -218,9 +218,9 @@ TEST(IconTool, HelpAndVersion) {
     char* record = GetVersionInfo();
     const std::string letter(1, record[45]);
     const std::string expected =
-        std::string("hierarchy-icon " HIERARCHY_VERSION_STRING "\nbuild time:     ") + record + "\n" + "build date:     " + (record + 20) +
-        "\n" + "version number: " + (record + 40) + "\n" + "version letter: " + letter + "\n" +
-        "build number:   " + (record + 46) + "\n";
+        std::string("hierarchy-icon " HIERARCHY_VERSION_STRING "\nbuild time:     ") + record +
+        "\n" + "build date:     " + (record + 20) + "\n" + "version number: " + (record + 40) +
+        "\n" + "version letter: " + letter + "\n" + "build number:   " + (record + 46) + "\n";
     ::operator delete(record);
     for (const char* option : {"--version", "-V"}) {
         const ToolRun version = runIconTool({option});
