@@ -118,7 +118,8 @@ void useOutputStream(const std::string& path) {
     uno::Reference<uno::XInterface> object = asInterface(stream.get());
     check(answers(object), "FileOutStream answers as XInterface");
 
-    writeText(out, "first\r\nsecond\n");
+    writeText(out, "first\r\n");
+    writeText(stream, "second\n"); // the class reference converts to the interface's
     check(lengthOf(seekable) == 14, "FileOutStream length through XSeekable");
     check(hasNoNeighbours(link), "FileOutStream starts without neighbours");
 
@@ -153,6 +154,7 @@ void useInputStream(const std::string& path) {
     seekable->seek(0);
     check(readCount(in, 5) == 5 && in->available() == 9, "FileInStream reads bytes");
     check(hasNoNeighbours(link), "FileInStream starts without neighbours");
+    check(readCount(stream, 0) == 0 && lengthOf(stream) == 14, "the class reference as argument");
 
     uno::Reference<hierarchy::XLineInputStream> queriedLines(object, uno::UNO_QUERY);
     uno::Reference<io::XInputStream> queriedIn(lines, uno::UNO_QUERY);
@@ -274,6 +276,7 @@ void decodeIcon(const char* path) {
     uno::Reference<awt::XBitmap> queried(object, uno::UNO_QUERY);
     uno::Reference<io::XInputStream> notOffered(object, uno::UNO_QUERY);
     const awt::Size size = sizeOf(queried);
+    check(sizeOf(icon).Width == size.Width, "the class reference as argument");
     check(size.Width > 0 && size.Height > 0, "the icon is decoded");
     check(icon->getDIB().getLength() > 54, "the icon has its image block");
     check(bitmap->getMaskDIB().getLength() >= 0, "the mask block can be read");
