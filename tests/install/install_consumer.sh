@@ -41,6 +41,34 @@ while IFS= read -r header; do
   fi
 done < <(find "$prefix/include" -name '*.hpp' | sort)
 
+# What a caller's compiler may refer to directly: the type information of every exception
+# (to catch it by type), and the component template's overrides with their interface
+# thunks (called directly once the compiler knows an object's class).
+required=(
+  "typeinfo for com::dax::mirl::uno::Exception"
+  "typeinfo for com::dax::mirl::uno::RuntimeException"
+  "typeinfo for com::dax::mirl::io::IOException"
+  "typeinfo for com::dax::mirl::io::NotConnectedException"
+  "typeinfo for com::dax::mirl::io::BufferSizeExceededException"
+  "typeinfo for com::dax::mirl::lang::IllegalArgumentException"
+  "typeinfo for com::dax::mirl::hierarchy::FileInStream"
+  "typeinfo for com::dax::mirl::hierarchy::FileOutStream"
+  "typeinfo for com::dax::mirl::hierarchy::VOVArurevIdorav")
+exported=$(nm -D --defined-only -C "$libdir/libhierarchy.so" "$libdir/libhierarchy-runtime.so" |
+           sed 's/@@HIERARCHY[A-Z_]*_1$//')
+for symbol in "${required[@]}"; do
+  grep -qF -- " $symbol" <<<"$exported" || { echo "not exported: $symbol"; exit 1; }
+done
+for class in "io::XInputStream, com::dax::mirl::io::XSeekable" "io::XOutputStream" "awt::XBitmap"; do
+  for member in "acquire()" "release()" "queryInterface(com::dax::mirl::uno::Type const&)"; do
+    for kind in "" "non-virtual thunk to "; do
+      grep -qE -- " ${kind}com::dax::mirl::hierarchy::Component<com::dax::mirl::${class}.*>::${member//[()&]/.}\$" \
+          <<<"$exported" ||
+        { echo "not exported: ${kind}Component<${class}...>::$member"; exit 1; }
+    done
+  done
+done
+
 compilers=()
 for cxx in g++ clang++; do
   command -v "$cxx" >/dev/null && compilers+=("$cxx")
