@@ -100,7 +100,12 @@ void acquireSeq(uno_Sequence* s) {
 }
 
 void releaseSeq(uno_Sequence* s) {
-    if (s && !isStatic(s) && __atomic_sub_fetch(&s->refCount, 1, __ATOMIC_ACQ_REL) == 0)
+    if (!s || isStatic(s))
+        return;
+    // A count of 1 is the caller's own reference: no other thread can hold one to take
+    // or drop, so the block is freed without a locked decrement.
+    if (__atomic_load_n(&s->refCount, __ATOMIC_ACQUIRE) == 1 ||
+        __atomic_sub_fetch(&s->refCount, 1, __ATOMIC_ACQ_REL) == 0)
         std::free(s);
 }
 
