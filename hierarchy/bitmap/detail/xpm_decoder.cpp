@@ -92,8 +92,7 @@ void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) 
         const uint32_t entry = lookUp(x);
         if (entry & PixelKeyTable::painted) {
             if (x < last) {
-                const uint32_t bgr = entry & 0xFFFFFFu;
-                std::memcpy(imageRow, &bgr, 4);
+                storeLittleEndian32(imageRow, entry & 0xFFFFFFu);
             } else {
                 imageRow[0] = static_cast<uint8_t>(entry);
                 imageRow[1] = static_cast<uint8_t>(entry >> 8);
