@@ -25,7 +25,13 @@ public:
 
     uint32_t findOneChar(unsigned char c) const { return direct[c]; }
     uint32_t findTwoChars(unsigned char a, unsigned char b) const {
-        return direct[a | (static_cast<uint32_t>(b) << 8)];
+        return direct[twoCharIndex(a, b)];
+    }
+    // The direct table of one- and two-character keys, for loops that look up many
+    // pixels: a key's entry is at its character (one), or at twoCharIndex (two).
+    const uint32_t* directEntries() const { return direct.get(); }
+    static uint32_t twoCharIndex(unsigned char a, unsigned char b) {
+        return a | (static_cast<uint32_t>(b) << 8);
     }
     uint32_t find(const char* key) const;
 
