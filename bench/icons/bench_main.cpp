@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> large{directory + "/large-2cpp.xpm"};
     const std::vector<std::string> huge{directory + "/huge-2cpp.xpm"};
     compare("icon-4096-2cpp", xpmPeer, decoding(huge, 1, ours), decoding(huge, 1, libXpm));
+    compare("icon-4096-2cpp-limit", xpmPeer, decoding(huge, 1, limit), decoding(huge, 1, libXpm));
     compare("icon-4096-2cpp-linear", "16 icon-1024-2cpp", decoding(huge, 1, ours),
             decoding(large, 16, ours));
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -20,8 +21,19 @@ struct FreeBlock {
 };
 using Block = std::unique_ptr<uint8_t[], FreeBlock>;
 
+// As the library makes its blocks: zeroed, and backed by huge pages where they are
+// large and the system gives them on request.
 Block zeroedBlock(size_t size) {
-    return Block(static_cast<uint8_t*>(std::calloc(1, size)));
+    Block block(static_cast<uint8_t*>(std::calloc(1, size)));
+    constexpr uintptr_t kExtent = uintptr_t{2} * 1024 * 1024;
+    if (block && size >= 4 * kExtent) {
+        const uintptr_t first = reinterpret_cast<uintptr_t>(block.get());
+        const uintptr_t begin = (first + kExtent - 1) & ~(kExtent - 1);
+        const uintptr_t end = (first + size) & ~(kExtent - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return block;
 }
 
 // The pixels of one picture, filled line by line.
@@ -49,12 +61,13 @@ struct Picture {
         const size_t stored = height - 1 - rowsDone++;
         uint8_t* row = image.get() + 60 + stride * stored;
         uint8_t* maskRow = mask.get() + 64 + maskStride * stored;
-        for (unsigned x = 0; x < width; ++x, pixel += cpp) {
-            const uint8_t value = pixel[0];
-            row[3 * x] = value;
-            row[3 * x + 1] = value;
-            row[3 * x + 2] = value;
+        // One 4-byte store per pixel but the last (its fourth byte is the next pixel's
+        // first), the last pixel in 3 bytes.
+        for (unsigned x = 0; x + 1 < width; ++x, pixel += cpp) {
+            const uint32_t value = pixel[0] * 0x010101u;
+            std::memcpy(row + 3 * x, &value, 4);
         }
+        row[3 * (width - 1)] = row[3 * (width - 1) + 1] = row[3 * (width - 1) + 2] = pixel[0];
         // Every pixel is painted: whole mask bytes, then the bits of the last pixels.
         std::memset(maskRow, 0xFF, width / 8);
         if (width % 8)
