@@ -225,9 +225,14 @@ uno::Sequence<int8_t> FileInStream::readLine() {
     const size_t lineEnd = findLineEnd();
     if (lineEnd == m_readEnd)
         return readLineAcrossRefills();
-    // The common case: the whole line lies in the buffer. It is copied out once, with
-    // the terminator's byte standing in for the final 0 (it is consumed here anyway),
-    // before the look-ahead for a CR's LF can refill the buffer.
+    return takeBufferedLine(lineEnd);
+}
+
+uno::Sequence<int8_t> FileInStream::takeBufferedLine(size_t lineEnd) {
+    // The whole line lies in the buffer. It is copied out once, with the terminator's
+    // byte standing in for the final 0 (it is consumed here anyway), before the
+    // look-ahead for a CR's LF can refill the buffer. One named result, returned as
+    // itself, so that it is built in the caller's place.
     const size_t length = lineEnd - m_readBegin;
     char* const begin = m_readAhead.get() + m_readBegin;
     const char terminator = begin[length];

@@ -85,6 +85,8 @@ private:
     void moveTo(int64_t offset) noexcept;
     // The file's length as a 32-bit value; the descriptor's offset stays where it was.
     int32_t measureLength() noexcept;
+    // readLine's path for a line that ends inside the buffer, at `lineEnd`.
+    uno::Sequence<int8_t> takeBufferedLine(size_t lineEnd);
     // readLine's path for a line that does not end inside the buffer.
     uno::Sequence<int8_t> readLineAcrossRefills();
     // After a line ended by CR: consumes the LF that makes it CR LF, if one follows.
