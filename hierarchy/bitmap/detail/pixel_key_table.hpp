@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,17 @@ public:
     const uint32_t* directEntries() const { return direct.get(); }
     static uint32_t twoCharIndex(unsigned char a, unsigned char b) {
         return a | (static_cast<uint32_t>(b) << 8);
+    }
+    // twoCharIndex of the two characters at `key`, read as one 16-bit load where the
+    // host is little-endian.
+    static uint32_t twoCharIndexAt(const unsigned char* key) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        uint16_t both;
+        std::memcpy(&both, key, 2);
+        return both;
+#else
+        return twoCharIndex(key[0], key[1]);
+#endif
     }
     uint32_t find(const char* key) const;
 

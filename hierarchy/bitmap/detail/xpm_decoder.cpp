@@ -83,8 +83,8 @@ namespace {
 // are the pixel's blue, green and red bytes (0 for a pixel that is not painted, which so
 // keeps its zero bytes) and its bit 24 is the pixel's mask bit, so every pixel is written
 // the same way, without a branch. A pixel before the row's last one is stored with one
-// 4-byte write; the last pixel takes 3 single bytes, so the row's padding stays 0. The mask bits of 8
-// pixels are gathered into their byte before it is stored.
+// 4-byte write; the last pixel takes 3 single bytes, so the row's padding stays 0. The mask bits of
+// 8 pixels are gathered into their byte before it is stored.
 template <class LookUp>
 void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) {
     static_assert(PixelKeyTable::painted == 1u << 24, "the mask bit is bit 24 of an entry");
@@ -99,9 +99,11 @@ void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) 
     int32_t x = 0;
     // Groups of 8 pixels that all lie before the last one.
     for (; x + 8 <= last; x += 8) {
+        // Each pixel's bit goes straight to its place, so the 8 bits are independent
+        // of each other instead of one chain of shifts.
         uint32_t maskByte = 0;
         for (int32_t i = 0; i < 8; ++i)
-            maskByte = (maskByte << 1) | storePixel(lookUp(x + i));
+            maskByte |= storePixel(lookUp(x + i)) << (7 - i);
         *maskRow++ = static_cast<uint8_t>(maskByte);
     }
     // The rest, at most 8 pixels, with the last one.
@@ -139,7 +141,7 @@ void XpmDecoder::takePixelLine(std::string_view content) {
         break;
     case 2:
         fillRow(imageRow, maskRow, width, [direct, p](int32_t x) {
-            return direct[PixelKeyTable::twoCharIndex(p[2 * x], p[2 * x + 1])];
+            return direct[PixelKeyTable::twoCharIndexAt(p + 2 * x)];
         });
         break;
     default:
