@@ -24,14 +24,27 @@ using com::dax::mirl::uno::Sequence;
     std::abort();
 }
 
-const std::string& directory() {
-    static const std::string dir = [] {
+// The scratch directory of the run, holding the icon and its mask file; removed with
+// both when the fuzzer exits.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
         char name[] = "/tmp/hierarchy-fuzz-icon-XXXXXX";
         if (!mkdtemp(name))
             std::abort();
-        return std::string(name);
-    }();
-    return dir;
+        path = name;
+    }
+    ~ScratchDirectory() {
+        ::unlink((path + "/icon.pm").c_str());
+        ::unlink((path + "/icon_m.bm").c_str());
+        ::rmdir(path.c_str());
+    }
+    std::string path;
+};
+
+const std::string& directory() {
+    static const ScratchDirectory dir;
+    return dir.path;
 }
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {

@@ -86,16 +86,24 @@ bool checkLine(FileInStream& stream, Model& model) {
     return false;
 }
 
-const std::string& filePath() {
-    static const std::string path = [] {
+// The scratch file of the run, removed when the fuzzer exits.
+class ScratchFile {
+public:
+    ScratchFile() {
         char name[] = "/tmp/hierarchy-fuzz-lines-XXXXXX";
         int fd = mkstemp(name);
         if (fd < 0)
             std::abort();
         close(fd);
-        return std::string(name);
-    }();
-    return path;
+        path = name;
+    }
+    ~ScratchFile() { ::unlink(path.c_str()); }
+    std::string path;
+};
+
+const std::string& filePath() {
+    static const ScratchFile file;
+    return file.path;
 }
 
 void writeFile(const std::string& bytes) {

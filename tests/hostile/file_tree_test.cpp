@@ -2,7 +2,7 @@
 // beyond the system's limit), cycles of symbolic links, and a tree copy with only 32
 // file descriptors. Each gives a status number (0 or a positive error number) in a child
 // process within its bound, never a crash, and leaves no descriptor open.
-#include "bounded_run.hpp"
+#include "support/bounded_run.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
 #include "hierarchy/helpers/file_system.hpp"
 #include "support/open_descriptors.hpp"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using hostile::Bound;
+using test_support::Bound;
 using test_support::ScratchDir;
 
 // Makes `depth` nested directories named "d" under `root`, with a small file "f" at
@@ -73,7 +73,7 @@ TEST(HostileTree, CopyAndDeleteOfATree5000LevelsDeepReportAStatus) {
     const std::string source = dir.pathOf("deep");
     makeDeepTree(source, 5000);
     ASSERT_EQ(treeDepth(source), 5000);
-    const hostile::Outcome outcome = hostile::runBounded(
+    const test_support::Outcome outcome = test_support::runBounded(
         [&] {
             const long copied = file_helper::copyPath(rtl::OString(dir.pathOf("copy").c_str()),
                                                       rtl::OString(source.c_str()), false);
@@ -84,7 +84,7 @@ TEST(HostileTree, CopyAndDeleteOfATree5000LevelsDeepReportAStatus) {
                    statusProblem("deletePath of the copy", deletedCopy);
         },
         kTreeBound);
-    EXPECT_TRUE(hostile::withinBound(outcome, kTreeBound)) << describe(outcome, kTreeBound);
+    EXPECT_TRUE(test_support::withinBound(outcome, kTreeBound)) << describe(outcome, kTreeBound);
 }
 
 // Deep, but every path still fits the system's limit: both must succeed completely.
@@ -93,7 +93,7 @@ TEST(HostileTree, CopyAndDeleteOfATree1500LevelsDeepSucceed) {
     const std::string source = dir.pathOf("s");
     const std::string copy = dir.pathOf("c");
     makeDeepTree(source, 1500);
-    const hostile::Outcome outcome = hostile::runBounded(
+    const test_support::Outcome outcome = test_support::runBounded(
         [&] {
             std::string problems;
             const long copied = file_helper::copyPath(rtl::OString(copy.c_str()),
@@ -108,7 +108,7 @@ TEST(HostileTree, CopyAndDeleteOfATree1500LevelsDeepSucceed) {
             return problems;
         },
         kTreeBound);
-    EXPECT_TRUE(hostile::withinBound(outcome, kTreeBound)) << describe(outcome, kTreeBound);
+    EXPECT_TRUE(test_support::withinBound(outcome, kTreeBound)) << describe(outcome, kTreeBound);
 }
 
 TEST(HostileTree, ResolveLinkEndsOnCyclesAndLongChains) {
@@ -129,7 +129,7 @@ TEST(HostileTree, ResolveLinkEndsOnCyclesAndLongChains) {
     }
     const std::string chainStart = dir.pathOf(next);
     const Bound bound{10, 64};
-    const hostile::Outcome outcome = hostile::runBounded(
+    const test_support::Outcome outcome = test_support::runBounded(
         [&] {
             std::string problems;
             for (const std::string& start : {self, a, b, chainStart}) {
@@ -140,7 +140,7 @@ TEST(HostileTree, ResolveLinkEndsOnCyclesAndLongChains) {
             return problems;
         },
         bound);
-    EXPECT_TRUE(hostile::withinBound(outcome, bound)) << describe(outcome, bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
 }
 
 // With RLIMIT_NOFILE at 32, a copy and a delete of a tree 64 levels deep, with from none
@@ -151,7 +151,7 @@ TEST(HostileTree, TreeCopyUnderADescriptorLimitLeaksNoDescriptor) {
     const std::string source = dir.pathOf("tree");
     makeDeepTree(source, 64);
     const Bound bound{30, 64};
-    const hostile::Outcome outcome = hostile::runBounded(
+    const test_support::Outcome outcome = test_support::runBounded(
         [&] {
             struct rlimit limit {};
             ::getrlimit(RLIMIT_NOFILE, &limit);
@@ -194,7 +194,7 @@ TEST(HostileTree, TreeCopyUnderADescriptorLimitLeaksNoDescriptor) {
             return problems;
         },
         bound);
-    EXPECT_TRUE(hostile::withinBound(outcome, bound)) << describe(outcome, bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 // are black and painted; every "none" colour line is transparent. The reader only reads
 // regular files (links followed): anything else behaves like a missing file.
 #include "hierarchy/bitmap/bitmap_holder.hpp"
-#include "bounded_run.hpp"
+#include "support/bounded_run.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 namespace {
 
 using namespace com::dax::mirl;
-using hostile::Bound;
+using test_support::Bound;
 using test_support::ScratchDir;
 
 // The decoded holder, as seen by the checks. Blocks are not copied: some are 2 GB of
@@ -222,10 +222,16 @@ std::vector<IconCase> pixmapCases() {
          generated("/* XPM */\nstatic char *icon[] = {\n/* a comment that never closes\n",
                    " * still inside \"the\" comment\n", 20000, ""),
          unrecognised, kSmall},
+        // The comment runs to the end of the file, so the pixel line inside it counts
+        // for nothing.
         {"UnclosedCommentInBody",
          file("/* XPM */\n\"2 1 1 1\",\n\"a c #FF0000\",\n/* open comment, never closed\n"
               "\"aa\"\n/* and more\n"),
-         pixmap(2, 1, {kRed, kRed}, 0xC0), kSmall},
+         pixmap(2, 1, {0, 0}, 0), kSmall},
+        {"UnclosedCommentOverManyPixelLines",
+         generated("\"2 1 1 1\",\n\"a c #FF0000\",\n/* never closed\n", "\"aa\", /* \"aa\"\n",
+                   200000, ""),
+         pixmap(2, 1, {0, 0}, 0), kSmall},
         {"WidthZeroEnormousHeight", file("\"0 2147483647 1 1\",\n\"a c red\",\n"), unrecognised,
          kSmall},
         {"WidthOneHeightBeyondBlockLimit", file("\"1 2147483647 1 1\",\n\"a c red\",\n\"a\"\n"),
@@ -343,7 +349,7 @@ TEST_P(HostileIcon, DecodesToItsDecidedResultWithinBounds) {
     const IconCase& c = GetParam();
     ScratchDir dir;
     const std::string path = c.make(dir);
-    const hostile::Outcome outcome = hostile::runBounded(
+    const test_support::Outcome outcome = test_support::runBounded(
         [&] {
             auto* holder = new hierarchy::VOVArurevIdorav(nullptr, rtl::OString(path.c_str()));
             uno::Reference<awt::XBitmap> ref(holder);
@@ -357,7 +363,7 @@ TEST_P(HostileIcon, DecodesToItsDecidedResultWithinBounds) {
             return c.check(r);
         },
         c.bound);
-    EXPECT_TRUE(hostile::withinBound(outcome, c.bound)) << describe(outcome, c.bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, c.bound)) << describe(outcome, c.bound);
 }
 
 std::string caseName(const ::testing::TestParamInfo<IconCase>& info) {

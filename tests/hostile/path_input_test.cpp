@@ -1,7 +1,7 @@
 // Hostile path strings through the path helpers, in 8 and 16 bits: paths of a megabyte,
 // of 100 000 components, made only of separators or of long chains of "..". Each case
 // runs in a child process within 10 s and 64 MB and must give its exact result.
-#include "bounded_run.hpp"
+#include "support/bounded_run.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
 
 #include <gtest/gtest.h>
@@ -104,17 +104,17 @@ std::vector<PathCase> cases() {
 class HostilePath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(HostilePath, EightBitHelpersGiveExactResultsWithinBounds) {
-    const hostile::Bound bound{10, 64};
-    const hostile::Outcome outcome =
-        hostile::runBounded([&] { return verdict<char>(GetParam()); }, bound);
-    EXPECT_TRUE(hostile::withinBound(outcome, bound)) << describe(outcome, bound);
+    const test_support::Bound bound{10, 64};
+    const test_support::Outcome outcome =
+        test_support::runBounded([&] { return verdict<char>(GetParam()); }, bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
 }
 
 TEST_P(HostilePath, SixteenBitHelpersGiveExactResultsWithinBounds) {
-    const hostile::Bound bound{10, 64};
-    const hostile::Outcome outcome =
-        hostile::runBounded([&] { return verdict<char16_t>(GetParam()); }, bound);
-    EXPECT_TRUE(hostile::withinBound(outcome, bound)) << describe(outcome, bound);
+    const test_support::Bound bound{10, 64};
+    const test_support::Outcome outcome =
+        test_support::runBounded([&] { return verdict<char16_t>(GetParam()); }, bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostilePath, ::testing::ValuesIn(cases()),

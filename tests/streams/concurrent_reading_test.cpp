@@ -2,7 +2,8 @@
 // fixed-size records, and every operation used moves by whole records, so each result
 // must be whole records; without seeks, no record may be delivered twice.
 #include "hierarchy/streams/file_in_stream.hpp"
-#include "temp_file.hpp"
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ namespace {
 using com::dax::mirl::hierarchy::FileInStream;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
-using streams_test::ostr;
-using streams_test::TempDir;
+using test_support::ostr;
+using test_support::ScratchDir;
 
 constexpr int kRecords = 60000;
 constexpr int kRecordBytes = 9; // eight digits and LF
@@ -70,7 +71,7 @@ protected:
     Reference<FileInStream> open() {
         return new FileInStream(ostr(dir.write("records", recordFile())));
     }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(ConcurrentReading, EveryRecordAtMostOnceWhileClosing) {

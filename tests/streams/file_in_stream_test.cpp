@@ -1,7 +1,8 @@
 // FileInStream as a byte stream: reading, positioning with 32-bit offsets, measuring,
 // the closed and never-opened states, and reads far larger than the file.
 #include "hierarchy/streams/file_in_stream.hpp"
-#include "temp_file.hpp"
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ namespace {
 using com::dax::mirl::hierarchy::FileInStream;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
-using streams_test::ostr;
-using streams_test::TempDir;
+using test_support::ostr;
+using test_support::ScratchDir;
 
 std::string bytesOf(const Sequence<int8_t>& data) {
     return std::string(reinterpret_cast<const char*>(data.getConstArray()),
@@ -36,11 +37,11 @@ protected:
     Reference<FileInStream> open(const std::string& bytes) {
         return new FileInStream(ostr(dir.write("in", bytes)));
     }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(FileInStreamTest, PathThatDoesNotExistGivesAClosedStream) {
-    Reference<FileInStream> stream(new FileInStream(ostr(dir.path("missing/file"))));
+    Reference<FileInStream> stream(new FileInStream(ostr(dir.pathOf("missing/file"))));
     Sequence<int8_t> data = sequenceOf("keep");
     EXPECT_EQ(stream->readBytes(data, 4), 0);
     EXPECT_EQ(bytesOf(data), "keep");

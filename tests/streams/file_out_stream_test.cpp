@@ -2,7 +2,8 @@
 // file system reported as io::IOException.
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_out_stream.hpp"
-#include "temp_file.hpp"
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ using com::dax::mirl::io::IOException;
 using com::dax::mirl::io::NotConnectedException;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
-using streams_test::ostr;
-using streams_test::TempDir;
+using test_support::ostr;
+using test_support::ScratchDir;
 
 Sequence<int8_t> sequenceOf(const std::string& s) {
     return Sequence<int8_t>(reinterpret_cast<const int8_t*>(s.data()),
@@ -49,11 +50,11 @@ void expectNotConnected(FileOutStream& stream) {
 
 class FileOutStreamTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(FileOutStreamTest, PathInMissingDirectoryGivesAClosedStream) {
-    Reference<FileOutStream> stream(new FileOutStream(ostr(dir.path("missing/out"))));
+    Reference<FileOutStream> stream(new FileOutStream(ostr(dir.pathOf("missing/out"))));
     expectNotConnected(*stream.get());
     stream->flush();
     stream->closeOutput();
@@ -65,7 +66,7 @@ TEST_F(FileOutStreamTest, PathInMissingDirectoryGivesAClosedStream) {
 TEST_F(FileOutStreamTest, WritesPositionsAndOverwrites) {
     const std::string path = dir.write("out", "old content to be truncated");
     Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
-    EXPECT_EQ(streams_test::TempDir::read(path), "");
+    EXPECT_EQ(test_support::readFile(path), "");
     stream->writeBytes(sequenceOf("abc"));
     EXPECT_EQ(stream->getPosition(), 3);
     EXPECT_EQ(stream->getLength(), 3);
@@ -81,7 +82,7 @@ TEST_F(FileOutStreamTest, WritesPositionsAndOverwrites) {
     stream->seek(-1);
     EXPECT_EQ(stream->getPosition(), 6);
     stream->flush();
-    EXPECT_EQ(streams_test::TempDir::read(path), std::string("aXcd\0e", 6));
+    EXPECT_EQ(test_support::readFile(path), std::string("aXcd\0e", 6));
     stream->closeOutput();
     EXPECT_EQ(stream->getPosition(), 6);
     EXPECT_EQ(stream->getLength(), 0);
@@ -142,7 +143,7 @@ TEST_F(FileOutStreamTest, FailedWritesRaiseIOException) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.path(std::string("limited-") + c.name);
+        const std::string path = dir.pathOf(std::string("limited-") + c.name);
         const int outcome = inChildWithFileSizeLimit(1000, [&]() {
             Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
             try {
@@ -169,7 +170,7 @@ TEST_F(FileOutStreamTest, FailedWritesRaiseIOException) {
             return int(Raised);
         });
         EXPECT_EQ(outcome, Raised);
-        EXPECT_EQ(streams_test::TempDir::read(path).size(), 1000u);
+        EXPECT_EQ(test_support::readFile(path).size(), 1000u);
     }
 }
 

@@ -2,7 +2,8 @@
 // after every call, at the edges of the stream's read-ahead buffer and of 256-byte
 // blocks, with zero bytes anywhere, and mixed with the other reading operations.
 #include "hierarchy/streams/file_in_stream.hpp"
-#include "temp_file.hpp"
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ namespace {
 using com::dax::mirl::hierarchy::FileInStream;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
-using streams_test::ostr;
-using streams_test::TempDir;
+using test_support::ostr;
+using test_support::ScratchDir;
 
 struct Line {
     std::string text;
@@ -89,7 +90,7 @@ protected:
         Reference<FileInStream> stream(new FileInStream(ostr(dir.write("lines", bytes))));
         return readAllLines(*stream.get());
     }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(LineReading, LineRulesOnSmallFiles) {
@@ -205,7 +206,7 @@ TEST_F(LineReading, EndOfFileClosedStreamAndRewind) {
     EXPECT_EQ(stream->readLine().getLength(), 0);
     EXPECT_EQ(stream->getPosition(), 4);
 
-    Reference<FileInStream> missing(new FileInStream(ostr(dir.path("does-not-exist"))));
+    Reference<FileInStream> missing(new FileInStream(ostr(dir.pathOf("does-not-exist"))));
     EXPECT_EQ(missing->readLine().getLength(), 0);
     EXPECT_EQ(missing->getPosition(), 0);
 }
@@ -286,7 +287,7 @@ TEST_F(LineReading, AGrowingFileGoesOnAfterReadsThatDidNotComeBackShort) {
 // A FIFO gives its lines as they arrive: readLine returns a line once its terminator
 // has been read, while the writer is still open and has written nothing more.
 TEST_F(LineReading, AFifoDeliversEachLineWhileTheWriterIsStillOpen) {
-    const std::string path = dir.path("fifo");
+    const std::string path = dir.pathOf("fifo");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     std::promise<void> lineRead;
     std::future<void> lineReadSeen = lineRead.get_future();

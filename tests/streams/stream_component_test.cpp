@@ -3,7 +3,8 @@
 #include "hierarchy/frame/xbitmap.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "hierarchy/streams/file_out_stream.hpp"
-#include "temp_file.hpp"
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::typeOf;
 using com::dax::mirl::uno::UNO_QUERY;
 using com::dax::mirl::uno::XInterface;
-using streams_test::ostr;
-using streams_test::TempDir;
+using test_support::ostr;
+using test_support::ScratchDir;
 
 // Streams that count their destructions.
 std::atomic<int> destroyed{0};
@@ -55,7 +56,7 @@ protected:
         destroyed = 0;
         inPath = dir.write("in", "line\n");
     }
-    TempDir dir;
+    ScratchDir dir;
     std::string inPath;
 };
 
@@ -70,7 +71,7 @@ TEST_F(StreamComponent, AnswersExactlyItsInterfaces) {
     EXPECT_EQ(in->queryInterface(typeOf<XInterface>()).getInterface(),
               static_cast<XInterface*>(static_cast<cppu::OWeakObject*>(in.get())));
 
-    Reference<FileOutStream> out(new FileOutStream(ostr(dir.path("out"))));
+    Reference<FileOutStream> out(new FileOutStream(ostr(dir.pathOf("out"))));
     expectAnswer<XOutputStream>(out.get());
     expectAnswer<XSeekable>(out.get());
     expectAnswer<XConnectable>(out.get());
@@ -108,9 +109,9 @@ TEST_F(StreamComponent, LastReleaseThroughAnyEntryDestroysOnce) {
     expectLastReleaseThrough<XConnectable, CountedInStream>(inPath);
     expectLastReleaseThrough<XLineInputStream, CountedInStream>(inPath);
     expectLastReleaseThrough<XInterface, CountedInStream>(inPath);
-    expectLastReleaseThrough<XOutputStream, CountedOutStream>(dir.path("out"));
-    expectLastReleaseThrough<XSeekable, CountedOutStream>(dir.path("out"));
-    expectLastReleaseThrough<XConnectable, CountedOutStream>(dir.path("out"));
+    expectLastReleaseThrough<XOutputStream, CountedOutStream>(dir.pathOf("out"));
+    expectLastReleaseThrough<XSeekable, CountedOutStream>(dir.pathOf("out"));
+    expectLastReleaseThrough<XConnectable, CountedOutStream>(dir.pathOf("out"));
 }
 
 template <class Stream> void checkChaining(const std::string& path, const std::string& otherPath) {
@@ -148,8 +149,8 @@ template <class Stream> void checkChaining(const std::string& path, const std::s
 }
 
 TEST_F(StreamComponent, ChainsToNeighbours) {
-    checkChaining<FileInStream>(inPath, dir.path("other"));
-    checkChaining<FileOutStream>(dir.path("out"), dir.path("other"));
+    checkChaining<FileInStream>(inPath, dir.pathOf("other"));
+    checkChaining<FileOutStream>(dir.pathOf("out"), dir.pathOf("other"));
 }
 
 } // namespace

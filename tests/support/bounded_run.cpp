@@ -1,4 +1,4 @@
-#include "bounded_run.hpp"
+#include "support/bounded_run.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace hostile {
+namespace test_support {
 
 namespace {
 
@@ -144,4 +144,4 @@ std::string describe(const Outcome& outcome, const Bound& bound) {
     return text;
 }
 
-} // namespace hostile
+} // namespace test_support

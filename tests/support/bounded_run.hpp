@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace hostile {
+namespace test_support {
 
 // True in builds with address, thread or memory sanitizers, whose shadow memory and
 // slower code need wider bounds (and where address-space limits cannot be used).
@@ -39,4 +39,4 @@ std::string describe(const Outcome& outcome, const Bound& bound);
 // True when the outcome kept within the bound and the work found nothing wrong.
 bool withinBound(const Outcome& outcome, const Bound& bound);
 
-} // namespace hostile
+} // namespace test_support

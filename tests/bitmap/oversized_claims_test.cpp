@@ -19,7 +19,7 @@ long residentKilobytes() {
 }
 } // namespace
 
-TEST(HostileIcons, ClaimedSizesCostNothingUntilFilled) {
+TEST(OversizedClaims, ClaimedSizesCostNothingUntilFilled) {
     if (test_support::underMemoryChecker() || test_support::underAddressSanitizer())
         GTEST_SKIP() << "a memory checker or sanitizer makes large allocations resident";
     using namespace com::dax::mirl;
@@ -45,7 +45,7 @@ TEST(HostileIcons, ClaimedSizesCostNothingUntilFilled) {
     EXPECT_LT(residentKilobytes() - before, 64 * 1024) << "the untouched blocks stay unresident";
 }
 
-TEST(HostileIcons, EnormousCountsWithFewLines) {
+TEST(OversizedClaims, EnormousCountsWithFewLines) {
     ScratchDir dir;
     struct Case {
         const char* what;
@@ -68,7 +68,7 @@ TEST(HostileIcons, EnormousCountsWithFewLines) {
     }
 }
 
-TEST(HostileIcons, LongLinesNulBytesAndRepeatedKeys) {
+TEST(OversizedClaims, LongLinesNulBytesAndRepeatedKeys) {
     ScratchDir dir;
     // A values line of 1 MB of digits does not fit any number.
     EXPECT_EQ(decode(dir.write("v.xpm", "\"" + std::string(1 << 20, '7') + " 1 1 1\",\n")).form,
