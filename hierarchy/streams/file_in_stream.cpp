@@ -238,9 +238,15 @@ uno::Sequence<int8_t> FileInStream::takeBufferedLine(size_t lineEnd) {
     const char terminator = begin[length];
     begin[length] = '\0';
     uno::Sequence<int8_t> line = lineResult(begin, length);
-    consumeReadAhead(length + 1);
-    if (terminator == kCarriageReturn)
+    if (terminator != kCarriageReturn) {
+        consumeReadAhead(length + 1);
+    } else if (lineEnd + 1 < m_readEnd) {
+        // CR LF within the buffer: both go at once.
+        consumeReadAhead(length + (begin[length + 1] == kLineFeed ? 2 : 1));
+    } else {
+        consumeReadAhead(length + 1);
         skipLineFeedAfterCarriageReturn();
+    }
     m_endSeen = false;
     return line;
 }
