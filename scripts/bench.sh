@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds in Release and runs every benchmark of the project side by side with its peers.
-# Prints one line per comparison, such as
-#   readline-lf: 1.4x getline(3) (target <= 2.0)
+# Every side-by-side figure is the median of paired rounds (the project and its peer
+# timed back to back, in alternating order), printed one line per comparison, such as
+#   readline-lf: 1.20× getline(3) (median of 11 paired rounds, spread 1.15–1.31)
+# and, where a workload has one, a NAME-limit line: the least any implementation must do,
+# timed the same way against the same peer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -1,81 +1,101 @@
-// Runs one decoder over the given icon files (a directory stands for the files in it) a
-// number of times and prints the fastest pass in seconds:  "<decoder> <seconds> <checksum>".
-// The display connection is opened before timing starts.
-//   usage: BENCH [--display | --no-display] [--repeat N] FILE|DIRECTORY...
+// Decodes the generated icon files with the library and its peers in paired rounds and
+// prints one line per comparison (see support/paired_rounds.hpp). The display
+// connection is opened before any timing starts.
+//   usage: icon_bench DIRECTORY [ROUNDS]
+// DIRECTORY holds what icon_bench_generate wrote there.
 #include "icon_decoder.hpp"
+#include "support/paired_rounds.hpp"
 
 #include <X11/Xlib.h>
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-void addFiles(const std::string& path, std::vector<std::string>& files) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::vector<std::string> inside;
-        if (DIR* dir = opendir(path.c_str())) {
-            while (const dirent* entry = readdir(dir))
-                if (entry->d_name[0] != '.')
-                    inside.push_back(path + "/" + entry->d_name);
-            closedir(dir);
-        }
-        std::sort(inside.begin(), inside.end());
-        files.insert(files.end(), inside.begin(), inside.end());
-    } else {
-        files.push_back(path);
+std::vector<std::string> filesIn(const std::string& directory) {
+    std::vector<std::string> files;
+    if (DIR* dir = opendir(directory.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                files.push_back(directory + "/" + entry->d_name);
+        closedir(dir);
     }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Work that decodes every file `passes` times with `decode`; a file that fails to decode
+// stops the benchmark, so that no figure is made of skipped work.
+std::function<void()> decoding(const std::vector<std::string>& files, int passes,
+                               std::function<uint64_t(const std::string&)> decode) {
+    return [files, passes, decode] {
+        for (int pass = 0; pass < passes; ++pass)
+            for (const std::string& file : files)
+                if (decode(file) == 0) {
+                    std::fprintf(stderr, "icon_bench: cannot decode %s\n", file.c_str());
+                    std::exit(1);
+                }
+    };
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool useDisplay = true;
-    int repeat = 3;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--display")
-            useDisplay = true;
-        else if (argument == "--no-display")
-            useDisplay = false;
-        else if (argument == "--repeat" && i + 1 < argc)
-            repeat = std::max(1, std::atoi(argv[++i]));
-        else
-            addFiles(argument, files);
-    }
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: %s [--display | --no-display] [--repeat N] FILE...\n",
-                     argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DIRECTORY [ROUNDS]\n", argv[0]);
         return 2;
     }
-    Display* display = nullptr;
-    if (useDisplay) {
-        display = XOpenDisplay(nullptr);
-        if (!display) {
-            std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-            return 2;
-        }
+    const std::string directory = argv[1];
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+        return 2;
     }
-    double best = 1e300;
-    uint64_t checksum = 0;
-    for (int pass = 0; pass < repeat; ++pass) {
-        checksum = 0;
-        const auto start = std::chrono::steady_clock::now();
-        for (const std::string& file : files)
-            checksum += decodeIconFile(display, file);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+    using Decode = std::function<uint64_t(const std::string&)>;
+    const Decode ours = [display](const std::string& f) { return decodeWithHierarchy(display, f); };
+    const Decode oursWithoutDisplay = [](const std::string& f) {
+        return decodeWithHierarchy(nullptr, f);
+    };
+    const Decode libXpm = [display](const std::string& f) { return decodeWithLibXpm(display, f); };
+    const Decode gdkPixbuf = decodeWithGdkPixbuf;
+    const Decode limit = decodeAtLimit;
+    const std::string xpmPeer = "libXpm+XParseColor";
+
+    std::vector<bench::PairedRatios> results;
+    auto compare = [&](const std::string& name, const std::string& peer,
+                       const std::function<void()>& mine, const std::function<void()>& theirs) {
+        results.push_back(bench::compareInRounds(name, peer, mine, theirs, rounds));
+        results.back().print();
+        std::fflush(stdout);
+    };
+    for (const char* form : {"2cpp", "1cpp"}) {
+        const std::vector<std::string> file{directory + "/large-" + form + ".xpm"};
+        const std::string name = std::string("icon-1024-") + form;
+        compare(name, xpmPeer, decoding(file, 4, ours), decoding(file, 4, libXpm));
+        compare(name + "-limit", xpmPeer, decoding(file, 4, limit), decoding(file, 4, libXpm));
+        compare(name + "-gdk-pixbuf", "gdk-pixbuf", decoding(file, 4, ours),
+                decoding(file, 4, gdkPixbuf));
     }
-    if (display)
-        XCloseDisplay(display);
-    std::printf("%s %.6f %llu\n", decoderName, best, static_cast<unsigned long long>(checksum));
-    return checksum == 0 ? 1 : 0;
+    const std::vector<std::string> large{directory + "/large-2cpp.xpm"};
+    const std::vector<std::string> huge{directory + "/huge-2cpp.xpm"};
+    compare("icon-4096-2cpp", xpmPeer, decoding(huge, 1, ours), decoding(huge, 1, libXpm));
+    compare("icon-4096-2cpp-limit", xpmPeer, decoding(huge, 1, limit), decoding(huge, 1, libXpm));
+    compare("icon-4096-2cpp-linear", "16 icon-1024-2cpp", decoding(huge, 1, ours),
+            decoding(large, 16, ours));
+
+    const std::vector<std::string> small = filesIn(directory + "/small");
+    compare("icons-small-display", xpmPeer, decoding(small, 1, ours), decoding(small, 1, libXpm));
+    compare("icons-small-null", xpmPeer, decoding(small, 1, oursWithoutDisplay),
+            decoding(small, 1, libXpm));
+    compare("icons-small-gdk-pixbuf", "gdk-pixbuf", decoding(small, 1, oursWithoutDisplay),
+            decoding(small, 1, gdkPixbuf));
+    XCloseDisplay(display);
+    return 0;
 }

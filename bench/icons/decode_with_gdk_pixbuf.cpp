@@ -3,9 +3,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-const char* const decoderName = "gdk-pixbuf";
-
-uint64_t decodeIconFile(void*, const std::string& file) {
+uint64_t decodeWithGdkPixbuf(const std::string& file) {
     GError* error = nullptr;
     GdkPixbuf* picture = gdk_pixbuf_new_from_file(file.c_str(), &error);
     if (!picture) {

@@ -3,9 +3,7 @@
 
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 
-const char* const decoderName = "hierarchy";
-
-uint64_t decodeIconFile(void* display, const std::string& file) {
+uint64_t decodeWithHierarchy(void* display, const std::string& file) {
     namespace hier = com::dax::mirl::hierarchy;
     com::dax::mirl::uno::Reference<com::dax::mirl::awt::XBitmap> bitmap(
         new hier::VOVArurevIdorav(display, rtl::OString(file.c_str())));

@@ -9,9 +9,7 @@
 
 #include <vector>
 
-const char* const decoderName = "libXpm";
-
-uint64_t decodeIconFile(void* displayPointer, const std::string& file) {
+uint64_t decodeWithLibXpm(void* displayPointer, const std::string& file) {
     Display* display = static_cast<Display*>(displayPointer);
     XpmImage image;
     XpmInfo info;

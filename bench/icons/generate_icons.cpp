@@ -1,6 +1,7 @@
 // Writes the icon files of the benchmark into a directory:
 //   large-2cpp.xpm   1024 x 1024, 256 hex colours, 2 characters per pixel
 //   large-1cpp.xpm   1024 x 1024, 64 hex colours, 1 character per pixel
+//   huge-2cpp.xpm    4096 x 4096, 256 hex colours, 2 characters per pixel
 //   small/NNNN.xpm   2000 icons of 16 x 16 to 48 x 48 with hex and named colours and None
 // The content is made from a fixed seed, so every run decodes the same files.
 #include <cstdint>
@@ -75,11 +76,12 @@ std::string hexColour(Random& random) {
     return text;
 }
 
-bool writeLarge(const std::string& path, int colourCount, int charsPerPixel, Random& random) {
+bool writeLarge(const std::string& path, int side, int colourCount, int charsPerPixel,
+                Random& random) {
     std::vector<ColourLine> colours;
     for (int i = 0; i < colourCount; ++i)
         colours.push_back({keyFor(i, charsPerPixel), i == 0 ? "None" : hexColour(random)});
-    return writePixmap(path, "large", 1024, 1024, colours, charsPerPixel, random);
+    return writePixmap(path, "large", side, side, colours, charsPerPixel, random);
 }
 
 bool writeSmall(const std::string& path, Random& random) {
@@ -109,8 +111,9 @@ int main(int argc, char** argv) {
     }
     const std::string directory = argv[1];
     Random random{20261220};
-    bool ok = writeLarge(directory + "/large-2cpp.xpm", 256, 2, random) &&
-              writeLarge(directory + "/large-1cpp.xpm", 64, 1, random);
+    bool ok = writeLarge(directory + "/large-2cpp.xpm", 1024, 256, 2, random) &&
+              writeLarge(directory + "/large-1cpp.xpm", 1024, 64, 1, random) &&
+              writeLarge(directory + "/huge-2cpp.xpm", 4096, 256, 2, random);
     mkdir((directory + "/small").c_str(), 0755);
     for (int i = 0; ok && i < 2000; ++i) {
         char name[32];

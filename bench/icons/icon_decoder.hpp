@@ -1,13 +1,14 @@
-// One decoder under measurement: each benchmark executable defines these two functions.
+// The decoders under measurement. Each decodes `file` completely into a 24-bit image and
+// a transparency mask (or the decoder's own picture format) and returns a value made
+// from the result, so that nothing is skipped; 0 when the file could not be decoded.
+// `display` is an open X display or null.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Name shown in the results.
-extern const char* const decoderName;
-
-// Decodes `file` completely into a 24-bit image and a transparency mask (or the decoder's
-// own picture format) and returns a value made from the result, so that nothing is skipped.
-// `display` is an open X display or null.
-uint64_t decodeIconFile(void* display, const std::string& file);
+uint64_t decodeWithHierarchy(void* display, const std::string& file);
+uint64_t decodeWithLibXpm(void* display, const std::string& file);
+uint64_t decodeWithGdkPixbuf(const std::string& file);
+// The least any pixmap decoder does: read the file once and write every output pixel.
+uint64_t decodeAtLimit(const std::string& file);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the line reading comparison of a Release build configured with
 # -DHIERARCHY_BUILD_BENCH=ON: run.sh BUILD_DIR [directory for the generated files].
-# Prints one line per comparison; the timings in seconds go to standard error.
+# Prints one line per comparison; notes go to standard error.
 set -eu
 if [ $# -lt 1 ]; then
     echo "usage: $0 BUILD_DIR [FILE_DIR]" >&2

@@ -1,10 +1,15 @@
 #include "hierarchy/streams/file_in_stream.hpp"
 
+#include "hierarchy/streams/detail/line_end_scan.hpp"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace com::dax::mirl::hierarchy {
 
@@ -30,25 +35,37 @@ uno::Sequence<int8_t> lineResult(std::string& gathered, const char* tail, size_t
     return lineResult(gathered.data(), gathered.size() - 1);
 }
 
-} // namespace
+// One read(2) of at most `count` bytes, repeated only when a signal interrupted it. A
+// pipe or FIFO gives what it holds, without waiting for `count`. 0 at the end; an error
+// counts as the end, as a failing fread does.
+size_t readOnce(int fd, char* into, size_t count) noexcept {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, count);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR)
+            return 0;
+    }
+}
 
-namespace {
-
-// The stream reads ahead into its own buffer in large steps, so the file's stdio buffer
-// would only copy every byte once more (and cost a status call to size it).
-void readUnbuffered(std::FILE* file) {
-    if (file)
-        std::setvbuf(file, nullptr, _IONBF, 0);
+// The low 32 bits of `value` as a signed offset.
+int32_t low32(int64_t value) noexcept {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
 } // namespace
 
+// The stream reads the file's descriptor directly and never through the stdio buffer,
+// which would only copy every byte once more; the FILE is kept to own the descriptor
+// and to close it.
 FileInStream::FileInStream(const rtl::OString& path) : m_state(path, "rb") {
-    readUnbuffered(m_state.file());
+    if (m_state.file())
+        m_fd = ::fileno(m_state.file());
 }
 
-FileInStream::FileInStream(std::FILE* adoptedFile) : m_state(adoptedFile) {
-    readUnbuffered(m_state.file());
+FileInStream::FileInStream(std::FILE* openedFile) : m_state(openedFile) {
+    if (m_state.file())
+        m_fd = ::fileno(m_state.file());
 }
 
 FileInStream::~FileInStream() = default;
@@ -57,18 +74,9 @@ size_t FileInStream::fillReadAhead() {
     if (!m_readAhead)
         m_readAhead.reset(new char[readAheadSize]);
     m_readBegin = 0;
-    m_readEnd = std::fread(m_readAhead.get(), 1, readAheadSize, m_state.file());
+    m_readEnd = readOnce(m_fd, m_readAhead.get(), readAheadSize);
     m_scanStale = true;
-    if (m_readEnd < readAheadSize)
-        m_endSeen = true; // the end, or a read error, which counts as the end
     return m_readEnd;
-}
-
-void FileInStream::forgetEnd() noexcept {
-    if (m_endSeen) {
-        std::clearerr(m_state.file());
-        m_endSeen = false;
-    }
 }
 
 void FileInStream::discardReadAhead() noexcept {
@@ -81,24 +89,46 @@ void FileInStream::consumeReadAhead(size_t count) noexcept {
     m_state.advance(count);
 }
 
-size_t FileInStream::findLineEnd() noexcept {
+void FileInStream::moveTo(int64_t offset) noexcept {
+    discardReadAhead();
+    ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET);
+    m_state.setPosition(low32(::lseek(m_fd, 0, SEEK_CUR)));
+    m_endSeen = false;
+}
+
+int32_t FileInStream::measureLength() noexcept {
+    // The descriptor stands after the read-ahead bytes and goes back there.
+    const off_t resumeAt = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (resumeAt >= 0)
+        ::lseek(m_fd, resumeAt, SEEK_SET);
+    return low32(end);
+}
+
+inline size_t FileInStream::findLineEnd() noexcept {
     const char* buffer = m_readAhead.get();
-    auto scan = [&](char wanted) {
-        const void* hit = std::memchr(buffer + m_readBegin, wanted, bufferedBytes());
-        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - buffer) : m_readEnd;
-    };
-    if (m_scanStale || m_nextLf < m_readBegin)
-        m_nextLf = scan(kLineFeed);
-    if (m_scanStale || m_nextCr < m_readBegin)
-        m_nextCr = scan(kCarriageReturn);
-    m_scanStale = false;
-    return std::min(m_nextLf, m_nextCr);
+    if constexpr (detail::kScansBothLineEnds) {
+        return static_cast<size_t>(detail::findCrOrLf(buffer + m_readBegin, buffer + m_readEnd) -
+                                   buffer);
+    } else {
+        // Each terminator's next place is kept until the read mark passes it, so each
+        // byte is searched at most once per terminator.
+        auto scan = [&](char wanted) {
+            const void* hit = std::memchr(buffer + m_readBegin, wanted, bufferedBytes());
+            return hit ? static_cast<size_t>(static_cast<const char*>(hit) - buffer) : m_readEnd;
+        };
+        if (m_scanStale || m_nextLf < m_readBegin)
+            m_nextLf = scan(kLineFeed);
+        if (m_scanStale || m_nextCr < m_readBegin)
+            m_nextCr = scan(kCarriageReturn);
+        m_scanStale = false;
+        return std::min(m_nextLf, m_nextCr);
+    }
 }
 
 int32_t FileInStream::readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) {
     osl::MutexGuard guard(m_state.mutex());
-    FILE* file = m_state.file();
-    if (!file)
+    if (m_fd < 0)
         return 0;
     if (nBytesToRead <= 0) {
         aData = uno::Sequence<int8_t>();
@@ -131,14 +161,14 @@ int32_t FileInStream::readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRe
         const size_t step = std::min(missing, std::max(bytes.size(), readAheadSize));
         const size_t had = bytes.size();
         bytes.resize(had + step);
-        const size_t got = std::fread(bytes.data() + had, 1, step, file);
+        const size_t got = readOnce(m_fd, reinterpret_cast<char*>(bytes.data() + had), step);
         bytes.resize(had + got);
         m_state.advance(got);
-        if (got < step) {
-            m_endSeen = true;
+        if (got == 0)
             break;
-        }
     }
+    // Only a read that the caller asked for and that came back short marks the end.
+    m_endSeen = bytes.size() < wanted;
     aData = uno::Sequence<int8_t>(bytes.data(), static_cast<int32_t>(bytes.size()));
     return static_cast<int32_t>(bytes.size());
 }
@@ -149,28 +179,24 @@ int32_t FileInStream::readSomeBytes(uno::Sequence<int8_t>& aData, int32_t nMaxBy
 
 void FileInStream::skipBytes(int32_t nBytesToSkip) {
     osl::MutexGuard guard(m_state.mutex());
-    FILE* file = m_state.file();
-    if (!file)
+    if (m_fd < 0)
         return;
     if (nBytesToSkip >= 0 && static_cast<size_t>(nBytesToSkip) <= bufferedBytes()) {
         consumeReadAhead(static_cast<size_t>(nBytesToSkip));
-        forgetEnd(); // a move clears the end-of-file state
+        m_endSeen = false; // a move clears the end-of-file state
         return;
     }
     const int64_t target = int64_t{m_state.position()} + nBytesToSkip;
     if (target < 0)
         return;
-    discardReadAhead();
-    m_state.moveTo(target);
-    m_endSeen = false;
+    moveTo(target);
 }
 
 int32_t FileInStream::available() {
     osl::MutexGuard guard(m_state.mutex());
-    if (!m_state.file())
+    if (m_fd < 0)
         return 0;
-    const int64_t fileOffset = int64_t{m_state.position()} + static_cast<int64_t>(bufferedBytes());
-    const int32_t end = m_state.measureLength(fileOffset);
+    const int32_t end = measureLength();
     m_endSeen = false;
     return static_cast<int32_t>(static_cast<uint32_t>(end) -
                                 static_cast<uint32_t>(m_state.position()));
@@ -179,6 +205,7 @@ int32_t FileInStream::available() {
 void FileInStream::closeInput() {
     osl::MutexGuard guard(m_state.mutex());
     m_state.close();
+    m_fd = -1;
     discardReadAhead();
     m_readAhead.reset();
     m_endSeen = false;
@@ -186,10 +213,53 @@ void FileInStream::closeInput() {
 
 uno::Sequence<int8_t> FileInStream::readLine() {
     osl::MutexGuard guard(m_state.mutex());
-    FILE* file = m_state.file();
-    if (!file || (bufferedBytes() == 0 && m_endSeen))
+    if (m_fd < 0)
         return uno::Sequence<int8_t>();
+    if (bufferedBytes() == 0) {
+        // This read is the caller's: when it finds nothing, the end is reached.
+        if (m_endSeen || fillReadAhead() == 0) {
+            m_endSeen = true;
+            return uno::Sequence<int8_t>();
+        }
+    }
+    const size_t lineEnd = findLineEnd();
+    if (lineEnd == m_readEnd)
+        return readLineAcrossRefills();
+    return takeBufferedLine(lineEnd);
+}
 
+uno::Sequence<int8_t> FileInStream::takeBufferedLine(size_t lineEnd) {
+    // The whole line lies in the buffer. It is copied out once, with the terminator's
+    // byte standing in for the final 0 (it is consumed here anyway), before the
+    // look-ahead for a CR's LF can refill the buffer. One named result, returned as
+    // itself, so that it is built in the caller's place.
+    const size_t length = lineEnd - m_readBegin;
+    char* const begin = m_readAhead.get() + m_readBegin;
+    const char terminator = begin[length];
+    begin[length] = '\0';
+    uno::Sequence<int8_t> line = lineResult(begin, length);
+    if (terminator != kCarriageReturn) {
+        consumeReadAhead(length + 1);
+    } else if (lineEnd + 1 < m_readEnd) {
+        // CR LF within the buffer: both go at once.
+        consumeReadAhead(length + (begin[length + 1] == kLineFeed ? 2 : 1));
+    } else {
+        consumeReadAhead(length + 1);
+        skipLineFeedAfterCarriageReturn();
+    }
+    m_endSeen = false;
+    return line;
+}
+
+void FileInStream::skipLineFeedAfterCarriageReturn() {
+    // A refill here is the stream's own look-ahead: it never marks the end.
+    if (bufferedBytes() == 0 && fillReadAhead() == 0)
+        return;
+    if (m_readAhead[m_readBegin] == kLineFeed)
+        consumeReadAhead(1);
+}
+
+uno::Sequence<int8_t> FileInStream::readLineAcrossRefills() {
     // Bytes of a line that runs past the end of the read-ahead buffer.
     std::string spilled;
     for (;;) {
@@ -203,6 +273,7 @@ uno::Sequence<int8_t> FileInStream::readLine() {
             // Longer than any result can be: hand out what fits, the rest follows.
             uno::Sequence<int8_t> piece = lineResult(spilled, begin, room);
             consumeReadAhead(room);
+            m_endSeen = false;
             return piece;
         }
         if (lineEnd == m_readEnd) {
@@ -210,40 +281,28 @@ uno::Sequence<int8_t> FileInStream::readLine() {
             consumeReadAhead(length);
             continue;
         }
-        // The result is made before the look-ahead below can refill the buffer. A line
-        // that lies wholly in the buffer is copied out once, with the terminator's byte
-        // standing in for the final 0: it is consumed here anyway.
         const char terminator = begin[length];
-        uno::Sequence<int8_t> line = spilled.empty()
-                                         ? (m_readAhead[lineEnd] = '\0', lineResult(begin, length))
-                                         : lineResult(spilled, begin, length);
+        uno::Sequence<int8_t> line = lineResult(spilled, begin, length);
         consumeReadAhead(length + 1);
-        if (terminator == kCarriageReturn) {
-            if (bufferedBytes() == 0)
-                fillReadAhead();
-            if (bufferedBytes() > 0 && m_readAhead[m_readBegin] == kLineFeed)
-                consumeReadAhead(1);
-        }
-        forgetEnd(); // a line was delivered: the end is found by the next call
+        if (terminator == kCarriageReturn)
+            skipLineFeedAfterCarriageReturn();
+        m_endSeen = false;
         return line;
     }
-    if (spilled.empty())
-        return uno::Sequence<int8_t>();
-    forgetEnd();
+    // The data ended inside the line: a last line without terminator. The end is
+    // marked by the next call's read, so that a file that grows meanwhile goes on.
+    m_endSeen = false;
     return lineResult(spilled, nullptr, 0);
 }
 
 void FileInStream::seek(int64_t location) {
     osl::MutexGuard guard(m_state.mutex());
-    if (!m_state.file())
+    if (m_fd < 0)
         return;
-    const int32_t offset =
-        static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(location)));
+    const int32_t offset = low32(location);
     if (offset < 0)
         return;
-    discardReadAhead();
-    m_state.moveTo(offset);
-    m_endSeen = false;
+    moveTo(offset);
 }
 
 int64_t FileInStream::getPosition() {
@@ -253,10 +312,9 @@ int64_t FileInStream::getPosition() {
 
 int64_t FileInStream::getLength() {
     osl::MutexGuard guard(m_state.mutex());
-    if (!m_state.file())
+    if (m_fd < 0)
         return 0;
-    return m_state.measureLength(int64_t{m_state.position()} +
-                                 static_cast<int64_t>(bufferedBytes()));
+    return measureLength();
 }
 
 void FileInStream::setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) {

@@ -20,21 +20,22 @@
 
 namespace com::dax::mirl::hierarchy {
 
+namespace detail {
+uno::Reference<XLineInputStream> openRegularFileLines(const rtl::OString& path);
+} // namespace detail
+
 // Positions are signed 32-bit byte offsets; files of 2 GiB and more are not supported.
 // A file that cannot be opened gives a closed stream: reads return nothing and
 // measurements return 0. Every operation holds the stream's mutex for its whole run.
 class HIERARCHY_API FileInStream
     : public Component<io::XInputStream, io::XSeekable, io::XConnectable, XLineInputStream> {
 public:
-    // Bytes the stream reads ahead from the file in one go; the stream hands them out
-    // from its own buffer, so the positions seen through every interface stay exact.
+    // The most bytes the stream reads ahead from the file in one read; the stream hands
+    // them out from its own buffer, so the positions seen through every interface stay
+    // exact. A pipe or FIFO gives what it holds, and its lines come as they arrive.
     static constexpr size_t readAheadSize = 64 * 1024;
 
     explicit FileInStream(const rtl::OString& path);
-    // Reads a file that is already open for reading, from its current offset counted as
-    // position 0; the stream owns it from now on and closes it. A null handle gives a
-    // closed stream.
-    explicit FileInStream(std::FILE* adoptedFile);
 
     // Reads up to nBytesToRead bytes; aData becomes exactly the bytes read. A closed
     // stream returns 0 and leaves aData as it was; a count of 0 or less returns 0 with
@@ -64,6 +65,12 @@ public:
     ~FileInStream() override;
 
 private:
+    // The icon reader's line source reads a file it opened and checked itself.
+    friend uno::Reference<XLineInputStream> detail::openRegularFileLines(const rtl::OString& path);
+    // Reads a file just opened for reading, at its beginning; the stream owns it from
+    // now on and closes it. A null handle gives a closed stream.
+    explicit FileInStream(std::FILE* openedFile);
+
     size_t bufferedBytes() const noexcept { return m_readEnd - m_readBegin; }
     // Refills the empty read-ahead buffer from the file; the count of bytes it holds.
     size_t fillReadAhead();
@@ -73,11 +80,22 @@ private:
     void consumeReadAhead(size_t count) noexcept;
     // Index of the first CR or LF at or after the read mark, or the buffer's end.
     size_t findLineEnd() noexcept;
-    // Clears the file's end-of-file indicator, so that a later read asks the file again.
-    void forgetEnd() noexcept;
+    // Goes to `offset` from the file's beginning; the position is taken from the
+    // descriptor's offset afterwards (a refused move leaves it where it was).
+    void moveTo(int64_t offset) noexcept;
+    // The file's length as a 32-bit value; the descriptor's offset stays where it was.
+    int32_t measureLength() noexcept;
+    // readLine's path for a line that ends inside the buffer, at `lineEnd`.
+    uno::Sequence<int8_t> takeBufferedLine(size_t lineEnd);
+    // readLine's path for a line that does not end inside the buffer.
+    uno::Sequence<int8_t> readLineAcrossRefills();
+    // After a line ended by CR: consumes the LF that makes it CR LF, if one follows.
+    void skipLineFeedAfterCarriageReturn();
 
     // Mutex, file handle, current position, successor, predecessor.
     detail::FileStreamState m_state;
+    // The open file's descriptor, which every read and move uses; -1 when closed.
+    int m_fd = -1;
     // Read-ahead buffer: the bytes from m_readBegin to m_readEnd have been read from the
     // file but not yet delivered, so the file's offset is the position plus their count.
     std::unique_ptr<char[]> m_readAhead;
@@ -89,9 +107,9 @@ private:
     size_t m_nextLf = 0;
     size_t m_nextCr = 0;
     bool m_scanStale = true;
-    // The file's end-of-file indicator, mirrored so that reading lines needs no call that
-    // locks the file: set when a refill comes back short, cleared by every move and by
-    // each delivered line.
+    // The end-of-file state: set when a read that the caller asked for came back short
+    // (a readBytes short of its count, a readLine that found nothing more), never by the
+    // stream's own read-ahead; cleared by every move and by each delivered line.
     bool m_endSeen = false;
 };
 

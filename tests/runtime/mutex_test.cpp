@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,40 @@ TEST(Mutexes, AThreadMayReacquireAMutexItHolds) {
     std::thread other([&] { acquired = m.tryToAcquire(); });
     other.join();
     EXPECT_FALSE(acquired.load()) << "another thread must not get a held mutex";
+}
+
+// A mutex taken while the process had one thread (each test runs in a process of its
+// own) is still held for a thread created afterwards: that thread waits, and gets it
+// when the holder lets go of its last hold. A thread that does not hold a mutex cannot
+// release it.
+TEST(Mutexes, AMutexTakenBeforeAThreadStartsMakesItWait) {
+    osl::Mutex m;
+    ASSERT_TRUE(m.acquire());
+    ASSERT_TRUE(m.acquire());
+    std::atomic<bool> releasedByOther{true};
+    std::atomic<bool> acquiredByOther{false};
+    std::atomic<bool> heldByMain{true};
+    std::atomic<bool> sawMainHolding{false};
+    std::thread other([&] {
+        releasedByOther = m.release();
+        m.acquire();
+        acquiredByOther = true;
+        sawMainHolding = heldByMain.load();
+        m.release();
+    });
+    // Gives the other thread time to start waiting; the outcome does not depend on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(acquiredByOther.load());
+    EXPECT_TRUE(m.release());
+    EXPECT_FALSE(acquiredByOther.load()) << "one of two holds is still taken";
+    heldByMain = false;
+    EXPECT_TRUE(m.release());
+    other.join();
+    EXPECT_FALSE(releasedByOther.load());
+    EXPECT_TRUE(acquiredByOther.load());
+    EXPECT_FALSE(sawMainHolding.load());
+    EXPECT_TRUE(m.tryToAcquire());
+    EXPECT_TRUE(m.release());
 }
 
 TEST(Mutexes, GuardsSerialiseThreads) {

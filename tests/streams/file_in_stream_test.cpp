@@ -56,26 +56,6 @@ TEST_F(FileInStreamTest, PathThatDoesNotExistGivesAClosedStream) {
     stream->closeInput();
 }
 
-TEST_F(FileInStreamTest, AnAdoptedFileIsReadAndClosedByTheStream) {
-    const std::string path = dir.write("adopted", "one\ntwo\r\nthree");
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    {
-        Reference<FileInStream> stream(new FileInStream(file));
-        EXPECT_EQ(bytesOf(stream->readLine()), std::string("one\0", 4));
-        EXPECT_EQ(stream->getPosition(), 4);
-        EXPECT_EQ(bytesOf(stream->readLine()), std::string("two\0", 4));
-        EXPECT_EQ(stream->getLength(), 14);
-        stream->seek(0);
-        Sequence<int8_t> data;
-        EXPECT_EQ(stream->readBytes(data, 100), 14);
-        EXPECT_EQ(bytesOf(data), "one\ntwo\r\nthree");
-    }
-    Reference<FileInStream> none(new FileInStream(static_cast<std::FILE*>(nullptr)));
-    EXPECT_EQ(none->readLine().getLength(), 0);
-    EXPECT_EQ(none->getLength(), 0);
-}
-
 TEST_F(FileInStreamTest, ReadCountsAndResults) {
     struct Step {
         int32_t count;

@@ -7,8 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -229,6 +238,83 @@ TEST_F(LineReading, OtherOperationsContinueAfterTheLine) {
     EXPECT_EQ(stream->available(), 0);
     ASSERT_EQ(stream->readBytes(data, 10), 0);
     EXPECT_EQ(data.getLength(), 0);
+}
+
+void append(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+// The end of the file is what a read the caller asked for found: never the stream's own
+// read-ahead. A file that grows after a read that ended exactly at its end, or after a
+// line, goes on; a read that came back short ends the data until the stream is moved.
+TEST_F(LineReading, AGrowingFileGoesOnAfterReadsThatDidNotComeBackShort) {
+    const std::string path = dir.write("growing", "abc");
+    Reference<FileInStream> stream(new FileInStream(ostr(path)));
+    Sequence<int8_t> data;
+    ASSERT_EQ(stream->readBytes(data, 3), 3);
+    append(path, "new line\n");
+    EXPECT_EQ(lineText(stream->readLine()), "new line");
+    EXPECT_EQ(stream->getPosition(), 12);
+
+    // A line whose CR ended the data: the look-ahead for its LF found nothing.
+    append(path, "cr\r");
+    EXPECT_EQ(lineText(stream->readLine()), "cr");
+    append(path, "\nafter\n");
+    EXPECT_EQ(lineText(stream->readLine()), "");
+    EXPECT_EQ(lineText(stream->readLine()), "after");
+
+    // A last line without terminator, then more.
+    append(path, "tail");
+    EXPECT_EQ(lineText(stream->readLine()), "tail");
+    append(path, "-more\n");
+    EXPECT_EQ(lineText(stream->readLine()), "-more");
+    EXPECT_EQ(stream->getPosition(), 32);
+
+    // readBytes that came back short and readLine that found nothing mark the end; it
+    // stays until a move.
+    EXPECT_EQ(stream->readBytes(data, 10), 0);
+    append(path, "late\n");
+    EXPECT_EQ(stream->readLine().getLength(), 0);
+    stream->seek(32);
+    EXPECT_EQ(lineText(stream->readLine()), "late");
+    EXPECT_EQ(stream->readLine().getLength(), 0);
+    append(path, "later\n");
+    EXPECT_EQ(stream->readLine().getLength(), 0);
+    stream->skipBytes(0);
+    EXPECT_EQ(lineText(stream->readLine()), "later");
+}
+
+// A FIFO gives its lines as they arrive: readLine returns a line once its terminator
+// has been read, while the writer is still open and has written nothing more.
+TEST_F(LineReading, AFifoDeliversEachLineWhileTheWriterIsStillOpen) {
+    const std::string path = dir.pathOf("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::promise<void> lineRead;
+    std::future<void> lineReadSeen = lineRead.get_future();
+    std::atomic<bool> writerClosed{false};
+    std::thread writer([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        const std::string first = "first\r\n";
+        ssize_t written = ::write(fd, first.data(), first.size());
+        // Waits for the reader; the bound keeps a reader that waits for more data
+        // from hanging the test.
+        lineReadSeen.wait_for(std::chrono::seconds(20));
+        const std::string second = "second\n";
+        written += ::write(fd, second.data(), second.size());
+        (void)written;
+        writerClosed = true;
+        ::close(fd);
+    });
+    Reference<FileInStream> stream(new FileInStream(ostr(path)));
+    EXPECT_EQ(lineText(stream->readLine()), "first");
+    EXPECT_FALSE(writerClosed.load()) << "readLine waited for the writer to close";
+    EXPECT_EQ(stream->getPosition(), 7);
+    lineRead.set_value();
+    EXPECT_EQ(lineText(stream->readLine()), "second");
+    EXPECT_EQ(stream->readLine().getLength(), 0);
+    writer.join();
 }
 
 } // namespace

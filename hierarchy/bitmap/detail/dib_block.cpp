@@ -1,7 +1,11 @@
 #include "hierarchy/bitmap/detail/dib_block.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace com::dax::mirl::hierarchy::detail {
 
@@ -17,6 +21,26 @@ void putPaletteEntry(int8_t* at, uint8_t grey) {
     at[1] = static_cast<int8_t>(grey);
     at[2] = static_cast<int8_t>(grey);
     at[3] = 0;
+}
+
+// A large block is written row by row right after it is made. Where the system gives
+// huge pages on request, asking for them for the block's whole 2 MiB extents saves a
+// page fault every 4 KiB; the block's pages still become resident only when written,
+// so a block that is never filled costs no more than before.
+void preferHugePages(int8_t* block, size_t length) noexcept {
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kExtent = uintptr_t{2} * 1024 * 1024;
+    if (length < 4 * kExtent)
+        return;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t begin = (first + kExtent - 1) & ~(kExtent - 1);
+    const uintptr_t end = (first + length) & ~(kExtent - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)length;
+#endif
 }
 
 } // namespace
@@ -48,6 +72,7 @@ uno::Sequence<int8_t> createDibBlock(DibKind kind, int32_t width, int32_t height
         throw std::bad_array_new_length();
     uno::Sequence<int8_t> block(*length);
     int8_t* p = block.getArray();
+    preferHugePages(p, static_cast<size_t>(*length));
     const bool oneBit = kind != DibKind::PixmapImage;
     p[0] = 'B';
     p[1] = 'M';

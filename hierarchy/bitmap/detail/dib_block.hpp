@@ -6,6 +6,7 @@
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace com::dax::mirl::hierarchy::detail {
@@ -27,6 +28,16 @@ constexpr int32_t oneBitPixelOffset = 64;
 constexpr int32_t trueColourPixelOffset = 60;
 static_assert(oneBitPixelOffset == 14 + 40 + 2 * 4 + 2 && trueColourPixelOffset == 14 + 40 + 6,
               "pixel data offsets fixed by the block consumers");
+
+// Stores the 4 bytes of `value` lowest first, as every field and pixel of a block is
+// stored, whatever the host's byte order (one 4-byte store where the host is
+// little-endian).
+inline void storeLittleEndian32(uint8_t* at, uint32_t value) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap32(value);
+#endif
+    std::memcpy(at, &value, 4);
+}
 
 // Bytes per stored row, always a multiple of 4.
 int64_t dibStride(DibKind kind, int64_t width);

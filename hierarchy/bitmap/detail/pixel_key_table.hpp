@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,24 @@ public:
 
     uint32_t findOneChar(unsigned char c) const { return direct[c]; }
     uint32_t findTwoChars(unsigned char a, unsigned char b) const {
-        return direct[a | (static_cast<uint32_t>(b) << 8)];
+        return direct[twoCharIndex(a, b)];
+    }
+    // The direct table of one- and two-character keys, for loops that look up many
+    // pixels: a key's entry is at its character (one), or at twoCharIndex (two).
+    const uint32_t* directEntries() const { return direct.get(); }
+    static uint32_t twoCharIndex(unsigned char a, unsigned char b) {
+        return a | (static_cast<uint32_t>(b) << 8);
+    }
+    // twoCharIndex of the two characters at `key`, read as one 16-bit load where the
+    // host is little-endian.
+    static uint32_t twoCharIndexAt(const unsigned char* key) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        uint16_t both;
+        std::memcpy(&both, key, 2);
+        return both;
+#else
+        return twoCharIndex(key[0], key[1]);
+#endif
     }
     uint32_t find(const char* key) const;
 

@@ -112,38 +112,46 @@ void XpmDecoder::createBlocks() {
 
 namespace {
 
-// Fills one row; `lookUp(x)` gives the table entry of pixel x. Unpainted pixels keep
-// their zero bytes. A painted pixel before the row's last one is stored with one 4-byte
-// write (its fourth byte is the next pixel's first, written right after); the last
-// pixel takes 3 single bytes, so the row's padding stays 0.
+// Fills one row; `lookUp(x)` gives the table entry of pixel x. An entry's low 24 bits
+// are the pixel's blue, green and red bytes (0 for a pixel that is not painted, which so
+// keeps its zero bytes) and its bit 24 is the pixel's mask bit, so every pixel is written
+// the same way, without a branch. A pixel before the row's last one is stored with one
+// 4-byte write; the last pixel takes 3 single bytes, so the row's padding stays 0. The mask bits of
+// 8 pixels are gathered into their byte before it is stored.
 template <class LookUp>
 void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) {
-    uint8_t maskByte = 0;
-    uint8_t bit = 0x80;
-    const int32_t last = width - 1;
-    for (int32_t x = 0; x < width; ++x) {
-        const uint32_t entry = lookUp(x);
-        if (entry & PixelKeyTable::painted) {
-            if (x < last) {
-                const uint32_t bgr = entry & 0xFFFFFFu;
-                std::memcpy(imageRow, &bgr, 4);
-            } else {
-                imageRow[0] = static_cast<uint8_t>(entry);
-                imageRow[1] = static_cast<uint8_t>(entry >> 8);
-                imageRow[2] = static_cast<uint8_t>(entry >> 16);
-            }
-            maskByte |= bit;
-        }
+    static_assert(PixelKeyTable::painted == 1u << 24, "the mask bit is bit 24 of an entry");
+    // The fourth byte of a 4-byte store holds the entry's flags; it is the next pixel's
+    // first byte, which that pixel's store overwrites.
+    auto storePixel = [&imageRow](uint32_t entry) {
+        storeLittleEndian32(imageRow, entry);
         imageRow += 3;
-        bit >>= 1;
-        if (bit == 0) {
-            *maskRow++ = maskByte;
-            maskByte = 0;
-            bit = 0x80;
-        }
+        return (entry >> 24) & 1u;
+    };
+    const int32_t last = width - 1;
+    int32_t x = 0;
+    // Groups of 8 pixels that all lie before the last one.
+    for (; x + 8 <= last; x += 8) {
+        // Each pixel's bit goes straight to its place, so the 8 bits are independent
+        // of each other instead of one chain of shifts.
+        uint32_t maskByte = 0;
+        for (int32_t i = 0; i < 8; ++i)
+            maskByte |= storePixel(lookUp(x + i)) << (7 - i);
+        *maskRow++ = static_cast<uint8_t>(maskByte);
     }
-    if (bit != 0x80)
-        *maskRow = maskByte;
+    // The rest, at most 8 pixels, with the last one.
+    uint32_t maskByte = 0;
+    int32_t bits = 0;
+    for (; x < last; ++x, ++bits)
+        maskByte = (maskByte << 1) | storePixel(lookUp(x));
+    const uint32_t entry = lookUp(last);
+    imageRow[0] = static_cast<uint8_t>(entry);
+    imageRow[1] = static_cast<uint8_t>(entry >> 8);
+    imageRow[2] = static_cast<uint8_t>(entry >> 16);
+    maskByte = (maskByte << 1) | ((entry >> 24) & 1u);
+    ++bits;
+    // The first pixel of the byte takes its highest bit.
+    *maskRow = static_cast<uint8_t>(maskByte << (8 - bits));
 }
 
 } // namespace
@@ -156,21 +164,23 @@ void XpmDecoder::takePixelLine(std::string_view content) {
     --rowsLeft;
     uint8_t* imageRow = imagePixels + imageStride * rowsLeft;
     uint8_t* maskRow = maskPixels + maskStride * rowsLeft;
-    const char* p = content.data();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(content.data());
+    // The direct table is taken out of the key table once, so that the pixel stores,
+    // which may alias anything, do not make every look-up load it again.
+    const uint32_t* direct = keys.directEntries();
     switch (charsPerPixel) {
     case 1:
-        fillRow(imageRow, maskRow, width,
-                [&](int32_t x) { return keys.findOneChar(static_cast<unsigned char>(p[x])); });
+        fillRow(imageRow, maskRow, width, [direct, p](int32_t x) { return direct[p[x]]; });
         break;
     case 2:
-        fillRow(imageRow, maskRow, width, [&](int32_t x) {
-            return keys.findTwoChars(static_cast<unsigned char>(p[2 * x]),
-                                     static_cast<unsigned char>(p[2 * x + 1]));
+        fillRow(imageRow, maskRow, width, [direct, p](int32_t x) {
+            return direct[PixelKeyTable::twoCharIndexAt(p + 2 * x)];
         });
         break;
     default:
-        fillRow(imageRow, maskRow, width, [&](int32_t x) {
-            return keys.find(p + static_cast<size_t>(x) * static_cast<size_t>(charsPerPixel));
+        fillRow(imageRow, maskRow, width, [this, p](int32_t x) {
+            return keys.find(reinterpret_cast<const char*>(p) +
+                             static_cast<size_t>(x) * static_cast<size_t>(charsPerPixel));
         });
         break;
     }

@@ -41,8 +41,11 @@ template <class Block> void acquireBlock(Block* block) noexcept {
         addReference(block->refCount);
 }
 
+// A count of 1 is the caller's own reference: no other thread can hold one to take or
+// drop, so the block is freed without a locked decrement.
 template <class Block> void releaseBlock(Block* block) noexcept {
-    if (block != nullptr && !isStaticBlock(block) && dropReference(block->refCount))
+    if (block != nullptr && !isStaticBlock(block) &&
+        (isExclusive(block) || dropReference(block->refCount)))
         std::free(block);
 }
 

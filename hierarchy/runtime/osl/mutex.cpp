@@ -1,8 +1,145 @@
-// Recursive mutexes over POSIX threads.
+// Recursive mutexes. On Linux a mutex is a word of state waited on with futex(2): an
+// uncontended acquire is one compare-and-swap, a release one exchange, and a process
+// that has only one thread (glibc tells) takes and gives them back with plain stores,
+// as its stdio streams do. Elsewhere they are POSIX recursive mutexes.
 #include "hierarchy/runtime/osl/mutex.hpp"
 
 #include <new>
 #include <pthread.h>
+
+#if defined(__linux__)
+#include <atomic>
+#include <climits>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define OSL_KNOWS_SINGLE_THREADED 1
+#endif
+
+struct oslMutexImpl {
+    // 0: free; 1: held; 2: held, and other threads may be waiting for it.
+    std::atomic<int> state{0};
+    // The holding thread (null: none). Only the holder stores its own id here, so a
+    // thread that reads its own id holds the mutex.
+    std::atomic<const void*> owner{nullptr};
+    // How many times the holder has taken it; touched by the holder only.
+    unsigned depth = 0;
+};
+
+namespace {
+
+// A thread's id: the address of its own copy of this byte, found without a call.
+__attribute__((tls_model("initial-exec"))) thread_local char threadMarker;
+
+const void* thisThread() noexcept {
+    return &threadMarker;
+}
+
+// True while the process has a single thread. A thread that is created afterwards
+// sees every store made before its creation, and once the process has had a second
+// thread this stays false, so a mutex held across the creation is released with the
+// exchange that wakes a waiter.
+bool singleThreaded() noexcept {
+#if defined(OSL_KNOWS_SINGLE_THREADED)
+    return __libc_single_threaded != 0;
+#else
+    return false;
+#endif
+}
+
+void waitWhileHeld(std::atomic<int>& state) noexcept {
+    ::syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr,
+              0);
+}
+
+void wakeOneWaiter(std::atomic<int>& state) noexcept {
+    ::syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr,
+              0);
+}
+
+// Takes a free mutex for the calling thread, which does not hold it; true when it was
+// free (or waited for, when `wait`).
+bool take(oslMutexImpl* m, bool wait) noexcept {
+    if (singleThreaded()) {
+        // No other thread exists to hold it or to watch this store.
+        m->state.store(1, std::memory_order_relaxed);
+        return true;
+    }
+    int expected = 0;
+    if (m->state.compare_exchange_strong(expected, 1, std::memory_order_acquire,
+                                         std::memory_order_relaxed))
+        return true;
+    if (!wait)
+        return false;
+    // Marked as waited for, so that the holder's release wakes a waiter.
+    while (m->state.exchange(2, std::memory_order_acquire) != 0)
+        waitWhileHeld(m->state);
+    return true;
+}
+
+} // namespace
+
+static_assert(std::atomic<int>::is_always_lock_free, "the futex word is a plain int");
+
+extern "C" {
+
+oslMutex osl_createMutex() {
+    return new (std::nothrow) oslMutexImpl;
+}
+
+void osl_destroyMutex(oslMutex m) {
+    delete m;
+}
+
+bool osl_acquireMutex(oslMutex m) {
+    if (m == nullptr)
+        return false;
+    const void* const self = thisThread();
+    if (m->owner.load(std::memory_order_relaxed) == self) {
+        ++m->depth;
+        return true;
+    }
+    take(m, true);
+    m->owner.store(self, std::memory_order_relaxed);
+    m->depth = 1;
+    return true;
+}
+
+bool osl_tryToAcquireMutex(oslMutex m) {
+    if (m == nullptr)
+        return false;
+    const void* const self = thisThread();
+    if (m->owner.load(std::memory_order_relaxed) == self) {
+        ++m->depth;
+        return true;
+    }
+    if (!take(m, false))
+        return false;
+    m->owner.store(self, std::memory_order_relaxed);
+    m->depth = 1;
+    return true;
+}
+
+bool osl_releaseMutex(oslMutex m) {
+    if (m == nullptr || m->owner.load(std::memory_order_relaxed) != thisThread())
+        return false; // not held by the caller
+    if (--m->depth > 0)
+        return true;
+    m->owner.store(nullptr, std::memory_order_relaxed);
+    if (singleThreaded()) {
+        m->state.store(0, std::memory_order_release);
+        return true;
+    }
+    if (m->state.exchange(0, std::memory_order_release) == 2)
+        wakeOneWaiter(m->state);
+    return true;
+}
+
+#else // POSIX recursive mutexes
 
 struct oslMutexImpl {
     pthread_mutex_t mutex;
@@ -42,6 +179,8 @@ bool osl_tryToAcquireMutex(oslMutex m) {
 bool osl_releaseMutex(oslMutex m) {
     return m != nullptr && pthread_mutex_unlock(&m->mutex) == 0;
 }
+
+#endif
 
 oslMutex* osl_getGlobalMutex() {
     // Created on the first call (thread-safe static initialisation) and kept for the

@@ -40,6 +40,7 @@ public:
         m_position =
             static_cast<int32_t>(static_cast<uint32_t>(m_position) + static_cast<uint32_t>(count));
     }
+    void setPosition(int32_t position) noexcept { m_position = position; }
     // Positions the file at `offset` from its beginning and takes the position from the
     // file's offset afterwards (a refused move leaves it where it was).
     void moveTo(int64_t offset) noexcept;
