@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,32 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The permission bits (with set-user-ID, set-group-ID and sticky) and the whole-second
-// access and modification times of `source`; failures are not part of the status.
+// The whole-second access and modification times of `source`.
+struct Times {
+    struct timespec value[2];
+    explicit Times(const struct stat& source)
+        : value{{source.st_atim.tv_sec, 0}, {source.st_mtim.tv_sec, 0}} {}
+};
+
+// The permission bits (with set-user-ID, set-group-ID and sticky) and the times of
+// `source`, set on the file open as `fd`; failures are not part of the status.
 void applyAttributes(int fd, const struct stat& source) {
     (void)::fchmod(fd, source.st_mode & 07777);
-    struct timespec times[2] = {{source.st_atim.tv_sec, 0}, {source.st_mtim.tv_sec, 0}};
-    (void)::futimens(fd, times);
+    (void)::futimens(fd, Times(source).value);
+}
+
+// The same for a directory, whose descriptor may have been opened with O_PATH (one that
+// may be searched but not read), on which fchmod and futimens do not work. The
+// descriptor's entry under /proc/self/fd leads to the very inode the walk holds, so a
+// link swapped in under the directory's name is never followed.
+void applyDirectoryAttributes(int fd, const struct stat& source) {
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    if (::chmod(path, source.st_mode & 07777) != 0 && errno == ENOENT) {
+        applyAttributes(fd, source); // no /proc: only a readable descriptor takes them
+        return;
+    }
+    (void)::utimensat(AT_FDCWD, path, Times(source).value, 0);
 }
 
 // Copies the regular file `srcName` under `srcDir`, examined as `source`, to `dstName`
@@ -150,7 +171,7 @@ long copyTree(const rtl::OString& d, const rtl::OString& s, const struct stat& s
     for (;;) {
         Level& level = stack.back();
         if (level.next == level.entries.size() || !level.source.valid()) {
-            applyAttributes(level.destination.get(), level.attributes);
+            applyDirectoryAttributes(level.destination.get(), level.attributes);
             stack.pop_back();
             if (stack.empty())
                 return 0;

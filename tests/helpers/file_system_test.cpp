@@ -327,6 +327,36 @@ TEST_F(CopyPath, MergesIntoAnExistingDirectory) {
     EXPECT_EQ(readFile(path("dst/sub/b")), "b");
 }
 
+// A destination directory its owner may write and search but not read still takes the
+// source's mode and times after the merge.
+TEST_F(CopyPath, MergeIntoAWriteAndSearchOnlyDirectoryTakesTheSourceAttributes) {
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  const std::string s = base + "/src", d = base + "/dst";
+                  ::mkdir(s.c_str(), 0700);
+                  ::close(::open((s + "/f").c_str(), O_WRONLY | O_CREAT, 0644));
+                  ::mkdir(d.c_str(), 0700);
+                  ::chmod(s.c_str(), 0750);
+                  ::chmod(d.c_str(), 0300);
+                  struct timespec t[2] = {{1200000000, 0}, {1300000000, 0}};
+                  ::utimensat(AT_FDCWD, s.c_str(), t, 0);
+                  const long status = file_helper::copyPath(os(d), os(s), false);
+                  struct stat st {};
+                  ::stat(d.c_str(), &st);
+                  std::string problems;
+                  if (status != 0)
+                      problems += "status " + std::to_string(status) + "; ";
+                  if ((st.st_mode & 07777) != 0750)
+                      problems += "mode " + std::to_string(st.st_mode & 07777) + "; ";
+                  if (st.st_atim.tv_sec != 1200000000 || st.st_mtim.tv_sec != 1300000000)
+                      problems += "times not copied; ";
+                  if (!exists(d + "/f"))
+                      problems += "the file was not copied; ";
+                  return problems;
+              }),
+              "");
+}
+
 TEST_F(CopyPath, CreatesTheMissingPath) {
     writeFile(path("f"), "f");
     makeDir(path("d"));
