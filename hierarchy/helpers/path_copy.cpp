@@ -53,6 +53,23 @@ void applyAttributes(int fd, const struct stat& source) {
     (void)::futimens(fd, Times(source).value);
 }
 
+// The mode for the copy `copy` of the regular file `source`: a set-user-ID bit only when
+// both have the same owner, a set-group-ID bit only when they have the same group, so
+// that a program is never made set-id for someone other than whom its source was.
+mode_t regularFileMode(const struct stat& source, const struct stat& copy) {
+    mode_t mode = source.st_mode & 07777;
+    if (copy.st_uid != source.st_uid)
+        mode &= ~mode_t(S_ISUID);
+    if (copy.st_gid != source.st_gid)
+        mode &= ~mode_t(S_ISGID);
+    return mode;
+}
+
+void applyFileAttributes(int fd, const struct stat& source, const struct stat& copy) {
+    (void)::fchmod(fd, regularFileMode(source, copy));
+    (void)::futimens(fd, Times(source).value);
+}
+
 // The same for a directory, whose descriptor may have been opened with O_PATH (one that
 // may be searched but not read), on which fchmod and futimens do not work. The
 // descriptor's entry under /proc/self/fd leads to the very inode the walk holds, so a
@@ -102,7 +119,7 @@ long copyRegularFile(int srcDir, const char* srcName, const struct stat& source,
         return fail(errno);
     if (int error = helpers_detail::copyFileData(in.get(), out.get(), opened.st_size, buffer))
         return fail(error);
-    applyAttributes(out.get(), source);
+    applyFileAttributes(out.get(), source, target);
     if (int error = out.close()) // a late write error counts as a failed write
         return fail(error);
     return 0;

@@ -357,6 +357,47 @@ TEST_F(CopyPath, MergeIntoAWriteAndSearchOnlyDirectoryTakesTheSourceAttributes) 
               "");
 }
 
+// Root copying set-id files of other users: a set-id bit stays only where the copy has
+// the source's owner (set-user-ID) or group (set-group-ID). A directory keeps its
+// set-group-ID bit, which there means group inheritance.
+TEST_F(CopyPath, SetIdBitsStayOnlyWithTheSourcesOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to own files as another user";
+    struct Case {
+        uid_t uid;
+        gid_t gid;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {kNobody, kNobody, 0755},
+        {0, kNobody, 04755},
+        {kNobody, 0, 02755},
+        {0, 0, 06755},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string s = path("setid" + std::to_string(k)),
+                          d = path("copy" + std::to_string(k));
+        ++k;
+        writeFile(s, "#!/bin/sh\n");
+        ASSERT_EQ(::chown(s.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(s.c_str(), 06755), 0);
+        EXPECT_EQ(file_helper::copyPath(os(d), os(s), false), 0);
+        EXPECT_EQ(lstatOf(d).st_mode & 07777, c.expected)
+            << "owner " << c.uid << " group " << c.gid;
+        // Onto an existing file the rule is the same.
+        EXPECT_EQ(file_helper::copyPath(os(d), os(s), false), 0);
+        EXPECT_EQ(lstatOf(d).st_mode & 07777, c.expected)
+            << "owner " << c.uid << " group " << c.gid;
+    }
+    makeDir(path("shared"));
+    writeFile(path("shared/f"), "f");
+    ASSERT_EQ(::chown(path("shared").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(path("shared").c_str(), 02775), 0);
+    EXPECT_EQ(file_helper::copyPath(os(path("shared-copy")), os(path("shared")), false), 0);
+    EXPECT_EQ(lstatOf(path("shared-copy")).st_mode & 07777, 02775u);
+}
+
 TEST_F(CopyPath, CreatesTheMissingPath) {
     writeFile(path("f"), "f");
     makeDir(path("d"));
