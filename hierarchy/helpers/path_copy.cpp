@@ -117,7 +117,11 @@ long copyRegularFile(int srcDir, const char* srcName, const struct stat& source,
     };
     if (S_ISREG(target.st_mode) && target.st_size > 0 && ::ftruncate(out.get(), 0) != 0)
         return fail(errno);
-    if (int error = helpers_detail::copyFileData(in.get(), out.get(), opened.st_size, buffer))
+    const int error =
+        S_ISREG(target.st_mode)
+            ? helpers_detail::copyFileExtents(in.get(), out.get(), opened.st_size, buffer)
+            : helpers_detail::copyFileData(in.get(), out.get(), opened.st_size, buffer);
+    if (error != 0)
         return fail(error);
     applyFileAttributes(out.get(), source, target);
     if (int error = out.close()) // a late write error counts as a failed write

@@ -398,6 +398,88 @@ TEST_F(CopyPath, SetIdBitsStayOnlyWithTheSourcesOwnerAndGroup) {
     EXPECT_EQ(lstatOf(path("shared-copy")).st_mode & 07777, 02775u);
 }
 
+// The data extents of a file, as (offset, end) pairs found with SEEK_DATA and SEEK_HOLE.
+std::vector<std::pair<off_t, off_t>> dataExtents(const std::string& file) {
+    std::vector<std::pair<off_t, off_t>> extents;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    off_t at = 0;
+    for (off_t data; fd >= 0 && (data = ::lseek(fd, at, SEEK_DATA)) >= 0;) {
+        at = ::lseek(fd, data, SEEK_HOLE);
+        extents.emplace_back(data, at);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return extents;
+}
+
+std::string bytesAt(const std::string& file, off_t offset, size_t length) {
+    std::string out(length, 0);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ssize_t n = fd >= 0 ? ::pread(fd, &out[0], length, offset) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// Sparse files keep their holes, alone and inside a tree: the copy has the same size, the
+// same data at the same places, and no more blocks than the source.
+TEST_F(CopyPath, HolesStayHoles) {
+    constexpr off_t kKiB = 1024, kGiB = kKiB * kKiB * kKiB;
+    struct Case {
+        const char* name;
+        off_t size;
+        std::vector<std::pair<off_t, off_t>> data; // where the data is written
+    };
+    const Case cases[] = {
+        {"4 GiB with 1 MiB of data and a final hole",
+         4 * kGiB,
+         {{0, 256 * kKiB}, {2 * kGiB, 2 * kGiB + 512 * kKiB}, {3 * kGiB, 3 * kGiB + 256 * kKiB}}},
+        {"leading hole, data to the end", 64 * 1024 * kKiB, {{63 * 1024 * kKiB, 64 * 1024 * kKiB}}},
+        {"only a hole", kGiB, {}},
+        {"dense", 300 * kKiB, {{0, 300 * kKiB}}},
+    };
+    makeDir(path("tree"));
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string name = "sparse" + std::to_string(k++);
+        const std::string s = path("tree/" + name);
+        int fd = ::open(s.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        for (const auto& [from, to] : c.data) {
+            std::string bytes(static_cast<size_t>(to - from), 0);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>(1 + (i * 7 + static_cast<size_t>(from) / 4096) % 251);
+            ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), from), ssize_t(bytes.size()));
+        }
+        ASSERT_EQ(::ftruncate(fd, c.size), 0);
+        ::close(fd);
+        const std::string single = path(name + "-copy");
+        ASSERT_EQ(file_helper::copyPath(os(single), os(s), false), 0) << c.name;
+        // Onto an existing, longer file the result is the same.
+        writeFile(path(name + "-over"), std::string(512 * 1024, 'o'));
+        ASSERT_EQ(file_helper::copyPath(os(path(name + "-over")), os(s), false), 0) << c.name;
+        for (const std::string& copy : {single, path(name + "-over")}) {
+            const struct stat source = lstatOf(s), st = lstatOf(copy);
+            EXPECT_EQ(st.st_size, c.size) << c.name;
+            EXPECT_LE(st.st_blocks, source.st_blocks) << c.name;
+            EXPECT_EQ(dataExtents(copy), dataExtents(s)) << c.name;
+            for (const auto& [from, to] : dataExtents(s))
+                EXPECT_EQ(bytesAt(copy, from, static_cast<size_t>(to - from)),
+                          bytesAt(s, from, static_cast<size_t>(to - from)))
+                    << c.name << " at " << from;
+        }
+    }
+    ASSERT_EQ(file_helper::copyPath(os(path("tree-copy")), os(path("tree")), false), 0);
+    for (int i = 0; i < k; ++i) {
+        const std::string name = "/sparse" + std::to_string(i);
+        EXPECT_EQ(lstatOf(path("tree-copy") + name).st_size, lstatOf(path("tree") + name).st_size);
+        EXPECT_LE(lstatOf(path("tree-copy") + name).st_blocks,
+                  lstatOf(path("tree") + name).st_blocks);
+        EXPECT_EQ(dataExtents(path("tree-copy") + name), dataExtents(path("tree") + name));
+    }
+}
+
 TEST_F(CopyPath, CreatesTheMissingPath) {
     writeFile(path("f"), "f");
     makeDir(path("d"));

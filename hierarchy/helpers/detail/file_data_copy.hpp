@@ -27,4 +27,12 @@ private:
 // write (a short write reports the error of the write that could not go on).
 int copyFileData(int in, int out, off_t sizeHint, TransferBuffer& buffer);
 
+// Copies the regular file `in` into the empty regular file `out` by its data extents:
+// each extent goes to the same offset, and the holes between them stay holes, so the
+// copy allocates no more than the source. The size of `out` is set at the end. The
+// copy works by offsets, not by the descriptors' positions. `sizeHint` is the size seen when the
+// file was examined; a file that claims none is read through to its end instead. Returns 0, or the
+// error number of the failing call.
+int copyFileExtents(int in, int out, off_t sizeHint, TransferBuffer& buffer);
+
 } // namespace helpers_detail
