@@ -110,18 +110,25 @@ long copyRegularFile(int srcDir, const char* srcName, const struct stat& source,
         return kCannotOpen;
     if (sameFile(target, source))
         return EINVAL; // a file copied onto itself would be truncated to nothing
+    if (!S_ISREG(target.st_mode)) {
+        // A device or a FIFO is written in place with every byte, and never removed. The
+        // open did not wait for a reader; the writes do, instead of failing with EAGAIN.
+        const int status = ::fcntl(out.get(), F_GETFL);
+        if (status < 0 || ::fcntl(out.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
+            return errno;
+        if (int error = helpers_detail::copyFileBytes(in.get(), out.get(), buffer))
+            return error;
+        applyFileAttributes(out.get(), source, target);
+        return out.close();
+    }
     auto fail = [&](int error) -> long {
         out.reset();
         ::unlinkat(dstDir, dstName, 0);
         return error;
     };
-    if (S_ISREG(target.st_mode) && target.st_size > 0 && ::ftruncate(out.get(), 0) != 0)
+    if (target.st_size > 0 && ::ftruncate(out.get(), 0) != 0)
         return fail(errno);
-    const int error =
-        S_ISREG(target.st_mode)
-            ? helpers_detail::copyFileExtents(in.get(), out.get(), opened.st_size, buffer)
-            : helpers_detail::copyFileData(in.get(), out.get(), opened.st_size, buffer);
-    if (error != 0)
+    if (int error = helpers_detail::copyFileExtents(in.get(), out.get(), opened.st_size, buffer))
         return fail(error);
     applyFileAttributes(out.get(), source, target);
     if (int error = out.close()) // a late write error counts as a failed write

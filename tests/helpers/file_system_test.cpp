@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -578,6 +580,79 @@ TEST_F(CopyPath, ShortWriteRemovesTheDestinationAndReportsTheError) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Devices and FIFOs that stand where a file is copied are written in place with every
+// byte and never removed, also when the write fails; a FIFO without a reader gives 2 at
+// once, and a slow reader is waited for.
+TEST_F(CopyPath, DevicesAndFifosAreWrittenInPlaceAndNeverRemoved) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make device nodes";
+    std::string data(1 << 20, 0);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i % 253);
+    writeFile(path("data"), data);
+    makeDir(path("tree"));
+    writeFile(path("tree/node"), data);
+    struct Case {
+        const char* name;
+        unsigned minor; // of major 1: 3 takes every byte, 7 is always full
+        long expected;
+    };
+    for (const Case& c : {Case{"null", 3, 0}, Case{"full", 7, ENOSPC}}) {
+        const std::string node = path(c.name);
+        ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, c.minor)), 0);
+        EXPECT_EQ(file_helper::copyPath(os(node), os(path("data")), false), c.expected) << c.name;
+        makeDir(path(std::string("into-") + c.name));
+        const std::string inTree = path(std::string("into-") + c.name + "/node");
+        ASSERT_EQ(::mknod(inTree.c_str(), S_IFCHR | 0666, makedev(1, c.minor)), 0);
+        EXPECT_EQ(
+            file_helper::copyPath(os(path(std::string("into-") + c.name)), os(path("tree")), false),
+            c.expected)
+            << c.name;
+        for (const std::string& p : {node, inTree}) {
+            const struct stat st = lstatOf(p);
+            EXPECT_TRUE(S_ISCHR(st.st_mode)) << p;
+            EXPECT_EQ(st.st_rdev, makedev(1, c.minor)) << p;
+        }
+    }
+
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(file_helper::copyPath(os(fifo), os(path("data")), false), 2);
+    // A reader that takes the bytes slowly: the copy waits for it and delivers them all.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(pipeFds[0]);
+        int in = ::open(fifo.c_str(), O_RDONLY);
+        std::string got;
+        char buf[8192];
+        ssize_t n;
+        while ((n = ::read(in, buf, sizeof buf)) > 0) {
+            got.append(buf, static_cast<size_t>(n));
+            ::usleep(200);
+        }
+        const char verdict = got == data ? 'y' : 'n';
+        (void)!::write(pipeFds[1], &verdict, 1);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    // Wait until the reader has the FIFO open, so that the open for writing finds it.
+    long status = 2;
+    for (int tries = 0; tries < 2000 && status == 2; ++tries) {
+        status = file_helper::copyPath(os(fifo), os(path("data")), false);
+        if (status == 2)
+            ::usleep(1000);
+    }
+    EXPECT_EQ(status, 0);
+    char verdict = 0;
+    EXPECT_EQ(::read(pipeFds[0], &verdict, 1), 1);
+    EXPECT_EQ(verdict, 'y') << "the reader did not get every byte";
+    ::close(pipeFds[0]);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_TRUE(S_ISFIFO(lstatOf(fifo).st_mode));
 }
 
 // ---------------------------------------------------------------- deep trees, descriptors

@@ -141,29 +141,7 @@ int copyFileExtents(int in, int out, off_t sizeHint, TransferBuffer& buffer) {
     return ::ftruncate(out, std::max(end, position)) == 0 ? 0 : errno;
 }
 
-int copyFileData(int in, int out, off_t sizeHint, TransferBuffer& buffer) {
-    // Files that claim no size (such as many pseudo files) go through the buffer, so
-    // that their content is read the ordinary way.
-    if (sizeHint > 0) {
-        off_t copied = 0;
-        for (;;) {
-            ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
-            if (n > 0) {
-                copied += n;
-                continue;
-            }
-            if (n == 0) {
-                if (copied > 0)
-                    return 0;
-                break; // nothing came in the kernel: try the ordinary way
-            }
-            if (errno == EINTR)
-                continue;
-            if (copied == 0 && kernelCopyUnsupported(errno))
-                break;
-            return errno;
-        }
-    }
+int copyFileBytes(int in, int out, TransferBuffer& buffer) {
     return copyThroughBuffer(in, out, buffer);
 }
 

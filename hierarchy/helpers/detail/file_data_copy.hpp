@@ -21,11 +21,10 @@ private:
     std::unique_ptr<char[]> data_;
 };
 
-// Copies everything from the current offset of `in` to its end into `out`, in the
-// kernel where it can, else through `buffer`. `sizeHint` is the size seen when the file
-// was examined. Returns 0 at end of file, or the error number of the failing read or
-// write (a short write reports the error of the write that could not go on).
-int copyFileData(int in, int out, off_t sizeHint, TransferBuffer& buffer);
+// Copies every byte from the current offset of `in` to its end into `out`, in order and
+// through `buffer`, as a device or a FIFO needs it. Returns 0 at end of file, or the
+// error number of the failing read or write.
+int copyFileBytes(int in, int out, TransferBuffer& buffer);
 
 // Copies the regular file `in` into the empty regular file `out` by its data extents:
 // each extent goes to the same offset, and the holes between them stay holes, so the
