@@ -6,6 +6,7 @@
 
 #include "hierarchy/helpers/detail/directory_stream.hpp"
 #include "hierarchy/helpers/detail/file_data_copy.hpp"
+#include "hierarchy/helpers/detail/replacement_file.hpp"
 #include "hierarchy/helpers/detail/subtree_check.hpp"
 #include "hierarchy/helpers/detail/unique_fd.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
@@ -34,6 +35,9 @@ constexpr long kNotADirectory = 20;
 
 // Link targets longer than this cannot be resolved by the system anyway.
 constexpr size_t kLinkTargetRoom = 4096;
+
+// Links followed for a destination path before it counts as a cycle, as in the system.
+constexpr int kLinkSteps = 40;
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -84,10 +88,45 @@ void applyDirectoryAttributes(int fd, const struct stat& source) {
     (void)::utimensat(AT_FDCWD, path, Times(source).value, 0);
 }
 
+// Writes the data of `in` into `out`, an existing regular file that no new file can be
+// placed beside: narrowed to its owner before the first byte, given the source's
+// attributes at the end, and its own mode back if the copy fails.
+long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct stat& target,
+                 TransferBuffer& buffer) {
+    (void)::fchmod(out.get(), target.st_mode & 0700);
+    auto fail = [&](int error) -> long {
+        (void)::fchmod(out.get(), target.st_mode & 07777);
+        return error;
+    };
+    if (::ftruncate(out.get(), 0) != 0)
+        return fail(errno);
+    if (int error = helpers_detail::copyFileExtents(in, out.get(), source.st_size, buffer))
+        return fail(error);
+    applyFileAttributes(out.get(), source, target);
+    return out.close(); // a late write error counts as a failed write
+}
+
+// Writes every byte into a device or FIFO that stands at the destination; it is never
+// removed. The open did not wait for a reader; the writes do, instead of failing with
+// EAGAIN.
+long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const struct stat& target,
+                         TransferBuffer& buffer) {
+    const int status = ::fcntl(out.get(), F_GETFL);
+    if (status < 0 || ::fcntl(out.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
+        return errno;
+    if (int error = helpers_detail::copyFileBytes(in, out.get(), buffer))
+        return error;
+    applyFileAttributes(out.get(), source, target);
+    return out.close();
+}
+
 // Copies the regular file `srcName` under `srcDir`, examined as `source`, to `dstName`
-// under `dstDir`. Inside a tree the destination is never reached through a link.
+// under `dstDir`; a link at the destination is never followed (the caller resolves the
+// one a path argument may name). The copy is written into a new file beside the
+// destination and renamed over it once complete, so an existing file is neither exposed
+// with wider permissions nor lost when the copy fails.
 long copyRegularFile(int srcDir, const char* srcName, const struct stat& source, int dstDir,
-                     const char* dstName, bool followDestinationLink, TransferBuffer& buffer) {
+                     const char* dstName, TransferBuffer& buffer) {
     // Non-blocking and not through a link, then checked to be the file examined: a file
     // swapped for a FIFO or a link can neither block nor redirect the copy.
     UniqueFd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -97,43 +136,74 @@ long copyRegularFile(int srcDir, const char* srcName, const struct stat& source,
     if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !sameFile(opened, source))
         return kCannotOpen;
 
-    // A new file starts with no more permission than the source grants (and at most
-    // owner read and write) until its final mode is set.
-    int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
-    if (!followDestinationLink)
-        flags |= O_NOFOLLOW;
-    UniqueFd out(::openat(dstDir, dstName, flags, source.st_mode & 0600));
-    if (!out)
+    // What stands at the destination must be writable by the caller, as for a copy in
+    // place: a directory, a link, a FIFO without a reader or a file the caller may not
+    // write gives 2 before anything is written.
+    UniqueFd existing(::openat(dstDir, dstName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat target {};
+    if (existing) {
+        if (::fstat(existing.get(), &target) != 0)
+            return kCannotOpen;
+        if (sameFile(target, source))
+            return EINVAL; // a file copied onto itself would be truncated to nothing
+        if (!S_ISREG(target.st_mode))
+            return copyIntoSpecialFile(in.get(), source, std::move(existing), target, buffer);
+    } else if (errno != ENOENT) {
         return kCannotOpen;
-    struct stat target;
-    if (::fstat(out.get(), &target) != 0)
-        return kCannotOpen;
-    if (sameFile(target, source))
-        return EINVAL; // a file copied onto itself would be truncated to nothing
-    if (!S_ISREG(target.st_mode)) {
-        // A device or a FIFO is written in place with every byte, and never removed. The
-        // open did not wait for a reader; the writes do, instead of failing with EAGAIN.
-        const int status = ::fcntl(out.get(), F_GETFL);
-        if (status < 0 || ::fcntl(out.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
-            return errno;
-        if (int error = helpers_detail::copyFileBytes(in.get(), out.get(), buffer))
-            return error;
-        applyFileAttributes(out.get(), source, target);
-        return out.close();
     }
-    auto fail = [&](int error) -> long {
-        out.reset();
-        ::unlinkat(dstDir, dstName, 0);
+
+    helpers_detail::ReplacementFile copy;
+    if (int error = copy.create(dstDir)) {
+        if (error == EACCES && existing)
+            return copyInPlace(in.get(), source, std::move(existing), target, buffer);
+        return kCannotOpen;
+    }
+    existing.reset();
+    if (int error = helpers_detail::copyFileExtents(in.get(), copy.fd(), opened.st_size, buffer))
         return error;
-    };
-    if (target.st_size > 0 && ::ftruncate(out.get(), 0) != 0)
-        return fail(errno);
-    if (int error = helpers_detail::copyFileExtents(in.get(), out.get(), opened.st_size, buffer))
-        return fail(error);
-    applyFileAttributes(out.get(), source, target);
-    if (int error = out.close()) // a late write error counts as a failed write
-        return fail(error);
-    return 0;
+    struct stat written;
+    if (::fstat(copy.fd(), &written) != 0)
+        return errno;
+    applyFileAttributes(copy.fd(), source, written);
+    return copy.commit(dstName);
+}
+
+// Where a file copy named by a path goes: the directory (opened following links, as any
+// path) and the name in it. A destination that is a symbolic link is followed to the
+// file it names, which is then replaced; a dangling link names the file to create.
+struct FileDestination {
+    UniqueFd directory;
+    std::string name;
+};
+
+long locateFileDestination(const rtl::OString& d, FileDestination& out) {
+    std::string path(d.getStr(), static_cast<size_t>(d.getLength()));
+    for (int steps = 0;; ++steps) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        if (steps == kLinkSteps)
+            return kCannotOpen; // a cycle, as an open would find it
+        char target[kLinkTargetRoom];
+        ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n < 0)
+            return kCannotOpen;
+        std::string next(target, static_cast<size_t>(n));
+        if (next[0] != '/') {
+            size_t slash = path.rfind('/');
+            next = slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+        }
+        path = std::move(next);
+    }
+    size_t slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
+    out.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (out.name.empty())
+        return kCannotOpen; // a path that ends in '/' names no file
+    out.directory.reset(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return out.directory ? 0 : kCannotOpen;
 }
 
 long copyLink(int srcDir, const char* srcName, int dstDir, const char* dstName) {
@@ -228,7 +298,7 @@ long copyTree(const rtl::OString& d, const rtl::OString& s, const struct stat& s
             continue;
         }
         case S_IFREG:
-            status = copyRegularFile(srcDir, name, st, dstDir, name, false, buffer);
+            status = copyRegularFile(srcDir, name, st, dstDir, name, buffer);
             break;
         case S_IFLNK:
             status = copyLink(srcDir, name, dstDir, name);
@@ -285,8 +355,12 @@ long copyPath(const rtl::OString& destination, const rtl::OString& source, bool 
     case S_IFDIR:
         return copyTree(d, s, st);
     case S_IFREG: {
+        FileDestination destination;
+        if (long error = locateFileDestination(d, destination))
+            return error;
         TransferBuffer buffer;
-        return copyRegularFile(AT_FDCWD, s.getStr(), st, AT_FDCWD, d.getStr(), true, buffer);
+        return copyRegularFile(AT_FDCWD, s.getStr(), st, destination.directory.get(),
+                               destination.name.c_str(), buffer);
     }
     case S_IFLNK:
         return copyLink(AT_FDCWD, s.getStr(), AT_FDCWD, d.getStr());

@@ -84,7 +84,8 @@ TEST_F(TreeRace, ASubdirectorySwappedForALinkNeverLeadsOutOfTheTree) {
 }
 
 // A file or directory being copied is never more open to others than its source while
-// the copy is under way: a watcher looks at each new entry as soon as it appears.
+// the copy is under way: a watcher looks at each new entry as soon as it appears, made
+// or renamed into place.
 TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
     if (test_support::underMemoryChecker())
         GTEST_SKIP() << "the memory checker runs one thread at a time, so the watcher cannot "
@@ -105,7 +106,7 @@ TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
         const std::string target = d + "/" + name;
         int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         EXPECT_GE(watch, 0);
-        EXPECT_GE(::inotify_add_watch(watch, d.c_str(), IN_CREATE), 0);
+        EXPECT_GE(::inotify_add_watch(watch, d.c_str(), IN_CREATE | IN_MOVED_TO), 0);
         std::atomic<bool> done{false};
         std::string seen;
         std::thread watcher([&] {
@@ -124,7 +125,7 @@ TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
                     if (rel == name) {
                         full = target;
                         if (!nestedWatched)
-                            ::inotify_add_watch(watch, full.c_str(), IN_CREATE);
+                            ::inotify_add_watch(watch, full.c_str(), IN_CREATE | IN_MOVED_TO);
                         nestedWatched = true;
                     }
                     struct stat st;

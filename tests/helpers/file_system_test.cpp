@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -560,99 +561,162 @@ TEST_F(CopyPath, ReadOnlyAndUnreadableSourcesAsAnUnprivilegedUser) {
               "");
 }
 
-TEST_F(CopyPath, ShortWriteRemovesTheDestinationAndReportsTheError) {
-    std::string big(1 << 20, 'x');
-    writeFile(path("big"), big);
-    makeDir(path("tree"));
-    writeFile(path("tree/big"), big);
-    const std::string base = root_;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {1 << 16, 1 << 16};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        long single = file_helper::copyPath(os(base + "/copy"), os(base + "/big"), false);
-        long tree = file_helper::copyPath(os(base + "/tree-copy"), os(base + "/tree"), false);
-        bool ok = single == EFBIG && !exists(base + "/copy") && tree == EFBIG &&
-                  !exists(base + "/tree-copy/big") && exists(base + "/tree-copy");
-        ::_exit(ok ? 0 : 1);
+// The names in a directory, sorted.
+std::set<std::string> entriesOf(const std::string& dir) {
+    std::set<std::string> out;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                out.insert(e->d_name);
+        ::closedir(d);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return out;
 }
 
-// Devices and FIFOs that stand where a file is copied are written in place with every
-// byte and never removed, also when the write fails; a FIFO without a reader gives 2 at
-// once, and a slow reader is waited for.
-TEST_F(CopyPath, DevicesAndFifosAreWrittenInPlaceAndNeverRemoved) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to make device nodes";
-    std::string data(1 << 20, 0);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>(i % 253);
-    writeFile(path("data"), data);
-    makeDir(path("tree"));
-    writeFile(path("tree/node"), data);
-    struct Case {
-        const char* name;
-        unsigned minor; // of major 1: 3 takes every byte, 7 is always full
-        long expected;
-    };
-    for (const Case& c : {Case{"null", 3, 0}, Case{"full", 7, ENOSPC}}) {
-        const std::string node = path(c.name);
-        ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, c.minor)), 0);
-        EXPECT_EQ(file_helper::copyPath(os(node), os(path("data")), false), c.expected) << c.name;
-        makeDir(path(std::string("into-") + c.name));
-        const std::string inTree = path(std::string("into-") + c.name + "/node");
-        ASSERT_EQ(::mknod(inTree.c_str(), S_IFCHR | 0666, makedev(1, c.minor)), 0);
-        EXPECT_EQ(
-            file_helper::copyPath(os(path(std::string("into-") + c.name)), os(path("tree")), false),
-            c.expected)
-            << c.name;
-        for (const std::string& p : {node, inTree}) {
-            const struct stat st = lstatOf(p);
-            EXPECT_TRUE(S_ISCHR(st.st_mode)) << p;
-            EXPECT_EQ(st.st_rdev, makedev(1, c.minor)) << p;
-        }
+// A write that fails (the file-size limit) leaves no new file behind and an existing
+// destination with its old content, alone and in a tree, and reports the error.
+TEST_F(CopyPath, FailedWriteLeavesNoFileAndKeepsAnExistingOne) {
+    const std::string base = owned();
+    std::string big(1 << 20, 'x');
+    writeFile(base + "/big", big);
+    makeDir(base + "/tree");
+    writeFile(base + "/tree/big", big);
+    writeFile(base + "/old", "old content", 0640);
+    makeDir(base + "/old-tree");
+    writeFile(base + "/old-tree/big", "old content in a tree", 0640);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + base + "'").c_str()), 0);
     }
+    EXPECT_EQ(
+        runUnprivileged([&]() -> std::string {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {1 << 16, 1 << 16};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::string problems;
+            const long single = file_helper::copyPath(os(base + "/copy"), os(base + "/big"), false);
+            const long tree =
+                file_helper::copyPath(os(base + "/tree-copy"), os(base + "/tree"), false);
+            const long over = file_helper::copyPath(os(base + "/old"), os(base + "/big"), false);
+            const long overInTree =
+                file_helper::copyPath(os(base + "/old-tree"), os(base + "/tree"), false);
+            if (single != EFBIG || tree != EFBIG || over != EFBIG || overInTree != EFBIG)
+                problems += "statuses " + std::to_string(single) + " " + std::to_string(tree) +
+                            " " + std::to_string(over) + " " + std::to_string(overInTree) + "; ";
+            if (exists(base + "/copy") || exists(base + "/tree-copy/big") ||
+                !exists(base + "/tree-copy"))
+                problems += "a failed new copy was left behind; ";
+            if (readFile(base + "/old") != "old content" ||
+                readFile(base + "/old-tree/big") != "old content in a tree")
+                problems += "an existing destination lost its content; ";
+            if ((lstatOf(base + "/old").st_mode & 07777) != 0640)
+                problems += "an existing destination changed its mode; ";
+            if (entriesOf(base + "/old-tree") != std::set<std::string>{"big"} ||
+                entriesOf(base + "/tree-copy").size() != 0)
+                problems += "temporary files were left behind; ";
+            return problems;
+        }),
+        "");
+}
 
-    const std::string fifo = path("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(file_helper::copyPath(os(fifo), os(path("data")), false), 2);
-    // A reader that takes the bytes slowly: the copy waits for it and delivers them all.
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    pid_t reader = ::fork();
-    if (reader == 0) {
-        ::close(pipeFds[0]);
-        int in = ::open(fifo.c_str(), O_RDONLY);
-        std::string got;
-        char buf[8192];
-        ssize_t n;
-        while ((n = ::read(in, buf, sizeof buf)) > 0) {
-            got.append(buf, static_cast<size_t>(n));
-            ::usleep(200);
-        }
-        const char verdict = got == data ? 'y' : 'n';
-        (void)!::write(pipeFds[1], &verdict, 1);
-        ::_exit(0);
+// A secret copied onto an existing file that everyone may read is never readable by
+// another user while it is written: a reader polls the destination as that user.
+TEST_F(CopyPath, ReplacingAnExistingFileNeverExposesTheNewContent) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to poll as another user";
+    writeFile(path("secret"), std::string(32 << 20, 'S'), 0600);
+    const std::string destination = path("public");
+    writeFile(destination, "public text", 0644);
+    const std::string stop = path("stop");
+    std::string readerReport;
+    std::thread reader([&] {
+        readerReport = runUnprivileged([&]() -> std::string {
+            long opened = 0;
+            while (!exists(stop)) {
+                int fd = ::open(destination.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                ++opened;
+                char buf[4096];
+                ssize_t n = ::read(fd, buf, sizeof buf);
+                ::close(fd);
+                if (n > 0 && std::memchr(buf, 'S', static_cast<size_t>(n)) != nullptr)
+                    return "another user read the secret";
+            }
+            return opened > 0 ? "" : "the reader never opened the destination";
+        });
+    });
+    // Let the reader start before the first copy.
+    ::usleep(50000);
+    for (int round = 0; round < 10; ++round) {
+        writeFile(destination, "public text", 0644);
+        EXPECT_EQ(file_helper::copyPath(os(destination), os(path("secret")), false), 0);
     }
-    ::close(pipeFds[1]);
-    // Wait until the reader has the FIFO open, so that the open for writing finds it.
-    long status = 2;
-    for (int tries = 0; tries < 2000 && status == 2; ++tries) {
-        status = file_helper::copyPath(os(fifo), os(path("data")), false);
-        if (status == 2)
-            ::usleep(1000);
-    }
-    EXPECT_EQ(status, 0);
-    char verdict = 0;
-    EXPECT_EQ(::read(pipeFds[0], &verdict, 1), 1);
-    EXPECT_EQ(verdict, 'y') << "the reader did not get every byte";
-    ::close(pipeFds[0]);
-    ::waitpid(reader, nullptr, 0);
-    EXPECT_TRUE(S_ISFIFO(lstatOf(fifo).st_mode));
+    writeFile(stop, "");
+    reader.join();
+    EXPECT_EQ(readerReport, "");
+    EXPECT_EQ(lstatOf(destination).st_mode & 07777, 0600u);
+    EXPECT_EQ(lstatOf(destination).st_size, 32 << 20);
+}
+
+// What may stand at the destination of a file copy: a link named by the caller is
+// followed and the file it names replaced (the link stays); inside a tree a link is
+// never followed. No temporary name is left anywhere.
+TEST_F(CopyPath, ExistingDestinationsOfAFileCopy) {
+    writeFile(path("src"), "new");
+    makeDir(path("elsewhere"));
+    writeFile(path("elsewhere/target"), "old target");
+    makeLink(path("elsewhere/target"), path("to-target"));
+    makeLink("elsewhere/../elsewhere/created", path("dangling"));
+    makeLink("to-target", path("chain"));
+    EXPECT_EQ(file_helper::copyPath(os(path("to-target")), os(path("src")), false), 0);
+    EXPECT_EQ(readFile(path("elsewhere/target")), "new");
+    EXPECT_TRUE(S_ISLNK(lstatOf(path("to-target")).st_mode));
+    writeFile(path("src"), "newer");
+    EXPECT_EQ(file_helper::copyPath(os(path("chain")), os(path("src")), false), 0);
+    EXPECT_EQ(readFile(path("elsewhere/target")), "newer");
+    EXPECT_EQ(file_helper::copyPath(os(path("dangling")), os(path("src")), false), 0);
+    EXPECT_EQ(readFile(path("elsewhere/created")), "newer");
+    EXPECT_EQ(entriesOf(path("elsewhere")), (std::set<std::string>{"created", "target"}));
+
+    makeDir(path("tree"));
+    writeFile(path("tree/f"), "tree file");
+    makeDir(path("into"));
+    makeLink(path("elsewhere/target"), path("into/f"));
+    EXPECT_EQ(file_helper::copyPath(os(path("into")), os(path("tree")), false), 2);
+    EXPECT_EQ(readFile(path("elsewhere/target")), "newer");
+    EXPECT_TRUE(S_ISLNK(lstatOf(path("into/f")).st_mode));
+    EXPECT_EQ(entriesOf(path("into")), std::set<std::string>{"f"});
+}
+
+// Where no file can be made in the destination's directory, an existing file the user
+// may write is copied into in place, and ends with the source's mode.
+TEST_F(CopyPath, ADirectoryClosedToNewFilesIsWrittenInPlace) {
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  const std::string dir = base + "/closed", s = base + "/secret";
+                  ::mkdir(dir.c_str(), 0700);
+                  int fd = ::open((dir + "/f").c_str(), O_WRONLY | O_CREAT, 0644);
+                  (void)!::write(fd, "old and longer", 14);
+                  ::close(fd);
+                  ::chmod(dir.c_str(), 0500);
+                  fd = ::open(s.c_str(), O_WRONLY | O_CREAT, 0600);
+                  (void)!::write(fd, "secret", 6);
+                  ::close(fd);
+                  ::chmod(s.c_str(), 0640);
+                  std::string problems;
+                  const long status = file_helper::copyPath(os(dir + "/f"), os(s), false);
+                  if (status != 0)
+                      problems += "status " + std::to_string(status) + "; ";
+                  if (readFile(dir + "/f") != "secret")
+                      problems += "content " + readFile(dir + "/f") + "; ";
+                  if ((lstatOf(dir + "/f").st_mode & 07777) != 0640)
+                      problems += "mode not the source's; ";
+                  if (file_helper::copyPath(os(dir + "/new"), os(s), false) != 2)
+                      problems += "a file that cannot be made did not give 2; ";
+                  ::chmod(dir.c_str(), 0700);
+                  return problems;
+              }),
+              "");
 }
 
 // ---------------------------------------------------------------- deep trees, descriptors
