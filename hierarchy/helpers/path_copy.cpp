@@ -1,9 +1,10 @@
 // file_helper::copyPath: files by content, links as links, directories depth-first
-// through directory descriptors with an explicit stack. Each directory's entries are
-// read in full before any of them is copied, and a directory's mode and times are set
-// after its contents.
+// through directory descriptors with an explicit stack and a bounded number of them
+// open. Each directory's entries are read in full before any of them is copied, and a
+// directory's mode and times are set after its contents.
 #include "hierarchy/helpers/file_system.hpp"
 
+#include "hierarchy/helpers/detail/descriptor_budget.hpp"
 #include "hierarchy/helpers/detail/directory_stream.hpp"
 #include "hierarchy/helpers/detail/file_data_copy.hpp"
 #include "hierarchy/helpers/detail/replacement_file.hpp"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -234,81 +236,159 @@ long ensureDirectory(int parent, const char* name, int statFlags) {
 }
 
 struct Level {
-    DirectoryStream source; // not valid for a directory that could not be read
+    DirectoryStream source; // closed while the level is outside the open window
     UniqueFd destination;
     std::vector<DirectoryEntry> entries;
     size_t next = 0;
-    struct stat attributes;
+    struct stat attributes;    // of the source directory, applied when the level ends
+    struct stat sourceId;      // device and inode of the source directory opened
+    struct stat destinationId; // and of the destination directory
 };
 
 // Opens the source directory of a level and reads its entries. An unreadable directory
-// is copied as an empty one; running out of descriptors or memory is reported.
+// gives a level without a source and without entries; running out of descriptors or
+// memory is reported.
 int enterSource(int parent, const char* name, Level& level) {
     int error = level.source.open(parent, name);
     if (error == 0) {
+        if (::fstat(level.source.fd(), &level.sourceId) != 0)
+            return errno;
         level.source.readAll(level.entries);
         return 0;
     }
     return helpers_detail::isResourceError(error) ? error : 0;
 }
 
-long copyTree(const rtl::OString& d, const rtl::OString& s, const struct stat& source) {
-    // The destination named by the caller may be reached through links, as any path
-    // argument; everything below it is not.
-    if (long error = ensureDirectory(AT_FDCWD, d.getStr(), 0))
-        return error;
-    std::vector<Level> stack(1);
-    stack.back().attributes = source;
-    stack.back().destination = openDestinationDirectory(AT_FDCWD, d.getStr(), 0);
-    if (!stack.back().destination)
-        return errno;
-    if (int error = enterSource(AT_FDCWD, s.getStr(), stack.back()))
-        return error;
+// The tree walk of a copy. Only the levels from `firstOpen` to the top of the stack hold
+// descriptors, at most `maxOpen` of them, so the depth of a tree is bounded by neither
+// descriptors nor the call stack. A closed level is opened again through ".." of the
+// level below it when the walk goes back up, and must be the directory it was.
+class TreeCopy {
+public:
+    explicit TreeCopy(size_t maxOpen) : maxOpen_(maxOpen) {}
 
-    TransferBuffer buffer;
-    for (;;) {
-        Level& level = stack.back();
-        if (level.next == level.entries.size() || !level.source.valid()) {
-            applyDirectoryAttributes(level.destination.get(), level.attributes);
-            stack.pop_back();
-            if (stack.empty())
-                return 0;
-            continue;
+    long run(const rtl::OString& d, const rtl::OString& s, const struct stat& source) {
+        // The destination named by the caller may be reached through links, as any path
+        // argument; everything below it is not.
+        if (long error = ensureDirectory(AT_FDCWD, d.getStr(), 0))
+            return error;
+        stack_.resize(1);
+        Level& root = stack_.back();
+        root.attributes = source;
+        root.destination = openDestinationDirectory(AT_FDCWD, d.getStr(), 0);
+        if (!root.destination || ::fstat(root.destination.get(), &root.destinationId) != 0)
+            return errno;
+        if (int error = enterSource(AT_FDCWD, s.getStr(), root))
+            return error;
+        for (;;) {
+            Level& level = stack_.back();
+            if (level.next == level.entries.size()) {
+                if (long error = leaveLevel())
+                    return error;
+                if (stack_.empty())
+                    return 0;
+                continue;
+            }
+            if (long error = copyEntry(level, level.entries[level.next++].name.c_str()))
+                return error;
         }
-        const DirectoryEntry& entry = level.entries[level.next++];
-        const char* name = entry.name.c_str();
+    }
+
+private:
+    long copyEntry(Level& level, const char* name) {
         const int srcDir = level.source.fd();
         const int dstDir = level.destination.get();
         struct stat st;
         if (::fstatat(srcDir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             return errno;
-        long status = 0;
         switch (st.st_mode & S_IFMT) {
-        case S_IFDIR: {
-            if ((status = ensureDirectory(dstDir, name, AT_SYMLINK_NOFOLLOW)) != 0)
-                return status;
-            Level child;
-            child.attributes = st;
-            child.destination = openDestinationDirectory(dstDir, name, O_NOFOLLOW);
-            if (!child.destination)
-                return errno;
-            if (int error = enterSource(srcDir, name, child))
-                return error;
-            stack.push_back(std::move(child)); // `level` and `entry` are not used past here
-            continue;
-        }
+        case S_IFDIR:
+            return enterDirectory(srcDir, dstDir, name, st); // `level` is not used past here
         case S_IFREG:
-            status = copyRegularFile(srcDir, name, st, dstDir, name, buffer);
-            break;
+            return copyRegularFile(srcDir, name, st, dstDir, name, buffer_);
         case S_IFLNK:
-            status = copyLink(srcDir, name, dstDir, name);
-            break;
+            return copyLink(srcDir, name, dstDir, name);
         default: // devices, FIFOs and sockets are not copied
-            break;
+            return 0;
         }
-        if (status != 0)
-            return status;
     }
+
+    long enterDirectory(int srcDir, int dstDir, const char* name, const struct stat& st) {
+        if (long status = ensureDirectory(dstDir, name, AT_SYMLINK_NOFOLLOW))
+            return status;
+        closeOldLevels(1);
+        Level child;
+        child.attributes = st;
+        child.destination = openDestinationDirectory(dstDir, name, O_NOFOLLOW);
+        if (!child.destination || ::fstat(child.destination.get(), &child.destinationId) != 0)
+            return errno;
+        if (int error = enterSource(srcDir, name, child))
+            return error;
+        if (!child.source.valid()) {
+            // Unreadable: copied as an empty directory, with no level of its own.
+            applyDirectoryAttributes(child.destination.get(), child.attributes);
+            return 0;
+        }
+        stack_.push_back(std::move(child));
+        closeOldLevels(0);
+        return 0;
+    }
+
+    // Closes the lowest open levels until `adding` more would fit; the top stays open.
+    void closeOldLevels(size_t adding) {
+        while (stack_.size() - firstOpen_ + adding > maxOpen_ && firstOpen_ + 1 < stack_.size()) {
+            Level& old = stack_[firstOpen_++];
+            old.source.close();
+            old.destination.reset();
+        }
+    }
+
+    // Ends the top level: its parent is opened again if it was closed, then the level's
+    // directory gets its attributes (which may forbid the way up) and is closed.
+    long leaveLevel() {
+        const size_t top = stack_.size() - 1;
+        if (top > 0 && firstOpen_ == top) {
+            if (long error = reopenParent())
+                return error;
+        }
+        Level& level = stack_.back();
+        applyDirectoryAttributes(level.destination.get(), level.attributes);
+        stack_.pop_back();
+        return 0;
+    }
+
+    long reopenParent() {
+        Level& level = stack_.back();
+        Level& parent = stack_[stack_.size() - 2];
+        struct stat st;
+        if (int error = parent.source.open(level.source.fd(), ".."))
+            return error;
+        if (::fstat(parent.source.fd(), &st) != 0)
+            return errno;
+        if (!sameFile(st, parent.sourceId))
+            return ENOENT; // the tree was moved during the walk
+        parent.destination = openDestinationDirectory(level.destination.get(), "..", 0);
+        if (!parent.destination || ::fstat(parent.destination.get(), &st) != 0)
+            return errno;
+        if (!sameFile(st, parent.destinationId))
+            return ENOENT;
+        --firstOpen_;
+        return 0;
+    }
+
+    const size_t maxOpen_; // levels with open descriptors
+    size_t firstOpen_ = 0;
+    std::vector<Level> stack_;
+    TransferBuffer buffer_;
+};
+
+// Descriptors a copy needs besides its directories: the source file, what stands at the
+// destination, and the new file.
+constexpr size_t kFileCopyDescriptors = 3;
+
+long copyTree(const rtl::OString& d, const rtl::OString& s, const struct stat& source) {
+    const size_t budget = helpers_detail::walkDescriptorBudget(kFileCopyDescriptors);
+    return TreeCopy(std::max<size_t>(1, budget / 2)).run(d, s, source);
 }
 
 // Makes the directories of `d` exist, from the first component up to the last one

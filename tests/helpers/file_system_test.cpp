@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bounded_run.hpp"
 #include "support/measurement_conditions.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -789,27 +791,66 @@ TEST_F(DeepTree, FiveThousandLevelsGiveSuccessOrAnErrorNumber) {
     EXPECT_EQ(countOpenDescriptors(), before);
 }
 
-TEST_F(DeepTree, RunningOutOfDescriptorsIsReportedWithoutALeak) {
+// Under a low descriptor limit a tree of any depth is copied and removed in full; with no
+// descriptor left free the failure is reported. Either way no descriptor stays open.
+TEST_F(DeepTree, DepthIsNotBoundedByTheDescriptorLimit) {
     if (test_support::underMemoryChecker())
         GTEST_SKIP() << "the memory checker holds descriptors of its own";
-    makeChain(path("deep"), 40);
-    const std::string base = root_;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        struct rlimit limit = {32, 32};
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-        int before = countOpenDescriptors();
-        long copied = file_helper::copyPath(os(base + "/copy"), os(base + "/deep"), false);
-        int afterCopy = countOpenDescriptors();
-        long deleted = file_helper::deletePath(os(base + "/deep"));
-        int afterDelete = countOpenDescriptors();
-        bool ok = copied == EMFILE && afterCopy == before && deleted == EMFILE &&
-                  afterDelete == before && exists(base + "/deep");
-        ::_exit(ok ? 0 : 1);
+    struct Case {
+        int depth;
+        int limit; // RLIMIT_NOFILE, or the descriptors open plus `free` when 0
+        int free;
+        long expected;
+    };
+    const Case cases[] = {{10000, 64, 0, 0}, {40, 0, 0, EMFILE}, {40, 0, 1, EMFILE}};
+    for (const Case& c : cases) {
+        const std::string source = path("deep"), copy = path("copy");
+        makeChain(source, c.depth);
+        const test_support::Bound bound{60, 256};
+        const test_support::Outcome outcome = test_support::runBounded(
+            [&]() -> std::string {
+                struct rlimit limit {};
+                ::getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = rlim_t(c.limit > 0 ? c.limit : countOpenDescriptors() + 8);
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                    return "setrlimit failed";
+                // Without a fixed limit: every slot taken, then exactly `free` given back.
+                std::vector<int> held;
+                for (int fd; c.limit == 0 && (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+                    held.push_back(fd);
+                for (int k = 0; k < c.free && !held.empty(); ++k) {
+                    ::close(held.back());
+                    held.pop_back();
+                }
+                const int before = countOpenDescriptors();
+                const long copied = file_helper::copyPath(os(copy), os(source), false);
+                const int afterCopy = countOpenDescriptors();
+                bool bottom = false;
+                const bool complete = chainDepth(copy, bottom) == c.depth && bottom;
+                const long deleted = file_helper::deletePath(os(c.expected == 0 ? copy : source));
+                const int afterDelete = countOpenDescriptors();
+                for (int fd : held)
+                    ::close(fd);
+                std::string problems;
+                if (copied != c.expected || deleted != c.expected)
+                    problems += "copy status " + std::to_string(copied) + ", delete status " +
+                                std::to_string(deleted) + "; ";
+                if (afterCopy != before || afterDelete != before)
+                    problems += "descriptors left open; ";
+                if (c.expected == 0 && !complete)
+                    problems += "the copy is incomplete; ";
+                if (c.expected != 0 && chainDepth(source, bottom) != c.depth)
+                    problems += "a failed delete removed levels; ";
+                if (c.expected == 0 && exists(copy))
+                    problems += "the copy was not removed; ";
+                return problems;
+            },
+            bound);
+        EXPECT_TRUE(test_support::withinBound(outcome, bound))
+            << "depth " << c.depth << ": " << test_support::describe(outcome, bound);
+        test_support::removeTree(source);
+        test_support::removeTree(copy);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // ---------------------------------------------------------------- movePath
