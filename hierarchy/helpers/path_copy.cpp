@@ -102,7 +102,7 @@ long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct s
     };
     if (::ftruncate(out.get(), 0) != 0)
         return fail(errno);
-    if (int error = helpers_detail::copyFileExtents(in, out.get(), source.st_size, buffer))
+    if (int error = helpers_detail::copyFileExtents(in, out.get(), source, buffer))
         return fail(error);
     applyFileAttributes(out.get(), source, target);
     return out.close(); // a late write error counts as a failed write
@@ -122,13 +122,31 @@ long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const 
     return out.close();
 }
 
+// Opens what stands at `dstName` under `dstDir` for writing, as a copy in place would.
+// Returns 0 with `out` invalid when nothing stands there, 2 when it cannot be written (a
+// directory, a link, a FIFO without a reader, a file the caller may not write), or
+// EINVAL when it is the source itself.
+long openExisting(int dstDir, const char* dstName, const struct stat& source, UniqueFd& out,
+                  struct stat& target) {
+    out.reset(::openat(dstDir, dstName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!out)
+        return errno == ENOENT ? 0 : kCannotOpen;
+    if (::fstat(out.get(), &target) != 0)
+        return kCannotOpen;
+    if (sameFile(target, source))
+        return EINVAL; // a file copied onto itself would be truncated to nothing
+    return 0;
+}
+
 // Copies the regular file `srcName` under `srcDir`, examined as `source`, to `dstName`
 // under `dstDir`; a link at the destination is never followed (the caller resolves the
 // one a path argument may name). The copy is written into a new file beside the
 // destination and renamed over it once complete, so an existing file is neither exposed
-// with wider permissions nor lost when the copy fails.
+// with wider permissions nor lost when the copy fails. In a directory the walk has just
+// made (`freshDirectory`) nothing is looked for at the destination first; should
+// something appear there meanwhile, it is dealt with when the copy is put in place.
 long copyRegularFile(int srcDir, const char* srcName, const struct stat& source, int dstDir,
-                     const char* dstName, TransferBuffer& buffer) {
+                     const char* dstName, bool freshDirectory, TransferBuffer& buffer) {
     // Non-blocking and not through a link, then checked to be the file examined: a file
     // swapped for a FIFO or a link can neither block nor redirect the copy.
     UniqueFd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -138,20 +156,13 @@ long copyRegularFile(int srcDir, const char* srcName, const struct stat& source,
     if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !sameFile(opened, source))
         return kCannotOpen;
 
-    // What stands at the destination must be writable by the caller, as for a copy in
-    // place: a directory, a link, a FIFO without a reader or a file the caller may not
-    // write gives 2 before anything is written.
-    UniqueFd existing(::openat(dstDir, dstName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd existing;
     struct stat target {};
-    if (existing) {
-        if (::fstat(existing.get(), &target) != 0)
-            return kCannotOpen;
-        if (sameFile(target, source))
-            return EINVAL; // a file copied onto itself would be truncated to nothing
-        if (!S_ISREG(target.st_mode))
+    if (!freshDirectory) {
+        if (long status = openExisting(dstDir, dstName, source, existing, target))
+            return status;
+        if (existing && !S_ISREG(target.st_mode))
             return copyIntoSpecialFile(in.get(), source, std::move(existing), target, buffer);
-    } else if (errno != ENOENT) {
-        return kCannotOpen;
     }
 
     helpers_detail::ReplacementFile copy;
@@ -160,14 +171,26 @@ long copyRegularFile(int srcDir, const char* srcName, const struct stat& source,
             return copyInPlace(in.get(), source, std::move(existing), target, buffer);
         return kCannotOpen;
     }
+    const bool replacing = existing.valid();
     existing.reset();
-    if (int error = helpers_detail::copyFileExtents(in.get(), copy.fd(), opened.st_size, buffer))
+    if (int error = helpers_detail::copyFileExtents(in.get(), copy.fd(), opened, buffer))
         return error;
     struct stat written;
     if (::fstat(copy.fd(), &written) != 0)
         return errno;
     applyFileAttributes(copy.fd(), source, written);
-    return copy.commit(dstName);
+    int error = copy.commit(dstName, replacing);
+    if (error == EEXIST && !replacing) {
+        // Something was made at the destination meanwhile: replaced only if it is a file
+        // the caller may write, as any existing destination.
+        if (long status = openExisting(dstDir, dstName, source, existing, target))
+            return status;
+        if (!existing || !S_ISREG(target.st_mode))
+            return kCannotOpen;
+        existing.reset();
+        error = copy.commit(dstName, true);
+    }
+    return error;
 }
 
 // Where a file copy named by a path goes: the directory (opened following links, as any
@@ -227,12 +250,17 @@ UniqueFd openDestinationDirectory(int parent, const char* name, int linkFlag) {
 }
 
 // Makes `name` under `parent` exist as a directory, new ones private until their final
-// mode is set. Returns 0, 20 when something else stands there, or the error of mkdir.
-long ensureDirectory(int parent, const char* name, int statFlags) {
+// mode is set. Returns 0, 20 when something else stands there, or the error of mkdir;
+// `made` tells whether the directory is new.
+long ensureDirectory(int parent, const char* name, int statFlags, bool& made) {
+    made = false;
     struct stat st;
     if (::fstatat(parent, name, &st, statFlags) == 0)
         return S_ISDIR(st.st_mode) ? 0 : kNotADirectory;
-    return ::mkdirat(parent, name, 0700) == 0 ? 0 : errno;
+    if (::mkdirat(parent, name, 0700) != 0)
+        return errno;
+    made = true;
+    return 0;
 }
 
 struct Level {
@@ -243,6 +271,7 @@ struct Level {
     struct stat attributes;    // of the source directory, applied when the level ends
     struct stat sourceId;      // device and inode of the source directory opened
     struct stat destinationId; // and of the destination directory
+    bool fresh = false;        // the destination directory was made by this copy
 };
 
 // Opens the source directory of a level and reads its entries. An unreadable directory
@@ -270,10 +299,12 @@ public:
     long run(const rtl::OString& d, const rtl::OString& s, const struct stat& source) {
         // The destination named by the caller may be reached through links, as any path
         // argument; everything below it is not.
-        if (long error = ensureDirectory(AT_FDCWD, d.getStr(), 0))
+        bool made = false;
+        if (long error = ensureDirectory(AT_FDCWD, d.getStr(), 0, made))
             return error;
         stack_.resize(1);
         Level& root = stack_.back();
+        root.fresh = made;
         root.attributes = source;
         root.destination = openDestinationDirectory(AT_FDCWD, d.getStr(), 0);
         if (!root.destination || ::fstat(root.destination.get(), &root.destinationId) != 0)
@@ -305,7 +336,7 @@ private:
         case S_IFDIR:
             return enterDirectory(srcDir, dstDir, name, st); // `level` is not used past here
         case S_IFREG:
-            return copyRegularFile(srcDir, name, st, dstDir, name, buffer_);
+            return copyRegularFile(srcDir, name, st, dstDir, name, level.fresh, buffer_);
         case S_IFLNK:
             return copyLink(srcDir, name, dstDir, name);
         default: // devices, FIFOs and sockets are not copied
@@ -314,10 +345,12 @@ private:
     }
 
     long enterDirectory(int srcDir, int dstDir, const char* name, const struct stat& st) {
-        if (long status = ensureDirectory(dstDir, name, AT_SYMLINK_NOFOLLOW))
+        bool made = false;
+        if (long status = ensureDirectory(dstDir, name, AT_SYMLINK_NOFOLLOW, made))
             return status;
         closeOldLevels(1);
         Level child;
+        child.fresh = made;
         child.attributes = st;
         child.destination = openDestinationDirectory(dstDir, name, O_NOFOLLOW);
         if (!child.destination || ::fstat(child.destination.get(), &child.destinationId) != 0)
@@ -440,7 +473,7 @@ long copyPath(const rtl::OString& destination, const rtl::OString& source, bool 
             return error;
         TransferBuffer buffer;
         return copyRegularFile(AT_FDCWD, s.getStr(), st, destination.directory.get(),
-                               destination.name.c_str(), buffer);
+                               destination.name.c_str(), false, buffer);
     }
     case S_IFLNK:
         return copyLink(AT_FDCWD, s.getStr(), AT_FDCWD, d.getStr());

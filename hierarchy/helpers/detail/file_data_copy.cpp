@@ -106,11 +106,16 @@ int copyRange(int in, int out, off_t from, off_t to, bool& kernel, TransferBuffe
 
 } // namespace
 
-int copyFileExtents(int in, int out, off_t sizeHint, TransferBuffer& buffer) {
-    if (sizeHint <= 0)
+int copyFileExtents(int in, int out, const struct stat& examined, TransferBuffer& buffer) {
+    if (examined.st_size <= 0)
         return copyThroughBuffer(in, out, buffer);
     bool kernel = true;
     off_t position = 0;
+    if (examined.st_blocks * 512 >= examined.st_size) {
+        // Dense: one extent of the size examined, written in order, so the copy's size
+        // is where the copy stopped (earlier if the file shrank meanwhile).
+        return copyRange(in, out, 0, examined.st_size, kernel, buffer, position);
+    }
     for (;;) {
         off_t data = ::lseek(in, position, SEEK_DATA);
         off_t hole;

@@ -1,6 +1,7 @@
 // Copying the data of one open regular file into another.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -28,10 +29,11 @@ int copyFileBytes(int in, int out, TransferBuffer& buffer);
 
 // Copies the regular file `in` into the empty regular file `out` by its data extents:
 // each extent goes to the same offset, and the holes between them stay holes, so the
-// copy allocates no more than the source. The size of `out` is set at the end. The
-// copy works by offsets, not by the descriptors' positions. `sizeHint` is the size seen when the
-// file was examined; a file that claims none is read through to its end instead. Returns 0, or the
-// error number of the failing call.
-int copyFileExtents(int in, int out, off_t sizeHint, TransferBuffer& buffer);
+// copy allocates no more than the source. The size of `out` is set at the end. The copy
+// works by offsets, not by the descriptors' positions. `examined` is what was seen of
+// the file: one that claims no size is read through to its end, and one with as many
+// blocks as its size needs has no holes to look for. Returns 0, or the error number of
+// the failing call.
+int copyFileExtents(int in, int out, const struct stat& examined, TransferBuffer& buffer);
 
 } // namespace helpers_detail

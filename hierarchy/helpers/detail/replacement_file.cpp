@@ -61,25 +61,46 @@ int ReplacementFile::create(int dirFd) {
     return EEXIST;
 }
 
-int ReplacementFile::linkUnderTemporaryName() {
+int ReplacementFile::linkAs(const char* name) {
+    // By the descriptor itself where the kernel allows it, else through its entry under
+    // /proc/self/fd.
+    if (::linkat(fd_.get(), "", dirFd_, name, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+        return errno;
     char self[40];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_.get());
+    return ::linkat(AT_FDCWD, self, dirFd_, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int ReplacementFile::linkUnderTemporaryName() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = temporaryName();
-        int result = ::linkat(AT_FDCWD, self, dirFd_, name.c_str(), AT_SYMLINK_FOLLOW);
-        if (result != 0 && errno == ENOENT) // no /proc: needs the privilege to link by descriptor
-            result = ::linkat(fd_.get(), "", dirFd_, name.c_str(), AT_EMPTY_PATH);
-        if (result == 0) {
+        int error = linkAs(name.c_str());
+        if (error == 0) {
             temporaryName_ = std::move(name);
             return 0;
         }
-        if (errno != EEXIST)
-            return errno;
+        if (error != EEXIST)
+            return error;
     }
     return EEXIST;
 }
 
-int ReplacementFile::commit(const char* name) {
+int ReplacementFile::commit(const char* name, bool replacing) {
+    if (!replacing && temporaryName_.empty()) {
+        int error = linkAs(name);
+        if (error == 0) {
+            // Nothing stood there, so a late write error removes only the new file.
+            error = fd_.close();
+            if (error != 0)
+                ::unlinkat(dirFd_, name, 0);
+            return error;
+        }
+        if (error != EEXIST)
+            discard();
+        return error;
+    }
     if (temporaryName_.empty()) {
         if (int error = linkUnderTemporaryName()) {
             discard();

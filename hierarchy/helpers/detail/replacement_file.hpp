@@ -23,13 +23,18 @@ public:
 
     int fd() const noexcept { return fd_.get(); }
 
-    // Puts the complete file in place of `name` under the directory: gives it a temporary
-    // name, closes it (a late write error counts), then renames it over `name`. Returns 0,
-    // or the error number; after a failure nothing of the new file is left and `name` is
-    // as it was.
-    int commit(const char* name);
+    // Puts the complete file in place of `name` under the directory. Over an existing
+    // file (`replacing`) it gets a temporary name, is closed (a late write error counts)
+    // and is then renamed over `name`; where nothing stood, an unnamed file is linked as
+    // `name` directly. Returns 0, or the error number; after a failure nothing of the new
+    // file is left and an existing `name` is as it was. The one exception: EEXIST when
+    // not `replacing` and something appeared at `name`; the complete file is kept, and
+    // may be committed again as a replacement.
+    int commit(const char* name, bool replacing);
 
 private:
+    // Links the unnamed file as `name` in the directory.
+    int linkAs(const char* name);
     // Gives the unnamed file a fresh temporary name in the directory.
     int linkUnderTemporaryName();
     void discard() noexcept;
