@@ -142,11 +142,13 @@ long openExisting(int dstDir, const char* dstName, const struct stat& source, Un
 // under `dstDir`; a link at the destination is never followed (the caller resolves the
 // one a path argument may name). The copy is written into a new file beside the
 // destination and renamed over it once complete, so an existing file is neither exposed
-// with wider permissions nor lost when the copy fails. In a directory the walk has just
-// made (`freshDirectory`) nothing is looked for at the destination first; should
-// something appear there meanwhile, it is dealt with when the copy is put in place.
+// with wider permissions nor lost when the copy fails.
+//
+// In a directory the walk has just made, that still has no permission for anyone but
+// the caller (`privateDirectory`), nothing can have been exposed or lost: there the copy
+// is made exclusively under its own name, and removed again if it fails.
 long copyRegularFile(int srcDir, const char* srcName, const struct stat& source, int dstDir,
-                     const char* dstName, bool freshDirectory, TransferBuffer& buffer) {
+                     const char* dstName, bool privateDirectory, TransferBuffer& buffer) {
     // Non-blocking and not through a link, then checked to be the file examined: a file
     // swapped for a FIFO or a link can neither block nor redirect the copy.
     UniqueFd in(::openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -156,14 +158,36 @@ long copyRegularFile(int srcDir, const char* srcName, const struct stat& source,
     if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !sameFile(opened, source))
         return kCannotOpen;
 
+    if (privateDirectory) {
+        UniqueFd out(
+            ::openat(dstDir, dstName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (out) {
+            auto fail = [&](int error) -> long {
+                out.reset();
+                ::unlinkat(dstDir, dstName, 0);
+                return error;
+            };
+            struct stat written;
+            if (::fstat(out.get(), &written) != 0)
+                return fail(errno);
+            if (int error = helpers_detail::copyFileExtents(in.get(), out.get(), opened, buffer))
+                return fail(error);
+            applyFileAttributes(out.get(), source, written);
+            if (int error = out.close()) // a late write error counts as a failed write
+                return fail(error);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return kCannotOpen;
+        // Something was made there meanwhile: dealt with as any existing destination.
+    }
+
     UniqueFd existing;
     struct stat target {};
-    if (!freshDirectory) {
-        if (long status = openExisting(dstDir, dstName, source, existing, target))
-            return status;
-        if (existing && !S_ISREG(target.st_mode))
-            return copyIntoSpecialFile(in.get(), source, std::move(existing), target, buffer);
-    }
+    if (long status = openExisting(dstDir, dstName, source, existing, target))
+        return status;
+    if (existing && !S_ISREG(target.st_mode))
+        return copyIntoSpecialFile(in.get(), source, std::move(existing), target, buffer);
 
     helpers_detail::ReplacementFile copy;
     if (int error = copy.create(dstDir)) {
@@ -182,7 +206,7 @@ long copyRegularFile(int srcDir, const char* srcName, const struct stat& source,
     int error = copy.commit(dstName, replacing);
     if (error == EEXIST && !replacing) {
         // Something was made at the destination meanwhile: replaced only if it is a file
-        // the caller may write, as any existing destination.
+        // the caller may write, as any existing destination is.
         if (long status = openExisting(dstDir, dstName, source, existing, target))
             return status;
         if (!existing || !S_ISREG(target.st_mode))
@@ -271,8 +295,16 @@ struct Level {
     struct stat attributes;    // of the source directory, applied when the level ends
     struct stat sourceId;      // device and inode of the source directory opened
     struct stat destinationId; // and of the destination directory
-    bool fresh = false;        // the destination directory was made by this copy
+    // The destination directory was made by this copy and no one but the caller may use
+    // it yet (its final mode is set when the level ends).
+    bool privateDestination = false;
 };
+
+// Whether a directory the walk has made is still the caller's alone: its own and with no
+// permission for group or others. One swapped in under its name would not be.
+bool isPrivate(const struct stat& directory) {
+    return directory.st_uid == ::geteuid() && (directory.st_mode & 077) == 0;
+}
 
 // Opens the source directory of a level and reads its entries. An unreadable directory
 // gives a level without a source and without entries; running out of descriptors or
@@ -304,11 +336,11 @@ public:
             return error;
         stack_.resize(1);
         Level& root = stack_.back();
-        root.fresh = made;
         root.attributes = source;
         root.destination = openDestinationDirectory(AT_FDCWD, d.getStr(), 0);
         if (!root.destination || ::fstat(root.destination.get(), &root.destinationId) != 0)
             return errno;
+        root.privateDestination = made && isPrivate(root.destinationId);
         if (int error = enterSource(AT_FDCWD, s.getStr(), root))
             return error;
         for (;;) {
@@ -336,7 +368,8 @@ private:
         case S_IFDIR:
             return enterDirectory(srcDir, dstDir, name, st); // `level` is not used past here
         case S_IFREG:
-            return copyRegularFile(srcDir, name, st, dstDir, name, level.fresh, buffer_);
+            return copyRegularFile(srcDir, name, st, dstDir, name, level.privateDestination,
+                                   buffer_);
         case S_IFLNK:
             return copyLink(srcDir, name, dstDir, name);
         default: // devices, FIFOs and sockets are not copied
@@ -350,11 +383,11 @@ private:
             return status;
         closeOldLevels(1);
         Level child;
-        child.fresh = made;
         child.attributes = st;
         child.destination = openDestinationDirectory(dstDir, name, O_NOFOLLOW);
         if (!child.destination || ::fstat(child.destination.get(), &child.destinationId) != 0)
             return errno;
+        child.privateDestination = made && isPrivate(child.destinationId);
         if (int error = enterSource(srcDir, name, child))
             return error;
         if (!child.source.valid()) {
