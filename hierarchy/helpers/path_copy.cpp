@@ -52,13 +52,6 @@ struct Times {
         : value{{source.st_atim.tv_sec, 0}, {source.st_mtim.tv_sec, 0}} {}
 };
 
-// The permission bits (with set-user-ID, set-group-ID and sticky) and the times of
-// `source`, set on the file open as `fd`; failures are not part of the status.
-void applyAttributes(int fd, const struct stat& source) {
-    (void)::fchmod(fd, source.st_mode & 07777);
-    (void)::futimens(fd, Times(source).value);
-}
-
 // The mode for the copy `copy` of the regular file `source`: a set-user-ID bit only when
 // both have the same owner, a set-group-ID bit only when they have the same group, so
 // that a program is never made set-id for someone other than whom its source was.
@@ -71,23 +64,29 @@ mode_t regularFileMode(const struct stat& source, const struct stat& copy) {
     return mode;
 }
 
+// The mode and times of a copied file, set on its descriptor; failures are not part of
+// the status.
 void applyFileAttributes(int fd, const struct stat& source, const struct stat& copy) {
     (void)::fchmod(fd, regularFileMode(source, copy));
     (void)::futimens(fd, Times(source).value);
 }
 
-// The same for a directory, whose descriptor may have been opened with O_PATH (one that
-// may be searched but not read), on which fchmod and futimens do not work. The
-// descriptor's entry under /proc/self/fd leads to the very inode the walk holds, so a
-// link swapped in under the directory's name is never followed.
+// The permission bits (with set-user-ID, set-group-ID and sticky) and the times of a
+// source directory, set on its copy; failures are not part of the status. Its descriptor may have
+// been opened with O_PATH (for one that may be searched but not read), on which fchmod and futimens
+// fail with EBADF; then the descriptor's entry under /proc/self/fd is used, which leads to the very
+// inode the walk holds, so a link swapped in under the directory's name is never followed.
 void applyDirectoryAttributes(int fd, const struct stat& source) {
-    char path[40];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    if (::chmod(path, source.st_mode & 07777) != 0 && errno == ENOENT) {
-        applyAttributes(fd, source); // no /proc: only a readable descriptor takes them
+    const mode_t mode = source.st_mode & 07777;
+    const Times times(source);
+    if (::fchmod(fd, mode) == 0 || errno != EBADF) {
+        (void)::futimens(fd, times.value);
         return;
     }
-    (void)::utimensat(AT_FDCWD, path, Times(source).value, 0);
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    (void)::chmod(path, mode);
+    (void)::utimensat(AT_FDCWD, path, times.value, 0);
 }
 
 // Writes the data of `in` into `out`, an existing regular file that no new file can be
