@@ -10,7 +10,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHIERARCHY_BUILD_BENCH=
   -DHIERARCHY_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 status=0
-for area in streams paths fs icons; do
+for area in streams paths fs icons tool; do
   runner=bench/$area/run.sh
   if [ -x "$runner" ]; then
     "$runner" "$build" || { echo "$area: benchmark failed to run" >&2; status=1; }

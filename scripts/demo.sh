@@ -22,7 +22,9 @@ need() { # need PACKAGE TEST...
 need cmake command -v cmake
 need g++ command -v g++
 need libx11-dev test -e /usr/include/X11/Xlib.h
-need libpng-dev test -e /usr/include/png.h
+need libcli11-dev test -e /usr/include/CLI/CLI.hpp
+need nlohmann-json3-dev test -e /usr/include/nlohmann/json.hpp
+need libcairo2-dev test -e /usr/include/cairo/cairo.h
 need xvfb command -v Xvfb
 need xauth command -v xauth
 

@@ -64,7 +64,8 @@ void VOVArurevIdorav::readIcon(const rtl::OString& fileName) {
         readXBMFile(lineSource, false);
         return;
     }
-    readXPMFile(lineSource, form == IconForm::Xpm2, header.colourCount, header.charsPerPixel);
+    readXPMFile(lineSource, form == IconForm::Xpm2, header.colourCount, header.charsPerPixel,
+                header.commentOpen);
     maskOrigin = MaskOrigin::Pixmap;
     if (!fileName.endsWith(pixmapSuffix))
         return;
@@ -96,8 +97,9 @@ void VOVArurevIdorav::readXBMFile(const uno::Reference<XLineInputStream>& lineSo
 }
 
 void VOVArurevIdorav::readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
-                                  int32_t colourCount, int32_t charsPerPixel) {
-    detail::XpmDecoder decoder(width, height, xpm2, colourCount, charsPerPixel, display);
+                                  int32_t colourCount, int32_t charsPerPixel, bool commentOpen) {
+    detail::XpmDecoder decoder(width, height, xpm2, colourCount, charsPerPixel, display,
+                               commentOpen);
     for (;;) {
         const uno::Sequence<int8_t> line = lineSource->readLine();
         if (!line.hasElements() || !decoder.takeLine(lineText(line)))

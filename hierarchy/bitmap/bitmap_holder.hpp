@@ -35,8 +35,9 @@ public:
 private:
     void readIcon(const rtl::OString& fileName);
     void readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask);
+    // `commentOpen`: the quoted form's header left a comment open.
     void readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
-                     int32_t colourCount, int32_t charsPerPixel);
+                     int32_t colourCount, int32_t charsPerPixel, bool commentOpen = false);
 
     void* display;
     int32_t width = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
+#include "hierarchy/frame/interface_declaration.hpp"
 #include "hierarchy/runtime/uno/exception.hpp"
 #include "hierarchy/runtime/uno/type.hpp"
 
@@ -51,6 +52,19 @@ template <> struct HIERARCHY_API TypeGetter<io::BufferSizeExceededException> {
 };
 template <> struct HIERARCHY_API TypeGetter<lang::IllegalArgumentException> {
     static const Type& get();
+};
+
+template <> struct ExceptionName<io::IOException> {
+    static constexpr const char* value = "com.dax.mirl.io.IOException";
+};
+template <> struct ExceptionName<io::NotConnectedException> {
+    static constexpr const char* value = "com.dax.mirl.io.NotConnectedException";
+};
+template <> struct ExceptionName<io::BufferSizeExceededException> {
+    static constexpr const char* value = "com.dax.mirl.io.BufferSizeExceededException";
+};
+template <> struct ExceptionName<lang::IllegalArgumentException> {
+    static constexpr const char* value = "com.dax.mirl.lang.IllegalArgumentException";
 };
 
 } // namespace com::dax::mirl::uno

@@ -2,25 +2,19 @@
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
+#include "hierarchy/frame/interface_declaration.hpp"
 #include "hierarchy/runtime/uno/reference.hpp"
 #include "hierarchy/runtime/uno/xinterface.hpp"
 
-namespace com::dax::mirl::io {
+// The methods in table slot order, which callers compile against: append only.
+#define HIERARCHY_XCONNECTABLE_METHODS(METHOD, PARAMETER)                                          \
+    METHOD(void, setPredecessor, (uno::RuntimeException),                                          \
+           PARAMETER(const uno::Reference<io::XConnectable>&, aPredecessor))                       \
+    METHOD(uno::Reference<io::XConnectable>, getPredecessor, (uno::RuntimeException))              \
+    METHOD(void, setSuccessor, (uno::RuntimeException),                                            \
+           PARAMETER(const uno::Reference<io::XConnectable>&, aSuccessor))                         \
+    METHOD(uno::Reference<io::XConnectable>, getSuccessor, (uno::RuntimeException))
 
-class HIERARCHY_API XConnectable : public uno::XInterface {
-public:
-    // All raise only RuntimeException.
-    virtual void setPredecessor(const uno::Reference<XConnectable>& aPredecessor) = 0;
-    virtual uno::Reference<XConnectable> getPredecessor() = 0;
-    virtual void setSuccessor(const uno::Reference<XConnectable>& aSuccessor) = 0;
-    virtual uno::Reference<XConnectable> getSuccessor() = 0;
-
-protected:
-    ~XConnectable() = default;
-};
-
-} // namespace com::dax::mirl::io
-
-namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<io::XConnectable> { static const Type& get(); };
-} // namespace com::dax::mirl::uno
+HIERARCHY_INTERFACE(com::dax::mirl::io, XConnectable, "com.dax.mirl.io.XConnectable",
+                    (0xB4D8EF41, 0x2FA7, 0x11D3, 0x9ED20010, 0x5A677293),
+                    HIERARCHY_XCONNECTABLE_METHODS)

@@ -2,29 +2,32 @@
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
+#include "hierarchy/frame/interface_declaration.hpp"
+#include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 #include "hierarchy/runtime/uno/xinterface.hpp"
 
 #include <cstdint>
 
-namespace com::dax::mirl::io {
+// The methods in table slot order, which callers compile against: append only.
+// available and closeInput cannot raise the buffer-size exception.
+#define HIERARCHY_XINPUTSTREAM_METHODS(METHOD, PARAMETER)                                          \
+    METHOD(int32_t, readBytes,                                                                     \
+           (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
+            uno::RuntimeException),                                                                \
+           PARAMETER(uno::Sequence<int8_t>&, aData), PARAMETER(int32_t, nBytesToRead))             \
+    METHOD(int32_t, readSomeBytes,                                                                 \
+           (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
+            uno::RuntimeException),                                                                \
+           PARAMETER(uno::Sequence<int8_t>&, aData), PARAMETER(int32_t, nMaxBytesToRead))          \
+    METHOD(void, skipBytes,                                                                        \
+           (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
+            uno::RuntimeException),                                                                \
+           PARAMETER(int32_t, nBytesToSkip))                                                       \
+    METHOD(int32_t, available,                                                                     \
+           (io::NotConnectedException, io::IOException, uno::RuntimeException))                    \
+    METHOD(void, closeInput, (io::NotConnectedException, io::IOException, uno::RuntimeException))
 
-class HIERARCHY_API XInputStream : public uno::XInterface {
-public:
-    // Raise NotConnectedException, BufferSizeExceededException, IOException or
-    // RuntimeException (available and closeInput: not the buffer-size one).
-    virtual int32_t readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) = 0;
-    virtual int32_t readSomeBytes(uno::Sequence<int8_t>& aData, int32_t nMaxBytesToRead) = 0;
-    virtual void skipBytes(int32_t nBytesToSkip) = 0;
-    virtual int32_t available() = 0;
-    virtual void closeInput() = 0;
-
-protected:
-    ~XInputStream() = default;
-};
-
-} // namespace com::dax::mirl::io
-
-namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<io::XInputStream> { static const Type& get(); };
-} // namespace com::dax::mirl::uno
+HIERARCHY_INTERFACE(com::dax::mirl::io, XInputStream, "com.dax.mirl.io.XInputStream",
+                    (0x31D8FDC1, 0x221E, 0x11D3, 0x9ECD0010, 0x5A677293),
+                    HIERARCHY_XINPUTSTREAM_METHODS)

@@ -3,25 +3,16 @@
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
+#include "hierarchy/frame/interface_declaration.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 #include "hierarchy/runtime/uno/xinterface.hpp"
 
-namespace com::dax::mirl::hierarchy {
+// The methods in table slot order, which callers compile against: append only.
+// readLine: the next line's bytes followed by one 0 byte, or an empty sequence at the end.
+#define HIERARCHY_XLINEINPUTSTREAM_METHODS(METHOD, PARAMETER)                                      \
+    METHOD(uno::Sequence<int8_t>, readLine, (uno::RuntimeException))
 
-class HIERARCHY_API XLineInputStream : public uno::XInterface {
-public:
-    // The next line's bytes followed by one 0 byte, or an empty sequence at the end.
-    // Raises only RuntimeException.
-    virtual uno::Sequence<int8_t> readLine() = 0;
-
-protected:
-    ~XLineInputStream() = default;
-};
-
-} // namespace com::dax::mirl::hierarchy
-
-namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<hierarchy::XLineInputStream> {
-    static const Type& get();
-};
-} // namespace com::dax::mirl::uno
+HIERARCHY_INTERFACE(com::dax::mirl::hierarchy, XLineInputStream,
+                    "com.dax.mirl.hierarchy.XLineInputStream",
+                    (0x3CF51E72, 0x8242, 0x11D3, 0x97AD00A0, 0x24AD2196),
+                    HIERARCHY_XLINEINPUTSTREAM_METHODS)

@@ -2,26 +2,19 @@
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
+#include "hierarchy/frame/interface_declaration.hpp"
+#include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/runtime/uno/xinterface.hpp"
 
 #include <cstdint>
 
-namespace com::dax::mirl::io {
+// The methods in table slot order, which callers compile against: append only.
+#define HIERARCHY_XSEEKABLE_METHODS(METHOD, PARAMETER)                                             \
+    METHOD(void, seek, (lang::IllegalArgumentException, io::IOException, uno::RuntimeException),   \
+           PARAMETER(int64_t, location))                                                           \
+    METHOD(int64_t, getPosition, (io::IOException, uno::RuntimeException))                         \
+    METHOD(int64_t, getLength, (io::IOException, uno::RuntimeException))
 
-class HIERARCHY_API XSeekable : public uno::XInterface {
-public:
-    // seek raises IllegalArgumentException, IOException or RuntimeException; the other
-    // two IOException or RuntimeException.
-    virtual void seek(int64_t location) = 0;
-    virtual int64_t getPosition() = 0;
-    virtual int64_t getLength() = 0;
-
-protected:
-    ~XSeekable() = default;
-};
-
-} // namespace com::dax::mirl::io
-
-namespace com::dax::mirl::uno {
-template <> struct HIERARCHY_API TypeGetter<io::XSeekable> { static const Type& get(); };
-} // namespace com::dax::mirl::uno
+HIERARCHY_INTERFACE(com::dax::mirl::io, XSeekable, "com.dax.mirl.io.XSeekable",
+                    (0xA70C54B0, 0xA297, 0x11D3, 0xABD600A0, 0x249D5590),
+                    HIERARCHY_XSEEKABLE_METHODS)

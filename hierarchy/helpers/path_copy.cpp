@@ -31,9 +31,11 @@ using helpers_detail::TransferBuffer;
 using helpers_detail::UniqueFd;
 
 // The fixed status numbers of a copy: a file that cannot be opened, and something that
-// must be a directory but is not one.
+// must be a directory but is not one. ABI: callers compare copyPath's result with these
+// very numbers, so they stay 2 and 20 whatever ENOENT and ENOTDIR are on the platform.
 constexpr long kCannotOpen = 2;
 constexpr long kNotADirectory = 20;
+static_assert(kCannotOpen == 2 && kNotADirectory == 20, "status numbers fixed by callers");
 
 // Link targets longer than this cannot be resolved by the system anyway.
 constexpr size_t kLinkTargetRoom = 4096;

@@ -1,15 +1,14 @@
 #include "hierarchy/helpers/string_helper.hpp"
 
 #include "hierarchy/helpers/detail/lazy_result.hpp"
+#include "hierarchy/runtime/detail/ascii_characters.hpp"
 
 #include <cstring>
 
 namespace string_helper {
 namespace {
 
-inline bool isWhitespace(char c) noexcept {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+using com::dax::mirl::runtime::detail::isAsciiSpace;
 
 inline bool isQuotation(char c) noexcept {
     return c == '`' || c == '\'' || c == '"';
@@ -28,9 +27,9 @@ rtl::OString normalizeWhitespace(const rtl::OString& text, bool quotation) {
     helpers_detail::LazyResult<char> out(text);
     int32_t i = 0;
     while (i < end) {
-        if (isWhitespace(s[i])) {
+        if (isAsciiSpace(s[i])) {
             int32_t run = i + 1;
-            while (run < end && isWhitespace(s[run]))
+            while (run < end && isAsciiSpace(s[run]))
                 ++run;
             if (s[i] == ' ' && run == i + 1)
                 out.put(' ', i);
@@ -41,7 +40,7 @@ rtl::OString normalizeWhitespace(const rtl::OString& text, bool quotation) {
         }
         // A word: ordinary characters up to the next whitespace, with quotations.
         int32_t from = i;
-        while (i < end && !isWhitespace(s[i])) {
+        while (i < end && !isAsciiSpace(s[i])) {
             char c = s[i++];
             if (quotation && isQuotation(c)) {
                 const void* close = std::memchr(s + i, c, static_cast<size_t>(end - i));

@@ -43,7 +43,7 @@ TEST(IconNumbers, BitmapValuesAsAnIntegerConversionReadsThem) {
     struct Case {
         const char* text;
         bool read;
-        uint8_t value;
+        uint16_t value;
     };
     const Case cases[] = {
         {"0x1F}", true, 0x1F},
@@ -51,18 +51,22 @@ TEST(IconNumbers, BitmapValuesAsAnIntegerConversionReadsThem) {
         {"017", true, 15},
         {"08", true, 0},
         {"255", true, 255},
-        {"256", true, 0},
-        {"-1", true, 0xFF},
+        {"256", true, 256},
+        {"-1", true, 0xFFFF},
         {"0x", true, 0},
         {"+7;", true, 7},
         {"x1", false, 0},
         {"+", false, 0},
         {"- 1", false, 0},
-        {"0x123456789abcdef01", true, 0x01},
+        // The low sixteen bits, a word of the older bitmap form.
+        {"0xffe0,", true, 0xFFE0},
+        {"65536", true, 0},
+        {"-2", true, 0xFFFE},
+        {"0x123456789abcdef01", true, 0xEF01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const ByteValue v = readBitmapByte(c.text);
+        const BitmapValue v = readBitmapValue(c.text);
         EXPECT_EQ(v.read, c.read);
         EXPECT_EQ(v.value, c.value);
     }

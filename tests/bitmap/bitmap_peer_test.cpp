@@ -1,19 +1,22 @@
 // The decoder compared with libXpm as a peer: generated pixmaps (random sizes, 1 to 3
-// characters per pixel, hex and named colours, None) are read by XpmReadFileToXpmImage,
-// their colours resolved with XParseColor, and compared pixel for pixel and mask bit for
-// mask bit with the holder's blocks, with and without a display.
+// characters per pixel, hex and named colours, None; a blank or a tab before the key
+// word, a c or only a g key, a symbolic name after the colour, every string indented,
+// comments holding old colour and pixel lines) are read by XpmReadFileToXpmImage, their
+// colours resolved with XParseColor, and compared pixel for pixel and mask bit for mask
+// bit with the holder's blocks, with and without a display.
 //
 // The generated files keep to what both read alike. Where the two differ by design the
-// generator stays away: the holder cuts a value at the last "c " of the line and keeps
-// keys of other kinds ("m", "s", "g") in the value only to retry without them, and it
-// paints an unresolvable colour black where the peer reports an error.
+// generator stays away: the holder paints an unresolvable colour black where the peer
+// reports an error, and on a key defined twice it takes the first colour line.
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/xpm.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
@@ -58,16 +61,28 @@ std::string generatePixmap(std::mt19937& rng, int& width, int& height) {
         if (seen.insert(key).second)
             keys.push_back(key);
     }
-    std::string text = "/* XPM */\nstatic char * peer[] = {\n\"" + std::to_string(width) + " " +
-                       std::to_string(height) + " " + std::to_string(colours) + " " +
-                       std::to_string(cpp) + "\",\n";
-    for (const std::string& key : keys)
-        text += "\"" + key + " c " + randomColour(rng) + "\",\n";
+    const std::string indent = rng() % 3 == 0 ? "   " : "";
+    std::string text = "/* XPM */\nstatic char * peer[] = {\n" + indent + "\"" +
+                       std::to_string(width) + " " + std::to_string(height) + " " +
+                       std::to_string(colours) + " " + std::to_string(cpp) + "\",\n";
+    // Old colour lines in a comment, which would shift the real ones.
+    if (rng() % 3 == 0)
+        text +=
+            "/* old colours:\n\"" + keys[0] + " c #123456\",\n\"" + keys[0] + " c None\",\n*/\n";
+    for (const std::string& key : keys) {
+        const char* const separator = rng() % 2 ? " " : "\t";
+        const char* const keyWord = rng() % 4 == 0 ? "g " : "c ";
+        const char* const symbol = rng() % 4 == 0 ? " s active_colour" : "";
+        text += indent + "\"" + key + separator + keyWord + randomColour(rng) + symbol + "\",\n";
+    }
     for (int y = 0; y < height; ++y) {
-        text += "\"";
+        text += indent + "\"";
         for (int x = 0; x < width; ++x)
             text += keys[rng() % keys.size()];
         text += y + 1 < height ? "\",\n" : "\"};\n";
+        if (y + 1 < height && rng() % 4 == 0)
+            text +=
+                "/* \"" + std::string(static_cast<size_t>(width * cpp), keys[0][0]) + "\", */\n";
     }
     return text;
 }
@@ -94,7 +109,13 @@ TEST(PeerComparison, GeneratedPixmapsDecodeAsThePeerDecodesThem) {
         std::vector<XColor> resolved(peer.ncolors);
         std::vector<bool> transparent(peer.ncolors);
         for (unsigned i = 0; i < peer.ncolors; ++i) {
-            const char* value = peer.colorTable[i].c_color;
+            // A colour display's fallback when a line has no c key.
+            const XpmColor& entry = peer.colorTable[i];
+            const char* value = entry.c_color    ? entry.c_color
+                                : entry.g_color  ? entry.g_color
+                                : entry.g4_color ? entry.g4_color
+                                                 : entry.m_color;
+            ASSERT_NE(value, nullptr);
             transparent[i] = strcasecmp(value, "none") == 0;
             if (!transparent[i]) {
                 ASSERT_TRUE(XParseColor(display, colormap, value, &resolved[i])) << value;
@@ -127,4 +148,53 @@ TEST(PeerComparison, GeneratedPixmapsDecodeAsThePeerDecodesThem) {
         }
         XpmFreeXpmImage(&peer);
     }
+}
+
+// Bitmaps of both data types against libX11's XReadBitmapFile: each row's last word of
+// a short bitmap whose rows have an odd number of bytes gives only its low byte.
+TEST(PeerComparison, GeneratedBitmapsDecodeAsTheXLibraryReadsThem) {
+    Display* display = static_cast<Display*>(testDisplay());
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    std::mt19937 rng(20261221);
+    ScratchDir dir;
+    for (const bool words : {false, true})
+        for (int width : {1, 5, 8, 9, 13, 16, 17, 24, 31, 40}) {
+            const int height = 3;
+            const int bytesPerRow = (width + 7) / 8;
+            const int values = words ? (bytesPerRow + 1) / 2 * height : bytesPerRow * height;
+            std::string text = "#define b_width " + std::to_string(width) + "\n#define b_height " +
+                               std::to_string(height) + "\nstatic " +
+                               (words ? "short" : "unsigned char") + " b_bits[] = {\n   ";
+            char value[16];
+            for (int i = 0; i < values; ++i) {
+                std::snprintf(value, sizeof value, words ? "0x%04x" : "0x%02x",
+                              static_cast<unsigned>(rng() % (words ? 65536 : 256)));
+                text += std::string(value) + (i + 1 < values ? ", " : "};\n");
+            }
+            const std::string file = dir.write("peer.xbm", text);
+            SCOPED_TRACE(std::string(words ? "short" : "char") + " width " + std::to_string(width));
+            unsigned peerWidth = 0, peerHeight = 0;
+            int xHot = 0, yHot = 0;
+            Pixmap pixmap = 0;
+            ASSERT_EQ(XReadBitmapFile(display, DefaultRootWindow(display), file.c_str(), &peerWidth,
+                                      &peerHeight, &pixmap, &xHot, &yHot),
+                      BitmapSuccess);
+            XImage* image = XGetImage(display, pixmap, 0, 0, peerWidth, peerHeight, 1, XYPixmap);
+            XFreePixmap(display, pixmap);
+            ASSERT_NE(image, nullptr);
+            const Decoded ours = decode(file);
+            ASSERT_EQ(ours.width, width);
+            const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const size_t row = static_cast<size_t>(height - 1 - y);
+                    // A set bit of the file is stored as 0, black in the bitmap palette.
+                    const bool set =
+                        (ours.image.at(64 + row * stride + static_cast<size_t>(x) / 8) &
+                         (0x80 >> (x % 8))) == 0;
+                    EXPECT_EQ(set, XGetPixel(image, x, y) != 0) << "pixel " << x << "," << y;
+                }
+            XDestroyImage(image);
+        }
 }

@@ -67,6 +67,21 @@ TEST(PixmapDecoding, ColourLineValues) {
         {"a c red s bg", red},
         {"a c red\t\tg gray60\tm black", red},
         {"a c #00FF00 m white", green},
+        // The c key is a word: the "c " ending "#f0544c" is part of the value.
+        {"a\tc #f0544c s active_color_1", {0x4C, 0x54, 0xF0, true}},
+        {"ac #FF0000", red},
+        // Without a c key: g, then g4, then m, each as a word.
+        {"a\tg None", clear},
+        {"a\tg #00FF00", green},
+        {"a\tm #FF0000\tg #00FF00", green},
+        {"a\tg4 #FF0000\tg #00FF00", green},
+        {"a\tm #FF0000\tg4 #00FF00", green},
+        {"a\tm #FF0000", red},
+        {"a g #00FF00 m black", green},
+        {"a\tc #FF0000\tg #00FF00", red},
+        // A "c " or "g " inside a value is no key: the line has none.
+        {"a s magic blue", black},
+        {"a s bg #FF0000", black},
         // Nothing resolves: painted black.
         {"a c nosuchcolour", black},
         {"a c Cadet   Blue", black},
@@ -143,6 +158,98 @@ TEST(PixmapDecoding, PixelLinesFillRowsFromTheTop) {
     const Decoded early = decode(dir.write("early.xpm", "\"2 2 3 1\",\n\"w c #FFFFFF\",\n"));
     EXPECT_EQ(early.image, emptyImageBlock(2, 2));
     EXPECT_EQ(early.mask, emptyMaskBlock(2, 2));
+}
+
+// The pixels of a decoded picture as one string per row, top row first: the name of each
+// pixel's colour in `names` (its 0xRRGGBB value, painted), or '.' when clear.
+std::vector<std::string> pictureRows(const Decoded& d,
+                                     const std::vector<std::pair<char, uint32_t>>& names) {
+    std::vector<std::string> rows;
+    const size_t stride = (3 * static_cast<size_t>(d.width) + 3) & ~size_t{3};
+    const size_t maskStride = (static_cast<size_t>(d.width) + 31) / 32 * 4;
+    for (int32_t y = 0; y < d.height; ++y) {
+        const size_t stored = static_cast<size_t>(d.height - 1 - y);
+        std::string row;
+        for (int32_t x = 0; x < d.width; ++x) {
+            const size_t ux = static_cast<size_t>(x);
+            const bool painted =
+                (d.mask.at(64 + stored * maskStride + ux / 8) & (0x80 >> (ux % 8))) != 0;
+            const size_t at = 60 + stored * stride + 3 * ux;
+            const uint32_t rgb = uint32_t{d.image.at(at + 2)} << 16 |
+                                 uint32_t{d.image.at(at + 1)} << 8 | d.image.at(at);
+            char name = painted ? '?' : '.';
+            for (const auto& [key, value] : names)
+                if (painted && value == rgb)
+                    name = key;
+            row += name;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(PixmapDecoding, CommentsOfTheQuotedFormVanish) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> rows;
+    };
+    // r red, g green, b blue, w white; old colour lines in comments would shift them.
+    const Case cases[] = {
+        {"one-line comment holding a colour line",
+         "/* XPM */\nstatic char * t[] = {\n\"2 1 2 1\",\n/* \"r c #0000FF\", */\n"
+         "\"r c #FF0000\",\n\"g c #00FF00\",\n\"rg\"};\n",
+         {"rg"}},
+        {"comment of several lines holding several colour lines",
+         "/* XPM */\nstatic char * t[] = {\n\"2 1 2 1\",\n/* old colours\n\"r c #0000FF\",\n"
+         "\"g c #0000FF\",\n */\n\"r c #FF0000\",\n\"g c #00FF00\",\n\"rg\"};\n",
+         {"rg"}},
+        {"comment between pixel lines",
+         "\"2 2 2 1\",\n\"r c #FF0000\",\n\"g c #00FF00\",\n\"rg\",\n/* \"gg\",\n\"rr\", */\n"
+         "\"gr\"\n",
+         {"rg", "gr"}},
+        {"/* inside a string is text",
+         "\"4 2 4 1\",\n\"r c #FF0000\",\n\"g c #00FF00\",\n\"/ c #0000FF\",\n"
+         "\"* c #FFFFFF\",\n\"rg/*\",\n\"*/gr\"\n",
+         {"rgbw", "wbgr"}},
+        {"comment after a string on the same line, and text after its end",
+         "\"2 2 2 1\", /* \"r c #0000FF\",\n\"g c #0000FF\", */ \"r c #FF0000\",\n"
+         "\"g c #00FF00\",\n\"gr\", /* \"rr\" */\n/**/\"rg\"\n",
+         {"gr", "rg"}},
+        {"comment opened by the values line",
+         "\"2 1 2 1\", /* colours\n\"r c #0000FF\",\n\"g c #0000FF\", */\n"
+         "\"r c #FF0000\",\n\"g c #00FF00\",\n\"rg\"\n",
+         {"rg"}},
+        {"unclosed comment runs to the end of the file",
+         "\"2 2 2 1\",\n\"r c #FF0000\",\n\"g c #00FF00\",\n\"rg\",\n/* \"gr\",\n"
+         "\"gg\",\n\"rr\"\n",
+         {"rg", ".."}},
+        {"a quote inside a comment opens no string",
+         "\"2 1 2 1\",\n/* \" */ \"r c #FF0000\",\n\"g c #00FF00\",\n\"rg\"\n",
+         {"rg"}},
+    };
+    const std::vector<std::pair<char, uint32_t>> names = {
+        {'r', 0xFF0000}, {'g', 0x00FF00}, {'b', 0x0000FF}, {'w', 0xFFFFFF}};
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoded d = decode(dir.write("comments.xpm", c.text));
+        ASSERT_EQ(d.form, com::dax::mirl::hierarchy::IconForm::Xpm);
+        EXPECT_EQ(pictureRows(d, names), c.rows);
+    }
+    // The plain form has no comments: "/*" is an ordinary key there.
+    const Decoded plain =
+        decode(dir.write("plain.xpm", "! XPM2\n2 1 2 2\n/* c #FF0000\n*/ c #00FF00\n/**/\n"));
+    EXPECT_EQ(pictureRows(plain, names), std::vector<std::string>{"rg"});
+}
+
+TEST(PixmapDecoding, IndentedStrings) {
+    // Every string of the file indented, the values line too.
+    ScratchDir dir;
+    const Decoded d = decode(dir.write(
+        "indented.xpm", "/* XPM */\nstatic char * t[] = {\n   \"2 1 2 1\",\n\t\"r c #FF0000\",\n"
+                        "   \"g c #00FF00\",\n   \"rg\"};\n"));
+    EXPECT_EQ(pictureRows(d, {{'r', 0xFF0000}, {'g', 0x00FF00}}), std::vector<std::string>{"rg"});
 }
 
 TEST(PixmapDecoding, PlainFormLineRules) {

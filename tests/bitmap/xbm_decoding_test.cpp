@@ -88,3 +88,42 @@ TEST(XbmDecoding, ValuesPerRowFollowTheWidth) {
             EXPECT_EQ(rows, (Bytes{0x3F, 0xDF, 0, 0, 0x7F, 0xBF, 0, 0}));
     }
 }
+
+TEST(BitmapDecoding, ShortDataHoldsTwoBytesAValueLowByteFirst) {
+    struct Case {
+        const char* what;
+        int width;
+        std::string data;
+        Bytes rows; // the stored rows of height 2, bottom row first
+    };
+    const Case cases[] = {
+        {"one word a row",
+         16,
+         "static short w_bits[] = {\n   0x0001, 0x8000};\n",
+         {0xFF, 0xFE, 0, 0, 0x7F, 0xFF, 0, 0}},
+        {"unsigned short, a value after the brace",
+         16,
+         "static unsigned short w_bits[] = { 0x0001,\n 0x8000};\n",
+         {0xFF, 0xFE, 0, 0, 0x7F, 0xFF, 0, 0}},
+        // A row of an odd number of bytes drops the high byte of its last word.
+        {"half a word a row",
+         8,
+         "static short w_bits[] = {\n0x0201, 0x0403};\n",
+         {0x3F, 0, 0, 0, 0x7F, 0, 0, 0}},
+        {"a word and a half a row",
+         24,
+         "static short w_bits[] = {\n0x0201, 0x0403, 0x0605, 0x0807};\n",
+         {0x5F, 0x9F, 0x1F, 0, 0x7F, 0xBF, 0x3F, 0}},
+        {"char data stays a byte a value",
+         16,
+         "static unsigned char w_bits[] = {\n0x0201, 0x0403};\n",
+         {0, 0, 0, 0, 0x7F, 0x3F, 0, 0}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoded d = decode(dir.write("w.xbm", "#define w_width " + std::to_string(c.width) +
+                                                        "\n#define w_height 2\n" + c.data));
+        EXPECT_EQ(rowsOf(d), c.rows);
+    }
+}

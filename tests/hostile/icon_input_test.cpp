@@ -222,10 +222,16 @@ std::vector<IconCase> pixmapCases() {
          generated("/* XPM */\nstatic char *icon[] = {\n/* a comment that never closes\n",
                    " * still inside \"the\" comment\n", 20000, ""),
          unrecognised, kSmall},
+        // The comment runs to the end of the file, so the pixel line inside it counts
+        // for nothing.
         {"UnclosedCommentInBody",
          file("/* XPM */\n\"2 1 1 1\",\n\"a c #FF0000\",\n/* open comment, never closed\n"
               "\"aa\"\n/* and more\n"),
-         pixmap(2, 1, {kRed, kRed}, 0xC0), kSmall},
+         pixmap(2, 1, {0, 0}, 0), kSmall},
+        {"UnclosedCommentOverManyPixelLines",
+         generated("\"2 1 1 1\",\n\"a c #FF0000\",\n/* never closed\n", "\"aa\", /* \"aa\"\n",
+                   200000, ""),
+         pixmap(2, 1, {0, 0}, 0), kSmall},
         {"WidthZeroEnormousHeight", file("\"0 2147483647 1 1\",\n\"a c red\",\n"), unrecognised,
          kSmall},
         {"WidthOneHeightBeyondBlockLimit", file("\"1 2147483647 1 1\",\n\"a c red\",\n\"a\"\n"),

@@ -5,20 +5,28 @@
 #include "icon_options.hpp"
 #include "icon_picture.hpp"
 #include "icon_report.hpp"
+#include "png_output.hpp"
 #include "png_reader.hpp"
-#include "png_writer.hpp"
 #include "preview_renderer.hpp"
 #include "sheet_layout.hpp"
 #include "sheet_renderer.hpp"
+#include "text_repair.hpp"
+#include "tool_error.hpp"
 #include "version_report.hpp"
+
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <unistd.h>
 
 using namespace hierarchy_icon;
+using com::dax::mirl::hierarchy::IconForm;
+using com::dax::mirl::hierarchy::MaskOrigin;
 
 namespace {
 
@@ -74,41 +82,68 @@ uint32_t rgbOf(const DibColour& c) {
     return uint32_t(c.red) << 16 | c.green << 8 | c.blue;
 }
 
+// The blocks read in a test; DibBlock only looks at them.
+std::vector<std::vector<uint8_t>> keptBlocks;
+
 DibBlock readOk(std::vector<uint8_t> bytes) {
+    keptBlocks.push_back(std::move(bytes));
     std::string error;
-    DibBlock block = DibBlock::read(std::move(bytes), error);
+    DibBlock block = DibBlock::read(keptBlocks.back().data(), keptBlocks.back().size(), error);
     EXPECT_EQ(error, "");
     return block;
 }
 
-std::string tempPath(const char* name) {
-    return ::testing::TempDir() + "icon_pieces_" + std::to_string(getpid()) + "_" + name;
+// Pixel (x, y) of an image surface as cairo stores it: 0xAARRGGBB, premultiplied.
+uint32_t pixelAt(cairo_surface_t* surface, int x, int y) {
+    cairo_surface_flush(surface);
+    const unsigned char* row = cairo_image_surface_get_data(surface) +
+                               size_t(y) * size_t(cairo_image_surface_get_stride(surface));
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+uint32_t opaque(uint32_t rgb) {
+    return 0xFF000000u | rgb;
 }
 
 } // namespace
 
 TEST(IconOptions, AcceptsTheDocumentedForms) {
-    const ParsedCommandLine p =
-        parseIconOptions({"a.xpm", "--image", "i.bmp", "--mask=m.bmp", "--preview", "p.png",
-                          "--sheet=s.png", "--display", ":7", "--version"});
-    ASSERT_TRUE(p.ok()) << p.error;
-    EXPECT_EQ(p.options.icons, std::vector<std::string>{"a.xpm"});
-    EXPECT_EQ(p.options.imageOut, "i.bmp");
-    EXPECT_EQ(p.options.maskOut, "m.bmp");
-    EXPECT_EQ(p.options.previewOut, "p.png");
-    EXPECT_EQ(p.options.sheetOut, "s.png");
-    EXPECT_EQ(p.options.displayName.value_or(""), ":7");
-    EXPECT_TRUE(p.options.showVersion);
+    const IconOptions o = parseIconOptions(
+        {"a.xpm", "--image", "i.bmp", "--mask=m.bmp", "--preview", "p.png", "--sheet=s.png",
+         "--cell=32", "--columns", "5", "--display=:7", "--json", "-q", "-V"});
+    EXPECT_EQ(o.icons, std::vector<std::string>{"a.xpm"});
+    EXPECT_EQ(o.imageOut, "i.bmp");
+    EXPECT_EQ(o.maskOut, "m.bmp");
+    EXPECT_EQ(o.previewOut, "p.png");
+    EXPECT_EQ(o.sheetOut, "s.png");
+    EXPECT_EQ(o.cell, 32);
+    EXPECT_EQ(o.columns.value_or(0), 5);
+    EXPECT_TRUE(o.display.wanted);
+    EXPECT_EQ(o.display.name.value_or(""), ":7");
+    EXPECT_TRUE(o.json);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.showVersion);
 
-    const ParsedCommandLine ended = parseIconOptions({"--no-display", "--", "--help", "-"});
-    ASSERT_TRUE(ended.ok()) << ended.error;
-    EXPECT_TRUE(ended.options.noDisplay);
-    EXPECT_FALSE(ended.options.showHelp);
-    EXPECT_EQ(ended.options.icons, (std::vector<std::string>{"--help", "-"}));
+    // Without '=' --display takes no name: the next argument is an icon.
+    const IconOptions bare = parseIconOptions({"--display", "icon.xpm"});
+    EXPECT_TRUE(bare.display.wanted);
+    EXPECT_FALSE(bare.display.name);
+    EXPECT_EQ(bare.icons, std::vector<std::string>{"icon.xpm"});
+    const IconOptions plain = parseIconOptions({"--no-display", "icon.xpm"});
+    EXPECT_FALSE(plain.display.wanted);
+    EXPECT_EQ(plain.cell, 64);
+    EXPECT_FALSE(plain.columns);
 
-    EXPECT_TRUE(parseIconOptions({"--version"}).ok());
-    EXPECT_TRUE(parseIconOptions({"-h"}).options.showHelp);
-    EXPECT_TRUE(parseIconOptions({"a", "b", "--sheet", "s.png", "--preview", "p.png"}).ok());
+    const IconOptions ended = parseIconOptions({"--", "--help", "--display", "-"});
+    EXPECT_FALSE(ended.showHelp);
+    EXPECT_FALSE(ended.display.wanted);
+    EXPECT_EQ(ended.icons, (std::vector<std::string>{"--help", "--display", "-"}));
+
+    EXPECT_TRUE(parseIconOptions({"-h"}).showHelp);
+    EXPECT_TRUE(parseIconOptions({"--version"}).showVersion);
+    const IconOptions piped = parseIconOptions({"-", "--image", "-", "--mask=m.bmp"});
+    EXPECT_TRUE(piped.writesToStandardOutput());
+    EXPECT_EQ(piped.icons, std::vector<std::string>{"-"});
 }
 
 TEST(IconOptions, RejectsUnusableCommandLines) {
@@ -119,19 +154,34 @@ TEST(IconOptions, RejectsUnusableCommandLines) {
         {{}, "no icon"},
         {{"--no-display"}, "no icon"},
         {{"a.xpm", "--frobnicate"}, "unknown option --frobnicate"},
-        {{"a.xpm", "--image"}, "--image needs a value"},
-        {{"a.xpm", "--mask="}, "--mask needs a non-empty value"},
-        {{"a.xpm", "--no-display=yes"}, "takes no value"},
+        {{"a.xpm", "--image"}, "--image"},
+        {{"a.xpm", "--mask="}, "--mask"},
+        {{"a.xpm", "--no-display=yes"}, "--no-display"},
         {{"a.xpm", "b.xpm", "--image", "i.bmp"}, "exactly one icon file, 2 given"},
         {{"a.xpm", "b.xpm", "--mask", "m.bmp"}, "exactly one icon file"},
-        {{"a.xpm", "--display", ":1", "--no-display"}, "exclude each other"},
+        {{"a.xpm", "--display=:1", "--no-display"}, "exclude each other"},
         {{"--version", "--sheet", "s.png"}, "needs at least one icon"},
+        {{"a.xpm", "--image", "i.bmp", "--image=j.bmp"}, "--image given more than once"},
+        {{"a.xpm", "-q", "--quiet"}, "given more than once"},
+        {{"a.xpm", "--display", "--display=:1"}, "--display given more than once"},
+        {{"a.xpm", "--display", "--display"}, "--display given more than once"},
+        {{"a.xpm", "--image", "-", "--preview", "-"}, "only one output"},
+        {{"-", "-"}, "standard input"},
+        {{"a.xpm", "--cell", "8"}, "--cell"},
+        {{"a.xpm", "--cell=many"}, "--cell"},
+        {{"a.xpm", "--columns=0"}, "--columns"},
     };
     for (const auto& c : cases) {
-        const ParsedCommandLine p = parseIconOptions(c.arguments);
-        EXPECT_NE(p.error.find(c.errorPart), std::string::npos)
+        std::string error = "(none)";
+        try {
+            parseIconOptions(c.arguments);
+        } catch (const ToolError& failure) {
+            EXPECT_TRUE(failure.isUsage());
+            error = failure.what();
+        }
+        EXPECT_NE(error.find(c.errorPart), std::string::npos)
             << "arguments starting with '" << (c.arguments.empty() ? "" : c.arguments[0])
-            << "' gave: " << p.error;
+            << "' gave: " << error;
     }
 }
 
@@ -206,7 +256,7 @@ TEST(DibBlockReader, RejectsDamagedBlocksWithAReason) {
     };
     for (const Damage& d : cases) {
         std::string error;
-        const DibBlock block = DibBlock::read(d.bytes, error);
+        const DibBlock block = DibBlock::read(d.bytes.data(), d.bytes.size(), error);
         EXPECT_TRUE(block.empty()) << d.what;
         EXPECT_FALSE(error.empty()) << d.what;
     }
@@ -222,20 +272,20 @@ TEST(IconPicture, UsesMaskColoursAndLeavesUncoveredPixelsOpaque) {
     const DibBlock fileMask = readOk(makeBlock(
         2, 2, 1, [&](int x, int y) { return uint32_t(!topLeftOpaque(x, y)); }, 0, 0xFFFFFF));
     for (const DibBlock* mask : {&pixmapMask, &fileMask}) {
-        const RgbaImage picture = composeIconPicture(image, *mask);
-        ASSERT_EQ(picture.width, 4);
-        EXPECT_EQ(picture.at(0, 0).alpha, 255);
-        EXPECT_EQ(picture.at(1, 0).alpha, 0);
-        EXPECT_EQ(picture.at(1, 1).alpha, 0);
-        EXPECT_EQ(picture.at(2, 0).alpha, 255); // outside the 2 x 2 mask
-        EXPECT_EQ(picture.at(3, 3).alpha, 255);
-        EXPECT_EQ(picture.at(3, 2).red, 11);
+        const Surface picture = composeIconPicture(image, *mask);
+        ASSERT_EQ(surfaceWidth(picture.get()), 4);
+        EXPECT_EQ(pixelAt(picture.get(), 0, 0), opaque(0));
+        EXPECT_EQ(pixelAt(picture.get(), 1, 0), 0u);
+        EXPECT_EQ(pixelAt(picture.get(), 1, 1), 0u);
+        EXPECT_EQ(pixelAt(picture.get(), 2, 0), opaque(0x020000)); // outside the 2 x 2 mask
+        EXPECT_EQ(pixelAt(picture.get(), 3, 3), opaque(0x0F0000));
+        EXPECT_EQ(pixelAt(picture.get(), 3, 2), opaque(0x0B0000));
     }
-    const RgbaImage unmasked = composeIconPicture(image, DibBlock());
-    EXPECT_EQ(unmasked.at(1, 1).alpha, 255);
+    const Surface unmasked = composeIconPicture(image, DibBlock());
+    EXPECT_EQ(pixelAt(unmasked.get(), 1, 1), opaque(0x050000));
     // A mask larger than the image is cut to the image.
     const DibBlock large = readOk(makeBlock(40, 40, 1, [](int, int) { return 1u; }));
-    EXPECT_EQ(composeIconPicture(image, large).at(3, 3).alpha, 0);
+    EXPECT_EQ(pixelAt(composeIconPicture(image, large).get(), 3, 3), 0u);
 }
 
 TEST(Preview, EnlargesByAWholeFactorOverACheckerboard) {
@@ -246,79 +296,125 @@ TEST(Preview, EnlargesByAWholeFactorOverACheckerboard) {
     for (const auto& s : scales)
         EXPECT_EQ(previewScaleFor(s.width, s.height), s.scale) << s.width << "x" << s.height;
 
-    RgbaImage picture(2, 1);
-    picture.at(0, 0) = Rgba{10, 20, 30, 255};
-    picture.at(1, 0) = Rgba{200, 200, 200, 0};
-    const RgbaImage preview = renderPreview(picture);
-    ASSERT_EQ(preview.width, 256);
-    ASSERT_EQ(preview.height, 128);
-    EXPECT_EQ(preview.at(127, 127), (Rgba{10, 20, 30, 255}));
-    EXPECT_EQ(preview.at(128, 0), checkerboardAt(128, 0));
-    EXPECT_EQ(preview.at(136, 0), checkerboardAt(136, 0));
+    // Two pixels: a colour and a transparent one.
+    const DibBlock image =
+        readOk(makeBlock(2, 1, 24, [](int x, int) { return x == 0 ? 0x0A141Eu : 0xC8C8C8u; }));
+    const DibBlock mask = readOk(makeBlock(2, 1, 1, [](int x, int) { return uint32_t(x == 1); }));
+    const Surface preview = renderPreview(composeIconPicture(image, mask).get());
+    ASSERT_EQ(surfaceWidth(preview.get()), 256);
+    ASSERT_EQ(surfaceHeight(preview.get()), 128);
+    EXPECT_EQ(pixelAt(preview.get(), 0, 0), opaque(0x0A141E));
+    EXPECT_EQ(pixelAt(preview.get(), 127, 127), opaque(0x0A141E));
+    EXPECT_EQ(pixelAt(preview.get(), 128, 0), opaque(checkerboardAt(128, 0)));
+    EXPECT_EQ(pixelAt(preview.get(), 136, 0), opaque(checkerboardAt(136, 0)));
+    EXPECT_EQ(pixelAt(preview.get(), 136, 8), opaque(checkerboardAt(136, 8)));
     EXPECT_NE(checkerboardAt(128, 0), checkerboardAt(136, 0));
-    const RgbaImage nothing = renderPreview(RgbaImage());
-    EXPECT_EQ(nothing.width, PreviewScale::minimumSide);
+    const Surface nothing = renderPreview(nullptr);
+    EXPECT_EQ(surfaceWidth(nothing.get()), PreviewScale::minimumSide);
+    EXPECT_EQ(pixelAt(nothing.get(), 9, 1), opaque(checkerboardAt(9, 1)));
 }
 
-TEST(SheetLayout, FillsANearSquareGridRowByRowCentringEachPicture) {
-    const SheetLayout none = layOutSheet({}, 4);
+TEST(SheetLayout, FixedCellsInANearSquareGrid) {
+    const SheetLayout none = layOutSheet(0, 64, std::nullopt);
     EXPECT_EQ(none.sheetWidth, 0);
 
-    const SheetLayout one = layOutSheet({{10, 20}}, 4);
+    const SheetLayout one = layOutSheet(1, 64, std::nullopt);
     EXPECT_EQ(one.columns, 1);
-    EXPECT_EQ(one.sheetWidth, 18);
-    EXPECT_EQ(one.sheetHeight, 28);
+    EXPECT_EQ(one.sheetWidth, SheetLayout::gap + 64 + SheetLayout::gap);
+    EXPECT_EQ(one.sheetHeight, SheetLayout::gap + 64 + SheetLayout::labelHeight + SheetLayout::gap);
 
-    const SheetLayout five = layOutSheet({{10, 10}, {20, 30}, {10, 10}, {10, 10}, {4, 2}}, 2);
+    const SheetLayout five = layOutSheet(5, 32, 3);
     EXPECT_EQ(five.columns, 3);
     EXPECT_EQ(five.rows, 2);
-    EXPECT_EQ(five.cellWidth, 20);
-    EXPECT_EQ(five.cellHeight, 30);
-    EXPECT_EQ(five.sheetWidth, 2 + 3 * 22);
-    EXPECT_EQ(five.sheetHeight, 2 + 2 * 32);
-    ASSERT_EQ(five.placements.size(), 5u);
-    EXPECT_EQ(five.placements[0].x, 2 + 5);
-    EXPECT_EQ(five.placements[0].y, 2 + 10);
-    EXPECT_EQ(five.placements[1].x, 24);
-    EXPECT_EQ(five.placements[1].y, 2);
-    EXPECT_EQ(five.placements[3].x, 2 + 5); // second row, first column
-    EXPECT_EQ(five.placements[3].y, 34 + 10);
-    EXPECT_EQ(five.placements[4].x, 24 + 8);
-    EXPECT_EQ(five.placements[4].y, 34 + 14);
+    EXPECT_EQ(five.origin(4).x, SheetLayout::gap + five.pitchX());
+    EXPECT_EQ(five.origin(4).y, SheetLayout::gap + five.pitchY());
+    EXPECT_EQ(layOutSheet(2, 32, 10).columns, 2); // never more columns than icons
 
-    EXPECT_EQ(layOutSheet(std::vector<CellSize>(2000, {1, 1}), 0).columns, 45);
+    // Near square: the sheet's sides differ by less than one cell.
+    for (int count : {2, 7, 316, 2000}) {
+        const SheetLayout layout = layOutSheet(count, 64, std::nullopt);
+        EXPECT_GE(layout.columns * layout.rows, count);
+        EXPECT_LT(layout.columns * (layout.rows - 1), count);
+        EXPECT_LE(std::abs(layout.sheetWidth - layout.sheetHeight),
+                  layout.pitchX() + layout.pitchY())
+            << count;
+    }
+    EXPECT_THROW(layOutSheet(100000, 1024, std::nullopt), ToolError);
+    EXPECT_THROW(layOutSheet(40, 1024, 40), ToolError);
 }
 
-TEST(Sheet, MarksIconsThatCannotBeShown) {
-    RgbaImage red(128, 128, Rgba{255, 0, 0, 255});
-    const RgbaImage sheet = renderSheet({red, RgbaImage()});
-    ASSERT_EQ(sheet.width, sheetGap + 2 * (128 + sheetGap));
-    EXPECT_EQ(sheet.at(0, 0), sheetBackground);
-    EXPECT_EQ(sheet.at(sheetGap + 64, sheetGap + 64), (Rgba{255, 0, 0, 255}));
-    const int markX = 2 * sheetGap + 128;
-    EXPECT_EQ(sheet.at(markX + 64, sheetGap + 64), (Rgba{0xD0, 0x20, 0x20, 255}));
-    EXPECT_EQ(sheet.at(markX + 64, sheetGap + 2), checkerboardAt(64, 2));
+TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
+    EXPECT_EQ(cellScaleFor(16, 16, 64), 4);
+    EXPECT_EQ(cellScaleFor(20, 18, 64), 3);
+    EXPECT_EQ(cellScaleFor(64, 10, 64), 1);
+    EXPECT_DOUBLE_EQ(cellScaleFor(128, 32, 64), 0.5);
+
+    // Declared first, so that it runs after the sheet is gone: the font data of the names is
+    // freed, as the tool does at exit.
+    struct FontRelease {
+        ~FontRelease() { releaseFontCaches(); }
+    } releaseAtEnd;
+    const SheetLayout layout = layOutSheet(3, 64, 3);
+    ContactSheet sheet(layout);
+    // A red 16 x 16 icon (scale 4, fills the cell) and a 256 x 256 one, left half red and
+    // right half blue, shrunk to 64 x 64.
+    const Surface red = composeIconPicture(
+        readOk(makeBlock(16, 16, 24, [](int, int) { return 0xFF0000u; })), DibBlock());
+    const Surface halves = composeIconPicture(
+        readOk(makeBlock(256, 256, 24, [](int x, int) { return x < 128 ? 0xFF0000u : 0xFFu; })),
+        DibBlock());
+    sheet.drawIcon(0, red.get(), "dir/red.xpm");
+    sheet.drawIcon(1, halves.get(), "halves.xpm");
+    sheet.drawMark(2, CellMark::Unrecognised, "not-an-icon\xff.txt");
+    cairo_surface_t* s = sheet.surface();
+    const SheetCellOrigin first = layout.origin(0), second = layout.origin(1),
+                          third = layout.origin(2);
+    EXPECT_EQ(pixelAt(s, 0, 0), opaque(sheetBackground));
+    EXPECT_EQ(pixelAt(s, first.x, first.y), opaque(0xFF0000));
+    EXPECT_EQ(pixelAt(s, first.x + 63, first.y + 63), opaque(0xFF0000));
+    EXPECT_EQ(pixelAt(s, first.x - 1, first.y), opaque(sheetBackground));
+    EXPECT_EQ(pixelAt(s, second.x + 10, second.y + 32), opaque(0xFF0000));
+    EXPECT_EQ(pixelAt(s, second.x + 54, second.y + 32), opaque(0x0000FF));
+    EXPECT_EQ(pixelAt(s, third.x + 32, third.y + 32), opaque(unrecognisedMarkColour));
+    // Each cell has its name under it: some label pixels differ from the background.
+    for (const SheetCellOrigin& cell : {first, second, third}) {
+        int painted = 0;
+        for (int y = cell.y + 64; y < cell.y + 64 + SheetLayout::labelHeight; ++y)
+            for (int x = cell.x; x < cell.x + 64; ++x)
+                painted += pixelAt(s, x, y) != opaque(sheetBackground);
+        EXPECT_GT(painted, 10) << "cell at " << cell.x;
+    }
 }
 
-TEST(PngWriter, WritesFilesThatDecodeToTheSamePixels) {
-    RgbaImage picture(3, 2);
-    picture.at(0, 0) = Rgba{255, 0, 0, 255};
-    picture.at(2, 1) = Rgba{1, 2, 3, 255};
-    const std::string path = tempPath("three_by_two.png");
-    ASSERT_EQ(writePngFile(path, picture), "");
-    const DecodedPng png = readPngFile(path);
+TEST(PngOutput, WritesFilesThatDecodeToTheSamePixels) {
+    test_support::ScratchDir dir;
+    const Surface picture = makeImageSurface(3, 2);
+    cairo_surface_flush(picture.get());
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(picture.get()));
+    const int perRow = cairo_image_surface_get_stride(picture.get()) / 4;
+    pixels[0] = opaque(0xFF0000);
+    pixels[perRow + 2] = opaque(0x010203);
+    for (int i : {1, 2, perRow, perRow + 1})
+        pixels[i] = opaque(0);
+    cairo_surface_mark_dirty(picture.get());
+    std::ostringstream unused;
+    writePng(picture.get(), dir.pathOf("three_by_two.png"), unused);
+    EXPECT_EQ(unused.str(), "");
+    const DecodedPng png = readPngFile(dir.pathOf("three_by_two.png"));
     ASSERT_EQ(png.error, "");
     EXPECT_EQ(png.width, 3);
     EXPECT_EQ(png.height, 2);
     EXPECT_EQ(png.at(0, 0), 0xFF0000u);
     EXPECT_EQ(png.at(2, 1), 0x010203u);
     EXPECT_EQ(png.at(1, 0), 0u);
-    std::remove(path.c_str());
 
-    EXPECT_NE(writePngFile("/nonexistent-directory/x.png", picture), "");
-    EXPECT_NE(writePngFile(path, RgbaImage()), "");
+    std::ostringstream standardOutput;
+    writePng(picture.get(), "-", standardOutput);
+    EXPECT_EQ(standardOutput.str(), test_support::readFile(dir.pathOf("three_by_two.png")));
+
+    EXPECT_THROW(writePng(picture.get(), "/nonexistent-directory/x.png", unused), ToolError);
     if (access("/dev/full", W_OK) == 0) {
-        EXPECT_NE(writePngFile("/dev/full", RgbaImage(64, 64)), "");
+        EXPECT_THROW(writePng(picture.get(), "/dev/full", unused), ToolError);
     }
 }
 
@@ -349,13 +445,44 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
     EXPECT_EQ(fields.buildNumber, "xxxxx");
 }
 
-TEST(IconReport, DescribesEachFormAndMaskSource) {
-    IconSummary pixmap{"icons/medal.pm", FoundForm::Xpm, 32, 32, 3132, 192, MaskSource::MaskFile};
+TEST(IconReport, DescribesEachFormAndMaskOrigin) {
+    IconSummary pixmap{
+        "icons/medal.pm", IconForm::Xpm, 32, 32, 3132, 192, MaskOrigin::MaskFile, ""};
     EXPECT_EQ(describeIcon(pixmap), "icons/medal.pm: XPM 32x32, image 3132 bytes, mask 192 "
                                     "bytes, mask from the _m.bm file");
-    IconSummary missing{"nothing.xpm", FoundForm::NotRecognised, 0, 0, 0, 0, MaskSource::None};
+    IconSummary missing{"nothing.xpm", IconForm::NotRecognised, 0, 0, 0, 0, MaskOrigin::None, ""};
     EXPECT_EQ(describeIcon(missing),
               "nothing.xpm: not recognised 0x0, image 0 bytes, mask 0 bytes, no mask");
-    EXPECT_STREQ(formName(FoundForm::Xpm2), "XPM2");
-    EXPECT_STREQ(maskSourceText(MaskSource::Pixmap), "mask from the pixmap");
+    EXPECT_STREQ(formName(IconForm::Xpm2), "XPM2");
+    EXPECT_STREQ(maskOriginText(MaskOrigin::Pixmap), "mask from the pixmap");
+}
+
+TEST(IconReport, JsonNamesThatAreNotUtf8GetReplacementsAndTheirBytes) {
+    IconSummary pixmap{"a \"b\"\\c.xpm", IconForm::Xpm, 32, 16, 3132, 192, MaskOrigin::Pixmap, ""};
+    EXPECT_EQ(describeIconAsJson(pixmap),
+              R"({"file":"a \"b\"\\c.xpm","form":"XPM","width":32,"height":16,)"
+              R"("image_bytes":3132,"mask_bytes":192,"mask":"pixmap"})");
+    IconSummary missing{"x\xff\xc3.xbm",  IconForm::NotRecognised, 0, 0, 0, 0,
+                        MaskOrigin::None, "not a regular file"};
+    EXPECT_EQ(describeIconAsJson(missing),
+              "{\"file\":\"x\xef\xbf\xbd\xef\xbf\xbd.xbm\",\"file_hex\":\"78ffc32e78626d\","
+              "\"form\":null,\"width\":0,\"height\":0,\"image_bytes\":0,\"mask_bytes\":0,"
+              "\"mask\":\"none\",\"reason\":\"not a regular file\"}");
+
+    const struct {
+        std::string bytes;
+        bool valid;
+        std::string repaired;
+    } names[] = {
+        {"plain.xpm", true, "plain.xpm"},
+        {"gr\xc3\xbc\xc3\x9f.xpm", true, "gr\xc3\xbc\xc3\x9f.xpm"},
+        {"tab\tand\nline", true, "tab\tand\nline"},
+        {"latin1 \xfc.xpm", false, "latin1 \xef\xbf\xbd.xpm"},
+        {"cut \xe2\x82", false, "cut \xef\xbf\xbd"},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(isValidUtf8(n.bytes), n.valid) << n.bytes;
+        EXPECT_EQ(validUtf8(n.bytes), n.repaired) << n.bytes;
+    }
+    EXPECT_EQ(hexOf(std::string("\x00\x7f\x80\xff", 4)), "007f80ff");
 }

@@ -3,12 +3,26 @@
 #include "png_reader.hpp"
 #include "tool_runner.hpp"
 
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
+
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "hierarchy/process/version_record.hpp"
 
+#include "support/bounded_run.hpp"
+#include "support/measurement_conditions.hpp"
+
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace hier = com::dax::mirl::hierarchy;
 
@@ -39,15 +53,62 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Each line of `lines` read by Python's json module and written back with sorted keys and
+// ASCII escapes; a line that is not JSON (or not UTF-8) makes the result say so.
+std::string throughPythonJson(const test_support::ScratchDir& dir, const std::string& lines) {
+    const std::string input = dir.write("lines.json", lines);
+    const std::string script = dir.write("reread.py", R"(import json, sys
+with open(sys.argv[1], encoding="utf-8") as lines:
+    for line in lines:
+        print(json.dumps(json.loads(line), sort_keys=True))
+)");
+    const std::string command = std::string(PYTHON3) + " " + script + " " + input + " 2>&1";
+    std::string result;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            result.append(buffer, got);
+        pclose(pipe);
+    }
+    return result;
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string result;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            result.append(buffer, got);
+        pclose(pipe);
+    }
+    return result;
+}
+
+// True when `text` names `option` as a whole word: not as the start of a longer option.
+bool mentionsOption(const std::string& text, const std::string& option) {
+    for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+        const size_t end = at + option.size();
+        const bool startsWord =
+            at == 0 ||
+            (!std::isalnum(static_cast<unsigned char>(text[at - 1])) && text[at - 1] != '-');
+        const bool endsWord = option.back() == '=' || end == text.size() ||
+                              (!std::isalnum(static_cast<unsigned char>(text[end])) &&
+                               text[end] != '-' && text[end] != '=');
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
 constexpr uint32_t lightSquare = 0xCCCCCC;
 constexpr uint32_t darkSquare = 0x999999;
 
 } // namespace
 
 TEST(IconTool, PrintsOneLinePerIconForEveryForm) {
-    const ToolRun run = runIconTool({"--no-display", example("arrow.xbm"), example("disk.xpm"),
-                                     example("document.xpm2"), example("folder.xpm"),
-                                     example("heart.xbm"), example("medal.pm"), example("medal_m.bm")});
+    const ToolRun run = runIconTool(
+        {"--no-display", example("arrow.xbm"), example("disk.xpm"), example("document.xpm2"),
+         example("folder.xpm"), example("heart.xbm"), example("medal.pm"), example("medal_m.bm")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string e = examples + "/";
@@ -67,7 +128,7 @@ TEST(IconTool, PrintsOneLinePerIconForEveryForm) {
 }
 
 TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
-    ScratchDirectory dir;
+    test_support::ScratchDir dir;
     dir.write("notes.txt", "just some text\nwithout any icon header\n");
     dir.write("empty.xpm", "");
     dir.write("only_width.xbm", "#define only_width 8\n0x00\n");
@@ -80,18 +141,21 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
     } cases[] = {
         {"all recognised", {folder, example("arrow.xbm")}, 0, ""},
         {"missing file",
-         {dir.path("missing.xpm")},
+         {dir.pathOf("missing.xpm")},
          1,
-         dir.path("missing.xpm") + ": not recognised: No such file or directory"},
-        {"text file", {dir.path("notes.txt")}, 1, "notes.txt: not recognised: no XPM, XPM2"},
-        {"empty file", {dir.path("empty.xpm")}, 1, "empty.xpm: not recognised: the file is empty"},
-        {"incomplete header", {dir.path("only_width.xbm")}, 1, "only_width.xbm: not recognised"},
-        {"directory", {examples}, 1, "not recognised: is a directory"},
-        {"one of several missing", {folder, dir.path("gone.xbm")}, 1, "gone.xbm: not recognised"},
+         dir.pathOf("missing.xpm") + ": not recognised: No such file or directory"},
+        {"text file", {dir.pathOf("notes.txt")}, 1, "notes.txt: not recognised: no XPM, XPM2"},
+        {"empty file",
+         {dir.pathOf("empty.xpm")},
+         1,
+         "empty.xpm: not recognised: the file is empty"},
+        {"incomplete header", {dir.pathOf("only_width.xbm")}, 1, "only_width.xbm: not recognised"},
+        {"directory", {examples}, 1, "not recognised: not a regular file"},
+        {"one of several missing", {folder, dir.pathOf("gone.xbm")}, 1, "gone.xbm: not recognised"},
         {"no icon", {}, 2, "no icon file given"},
         {"unknown option", {folder, "--colour"}, 2, "unknown option --colour"},
         {"image of two icons",
-         {folder, folder, "--image", dir.path("i.bmp")},
+         {folder, folder, "--image", dir.pathOf("i.bmp")},
          2,
          "exactly one icon file"},
         {"unwritable image",
@@ -111,15 +175,15 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
          2,
          "cannot write /nonexistent-dir/s.png"},
         {"unrecognised and unwritable",
-         {dir.path("nope"), "--sheet", "/nonexistent-dir/s.png"},
+         {dir.pathOf("nope"), "--sheet", "/nonexistent-dir/s.png"},
          2,
          "cannot write"},
         {"preview of an unrecognised icon",
-         {dir.path("nope"), "--preview", dir.path("p.png")},
+         {dir.pathOf("nope"), "--preview", dir.pathOf("p.png")},
          1,
          "no preview written"},
         {"display that cannot be opened",
-         {folder, "--display", "unix:99999"},
+         {folder, "--display=unix:99999"},
          0,
          "cannot open display \"unix:99999\"; decoding without a display"},
     };
@@ -135,8 +199,8 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
             EXPECT_EQ(run.out, "") << c.what;
         }
     }
-    const ToolRun missing = runIconTool({dir.path("missing.xpm")});
-    EXPECT_EQ(missing.out, dir.path("missing.xpm") +
+    const ToolRun missing = runIconTool({dir.pathOf("missing.xpm")});
+    EXPECT_EQ(missing.out, dir.pathOf("missing.xpm") +
                                ": not recognised 0x0, image 0 bytes, mask 0 bytes, no mask\n");
 }
 
@@ -144,9 +208,11 @@ TEST(IconTool, HelpAndVersion) {
     const ToolRun help = runIconTool({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* part :
-         {"Usage: hierarchy-icon ICON...", "--image OUT.bmp", "--mask OUT.bmp", "--preview OUT.png",
-          "--sheet OUT.png", "--display NAME", "--no-display", "--version", "Exit status", "_m.bm"})
+         {"Usage: hierarchy-icon [OPTION]... [--] ICON...", "--image OUT.bmp", "--mask OUT.bmp",
+          "--preview OUT.png", "--sheet OUT.png", "--cell PIXELS", "--columns N", "--json",
+          "-q, --quiet", "--display=NAME", "--no-display", "-V, --version", "Exit status", "_m.bm"})
         EXPECT_TRUE(contains(help.out, part)) << part;
+    EXPECT_EQ(runIconTool({"-h"}).out, help.out);
 
     char* record = GetVersionInfo();
     const std::string letter(1, record[45]);
@@ -155,22 +221,25 @@ TEST(IconTool, HelpAndVersion) {
         "\n" + "version number: " + (record + 40) + "\n" + "version letter: " + letter + "\n" +
         "build number:   " + (record + 46) + "\n";
     ::operator delete(record);
-    const ToolRun version = runIconTool({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, expected);
-    EXPECT_EQ(version.err, "");
+    for (const char* option : {"--version", "-V"}) {
+        const ToolRun version = runIconTool({option});
+        EXPECT_EQ(version.status, 0) << option;
+        EXPECT_TRUE(contains(version.out, expected)) << option << ": " << version.out;
+        EXPECT_EQ(version.err, "") << option;
+    }
 }
 
 TEST(IconTool, WritesTheBlocksByteForByte) {
-    ScratchDirectory dir;
+    test_support::ScratchDir dir;
     for (const char* name : {"folder.xpm", "document.xpm2", "medal.pm", "arrow.xbm"}) {
-        const ToolRun run = runIconTool({"--no-display", example(name), "--image",
-                                         dir.path("image.bmp"), "--mask=" + dir.path("mask.bmp")});
+        const ToolRun run =
+            runIconTool({"--no-display", example(name), "--image", dir.pathOf("image.bmp"),
+                         "--mask=" + dir.pathOf("mask.bmp")});
         EXPECT_EQ(run.status, 0) << name << run.err;
         const Blocks blocks = decodeHere(example(name));
         ASSERT_FALSE(blocks.image.empty()) << name;
-        EXPECT_EQ(readFileBytes(dir.path("image.bmp")), blocks.image) << name;
-        EXPECT_EQ(readFileBytes(dir.path("mask.bmp")), blocks.mask) << name;
+        EXPECT_EQ(test_support::readFileBytes(dir.pathOf("image.bmp")), blocks.image) << name;
+        EXPECT_EQ(test_support::readFileBytes(dir.pathOf("mask.bmp")), blocks.mask) << name;
         if (blocks.mask.empty())
             EXPECT_TRUE(contains(run.err, "has no mask block")) << name << run.err;
         else
@@ -179,7 +248,7 @@ TEST(IconTool, WritesTheBlocksByteForByte) {
 }
 
 TEST(IconTool, PreviewShowsTheIconOverTheCheckerboard) {
-    ScratchDirectory dir;
+    test_support::ScratchDir dir;
     const struct {
         const char* icon;
         int width, height, scale;
@@ -215,7 +284,7 @@ TEST(IconTool, PreviewShowsTheIconOverTheCheckerboard) {
          {{0, 0, lightSquare}, {20, 30, 0xFAFAF0}, {13, 5, 0xE8ECF4}, {3, 44, 0x101830}}},
     };
     for (const auto& c : cases) {
-        const std::string png = dir.path(std::string(c.icon) + ".png");
+        const std::string png = dir.pathOf(std::string(c.icon) + ".png");
         const ToolRun run = runIconTool({"--no-display", example(c.icon), "--preview", png});
         EXPECT_EQ(run.status, 0) << c.icon << run.err;
         const DecodedPng picture = readPngFile(png);
@@ -232,19 +301,19 @@ TEST(IconTool, PreviewShowsTheIconOverTheCheckerboard) {
 }
 
 TEST(IconTool, MaskOfAnotherSizeLeavesUncoveredPixelsOpaque) {
-    ScratchDirectory dir;
+    test_support::ScratchDir dir;
     // A red 4 x 4 pixmap whose mask file declares 2 x 2 with only the top left pixel set.
     dir.write("small.pm", "! XPM2\n4 4 1 1\nr c #FF0000\nrrrr\nrrrr\nrrrr\nrrrr\n");
     dir.write("small_m.bm",
               "#define small_m_width 2\n#define small_m_height 2\nstatic char small_m_bits[] "
               "= {\n0x01, 0x00 };\n");
-    const ToolRun run = runIconTool({"--no-display", dir.path("small.pm"), "--preview",
-                                     dir.path("small.png"), "--mask", dir.path("mask.bmp")});
+    const ToolRun run = runIconTool({"--no-display", dir.pathOf("small.pm"), "--preview",
+                                     dir.pathOf("small.png"), "--mask", dir.pathOf("mask.bmp")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "XPM2 4x4, image 108 bytes, mask 72 bytes, mask from the "
                                   "_m.bm file"))
         << run.out;
-    const DecodedPng picture = readPngFile(dir.path("small.png"));
+    const DecodedPng picture = readPngFile(dir.pathOf("small.png"));
     ASSERT_EQ(picture.error, "");
     ASSERT_EQ(picture.width, 128);
     EXPECT_EQ(picture.at(16, 16), 0xFF0000u);  // covered, opaque
@@ -255,39 +324,451 @@ TEST(IconTool, MaskOfAnotherSizeLeavesUncoveredPixelsOpaque) {
     EXPECT_EQ(picture.at(127, 127), 0xFF0000u);
 }
 
-TEST(IconTool, SheetHoldsEveryIconInAGrid) {
-    ScratchDirectory dir;
-    const std::string sheetPath = dir.path("sheet.png");
-    const ToolRun run = runIconTool({"--no-display", "--sheet", sheetPath, example("arrow.xbm"),
-                                     example("disk.xpm"), example("document.xpm2"),
-                                     example("folder.xpm"), example("heart.xbm"), example("medal.pm"),
-                                     example("medal_m.bm"), dir.path("missing.xpm")});
+TEST(IconTool, NeverReadsWhatIsNotARegularFile) {
+    test_support::ScratchDir dir;
+    const std::string fifo = dir.pathOf("fifo.xpm");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.pathOf("socket.xpm");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"FIFO without a writer", fifo},
+        {"directory", dir.path()},
+        {"character device", "/dev/null"},
+        {"socket", socketPath},
+    };
+    for (const auto& c : cases) {
+        for (const char* mode : {"", "--json", "--sheet"}) {
+            ToolInvocation invocation;
+            invocation.arguments = {c.path};
+            if (std::string(mode) == "--sheet")
+                invocation.arguments.insert(invocation.arguments.end(),
+                                            {"--sheet", dir.pathOf("sheet.png")});
+            else if (*mode)
+                invocation.arguments.push_back(mode);
+            invocation.timeLimitSeconds = 20;
+            const ToolRun run = runIconTool(invocation);
+            EXPECT_FALSE(run.timedOut) << c.what << " " << mode;
+            EXPECT_EQ(run.status, 1) << c.what << " " << mode;
+            EXPECT_TRUE(contains(run.err, c.path + ": not recognised: not a regular file"))
+                << c.what << " " << mode << ": " << run.err;
+        }
+    }
+    close(listener);
+}
+
+// A pixmap of 40 bytes whose header claims 1 x 400 000 000 pixels.
+const std::string hugeClaim = "\"1 400000000 1 1\",\n\"a c #F00\",\n\"a\",\n\"a\"\n";
+
+TEST(IconTool, MemoryFollowsTheFileNotTheHeader) {
+    ASSERT_EQ(hugeClaim.size(), 40u);
+    test_support::ScratchDir dir;
+    const std::string file = dir.write("huge.xpm", hugeClaim);
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        int status;
+        std::string errPart;
+    } cases[] = {
+        {"listing", {file}, 0, ""},
+        {"json", {file, "--json"}, 0, ""},
+        {"blocks", {file, "--image", "/dev/null", "--mask=/dev/null"}, 0, ""},
+        {"preview", {file, "--preview", dir.pathOf("p.png")}, 1, "too large to draw (1x400000000"},
+        {"sheet", {file, "--sheet", dir.pathOf("s.png")}, 0, "marked in the sheet"},
+    };
+    // 64 MB above the file's 40 bytes; a copy of either block alone would be 1.6 GB.
+    const long boundKb = 64 * 1024;
+    for (const auto& c : cases) {
+        const ToolRun run = runIconTool(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        EXPECT_TRUE(c.errPart.empty() ? run.err.empty() : contains(run.err, c.errPart))
+            << c.what << ": " << run.err;
+        if (!test_support::sanitizedBuild() && !test_support::underMemoryChecker()) {
+            EXPECT_LT(run.peakRssKb, boundKb) << c.what;
+        }
+    }
+    const ToolRun listing = runIconTool({file});
+    EXPECT_EQ(listing.out, file + ": XPM 1x400000000, image 1600000060 bytes, mask 1600000064 "
+                                  "bytes, mask from the pixmap\n");
+    // The too-large icon's cell is marked: an orange frame.
+    const DecodedPng sheet = readPngFile(dir.pathOf("s.png"));
+    ASSERT_EQ(sheet.error, "");
+    EXPECT_EQ(sheet.at(12 + 3, 12 + 32), 0xE09020u);
+}
+
+TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
+    const std::string folderText = test_support::readFile(example("folder.xpm"));
+    const std::string medalText = test_support::readFile(example("medal.pm"));
+    const std::string folderReport =
+        "XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the pixmap\n";
+    const Blocks folder = decodeHere(example("folder.xpm"));
+    const std::string folderImage(folder.image.begin(), folder.image.end());
+    const std::string folderMask(folder.mask.begin(), folder.mask.end());
+    const std::string png = "\x89PNG\r\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string input;
+        int status;
+        std::string out; // exact, or the beginning when outIsPrefix
+        bool outIsPrefix;
+        std::string errPart; // empty: nothing on standard error
+    } cases[] = {
+        {"icon from stdin", {"-"}, folderText, 0, "-: " + folderReport, false, ""},
+        {"stdin has no mask file", {"-"}, medalText, 0, "-: XPM 32x32", true, ""},
+        {"image to stdout",
+         {example("folder.xpm"), "--image", "-"},
+         "",
+         0,
+         folderImage,
+         false,
+         "folder.xpm: " + folderReport},
+        {"mask to stdout",
+         {"--mask=-", "-"},
+         folderText,
+         0,
+         folderMask,
+         false,
+         "-: " + folderReport},
+        {"preview to stdout",
+         {example("folder.xpm"), "--preview", "-"},
+         "",
+         0,
+         png,
+         true,
+         folderReport},
+        {"sheet to stdout",
+         {example("folder.xpm"), example("arrow.xbm"), "--sheet", "-"},
+         "",
+         0,
+         png,
+         true,
+         "arrow.xbm: XBM"},
+        {"json to stderr",
+         {"-", "--json", "--image", "-"},
+         folderText,
+         0,
+         folderImage,
+         false,
+         "{\"file\":\"-\",\"form\":\"XPM\""},
+        {"quiet", {"-q", example("folder.xpm"), example("arrow.xbm")}, "", 0, "", false, ""},
+        {"quiet without a mask",
+         {"-q", example("arrow.xbm"), "--mask", "/dev/null"},
+         "",
+         0,
+         "",
+         false,
+         ""},
+        {"quiet keeps errors",
+         {"--quiet", example("folder.xpm"), "/nonexistent.xpm"},
+         "",
+         1,
+         "",
+         false,
+         "/nonexistent.xpm: not recognised"},
+        {"quiet with data", {"-q", "-", "--image", "-"}, folderText, 0, folderImage, false, ""},
+        {"empty stdin", {"-"}, "", 1, "-: not recognised", true, "the file is empty"},
+        {"two outputs to stdout",
+         {"-", "--image", "-", "--mask", "-"},
+         folderText,
+         2,
+         "",
+         false,
+         "only one output"},
+        {"stdin twice", {"-", "-"}, folderText, 2, "", false, "standard input"},
+    };
+    for (const auto& c : cases) {
+        ToolInvocation invocation;
+        invocation.arguments = c.arguments;
+        invocation.input = c.input;
+        const ToolRun run = runIconTool(invocation);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        if (c.outIsPrefix)
+            EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << c.what;
+        else
+            EXPECT_EQ(run.out, c.out) << c.what;
+        if (c.errPart.empty())
+            EXPECT_EQ(run.err, "") << c.what;
+        else
+            EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
+    }
+    ToolInvocation medal;
+    medal.arguments = {"-"};
+    medal.input = medalText;
+    EXPECT_FALSE(contains(runIconTool(medal).out, "_m.bm"));
+}
+
+TEST(IconTool, JsonLinesReadBackWithPython) {
+    if (std::string(PYTHON3).empty())
+        GTEST_SKIP() << "needs python3";
+    test_support::ScratchDir dir;
+    const std::string oddName =
+        dir.write("caf\xe9 \"q\".xpm", test_support::readFile(example("disk.xpm")));
+    const std::string goodName =
+        dir.write("gr\xc3\xbcn.xbm", test_support::readFile(example("arrow.xbm")));
+    const ToolRun run = runIconTool(
+        {"--json", example("medal.pm"), oddName, goodName, dir.pathOf("missing.xpm"), dir.path()});
+    EXPECT_EQ(run.status, 1);
+    const std::string d = dir.path() + "/";
+    EXPECT_EQ(
+        throughPythonJson(dir, run.out),
+        "{\"file\": \"" + examples +
+            "/medal.pm\", \"form\": \"XPM\", \"height\": 32, \"image_bytes\": 3132, "
+            "\"mask\": \"mask file\", \"mask_bytes\": 192, \"width\": 32}\n"
+            "{\"file\": \"" +
+            d + "caf\\ufffd \\\"q\\\".xpm\", \"file_hex\": \"" +
+            [&] {
+                std::string hex;
+                char byte[3];
+                for (unsigned char ch : d + "caf\xe9 \"q\".xpm") {
+                    std::snprintf(byte, sizeof byte, "%02x", ch);
+                    hex += byte;
+                }
+                return hex;
+            }() +
+            "\", \"form\": \"XPM\", \"height\": 48, \"image_bytes\": 6972, \"mask\": "
+            "\"pixmap\", \"mask_bytes\": 448, \"width\": 48}\n"
+            "{\"file\": \"" +
+            d +
+            "gr\\u00fcn.xbm\", \"form\": \"XBM\", \"height\": 16, "
+            "\"image_bytes\": 128, \"mask\": \"none\", \"mask_bytes\": 0, \"width\": 16}\n"
+            "{\"file\": \"" +
+            d +
+            "missing.xpm\", \"form\": null, \"height\": 0, "
+            "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"No "
+            "such file or directory\", \"width\": 0}\n"
+            "{\"file\": \"" +
+            dir.path() +
+            "\", \"form\": null, \"height\": 0, "
+            "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"not "
+            "a regular file\", \"width\": 0}\n");
+}
+
+TEST(IconTool, OptionsInBothFormsOnceEach) {
+    test_support::ScratchDir dir;
+    const std::string folder = example("folder.xpm");
+    const std::string dashName = dir.write("-dash.xpm", test_support::readFile(folder));
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        int status;
+        std::string errPart;
+    } cases[] = {
+        {"value after =", {folder, "--image=" + dir.pathOf("a.bmp")}, 0, ""},
+        {"value as the next argument", {folder, "--image", dir.pathOf("b.bmp")}, 0, ""},
+        {"repeated option",
+         {folder, "--image", dir.pathOf("c.bmp"), "--image=d.bmp"},
+         2,
+         "--image given more than once"},
+        {"repeated flag", {folder, "--json", "--json"}, 2, "--json given more than once"},
+        {"repeated quiet", {folder, "-q", "--quiet"}, 2, "-q/--quiet given more than once"},
+        {"flag with a value", {folder, "--quiet=yes"}, 2, "--quiet takes no value"},
+        {"missing value", {folder, "--sheet"}, 2, "--sheet"},
+        {"bad cell", {folder, "--sheet", dir.pathOf("s.png"), "--cell", "9"}, 2, "--cell"},
+        {"bad columns", {folder, "--sheet", dir.pathOf("s.png"), "--columns=none"}, 2, "--columns"},
+        {"dash name after --", {"--", "-dash.xpm"}, 0, ""},
+        {"dash name without --", {"-dash.xpm"}, 2, "unknown option -dash.xpm"},
+        {"no-display accepted", {"--no-display", folder}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        ToolInvocation invocation;
+        invocation.arguments = c.arguments;
+        invocation.workingDirectory = dir.path();
+        const ToolRun run = runIconTool(invocation);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        if (c.errPart.empty())
+            EXPECT_EQ(run.err, "") << c.what;
+        else
+            EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
+        if (c.status == 2) {
+            EXPECT_TRUE(contains(run.err, "Try 'hierarchy-icon --help'")) << c.what;
+            EXPECT_EQ(run.out, "") << c.what;
+        }
+    }
+    EXPECT_EQ(test_support::readFileBytes(dir.pathOf("a.bmp")),
+              test_support::readFileBytes(dir.pathOf("b.bmp")));
+}
+
+TEST(IconTool, HelpAndManualPageNameTheSameOptions) {
+    const std::string help = runIconTool({"--help"}).out;
+    std::string manual = test_support::readFile(ICON_MAN_PAGE);
+    ASSERT_FALSE(manual.empty());
+    // The manual writes a dash as "\-".
+    for (size_t at; (at = manual.find("\\-")) != std::string::npos;)
+        manual.replace(at, 2, "-");
+    for (const char* option : {"--image", "--mask", "--preview", "--sheet", "--cell", "--columns",
+                               "--json", "-q", "--quiet", "--display", "--display=", "--no-display",
+                               "-V", "--version", "-h", "--help", "--"}) {
+        EXPECT_TRUE(mentionsOption(help, option)) << "help lacks " << option;
+        EXPECT_TRUE(mentionsOption(manual, option)) << "manual page lacks " << option;
+    }
+    for (const char* text :
+         {"not a regular file", "file_hex", "16384", "standard output", "U+FFFD", "only with"})
+        EXPECT_TRUE(contains(manual, text) && contains(help, text)) << text;
+}
+
+TEST(IconTool, NullDisplayUnlessOneIsAskedFor) {
+    const std::string folder = example("folder.xpm");
+    const char* unreachable = "unix:99999";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* environment;
+        std::string errPart; // empty: nothing on standard error
+    } cases[] = {
+        {"default ignores $DISPLAY", {folder}, unreachable, ""},
+        {"--no-display", {"--no-display", folder}, unreachable, ""},
+        {"--display uses $DISPLAY",
+         {"--display", folder},
+         unreachable,
+         "cannot open display \"unix:99999\"; decoding without a display"},
+        {"--display without $DISPLAY", {"--display", folder}, nullptr, "$DISPLAY is not set"},
+        {"--display=NAME",
+         {"--display=unix:99998", folder},
+         unreachable,
+         "cannot open display \"unix:99998\""},
+        {"quiet display note", {"-q", "--display", folder}, unreachable, ""},
+    };
+    const ToolRun reference = runIconTool({"--no-display", folder});
+    for (const auto& c : cases) {
+        const ToolRun run = runIconTool(c.arguments, c.environment);
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        if (c.errPart.empty())
+            EXPECT_EQ(run.err, "") << c.what;
+        else
+            EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
+        if (c.arguments.front() != "-q") {
+            EXPECT_EQ(run.out, reference.out) << c.what;
+        }
+    }
+}
+
+// The sheet's geometry as the tool lays it out: 12-pixel gaps, a 14-pixel name band.
+struct SheetGeometry {
+    int cell, columns;
+    int originX(int index) const { return 12 + (index % columns) * (cell + 12); }
+    int originY(int index) const { return 12 + (index / columns) * (cell + 14 + 12); }
+    int width() const { return 12 + columns * (cell + 12); }
+    int height(int rows) const { return 12 + rows * (cell + 14 + 12); }
+};
+
+TEST(IconTool, SheetOfFixedCellsWithNames) {
+    test_support::ScratchDir dir;
+    const std::string sheetPath = dir.pathOf("sheet.png");
+    const ToolRun run = runIconTool(
+        {"--sheet", sheetPath, "--columns", "3", example("arrow.xbm"), example("disk.xpm"),
+         example("document.xpm2"), example("folder.xpm"), example("heart.xbm"), example("medal.pm"),
+         example("medal_m.bm"), dir.pathOf("missing.xpm")});
     EXPECT_EQ(run.status, 1) << run.err;
     const DecodedPng sheet = readPngFile(sheetPath);
     ASSERT_EQ(sheet.error, "");
-    // 8 icons: 3 columns, 3 rows; cells as large as the largest preview (heart 160 wide,
-    // disk and heart 144 high), 16 pixels apart.
-    const int cellWidth = 160, cellHeight = 144, gap = 16;
-    EXPECT_EQ(sheet.width, gap + 3 * (cellWidth + gap));
-    EXPECT_EQ(sheet.height, gap + 3 * (cellHeight + gap));
-    EXPECT_EQ(sheet.at(0, 0), 0x40444Cu);
-    auto cellOrigin = [&](int index, int pictureWidth, int pictureHeight) {
-        return std::pair<int, int>{
-            gap + (index % 3) * (cellWidth + gap) + (cellWidth - pictureWidth) / 2,
-            gap + (index / 3) * (cellHeight + gap) + (cellHeight - pictureHeight) / 2};
+    const SheetGeometry g{64, 3};
+    EXPECT_EQ(sheet.width, g.width());
+    EXPECT_EQ(sheet.height, g.height(3));
+    EXPECT_TRUE(sheet.allOpaque);
+    const uint32_t background = 0x40444C;
+    EXPECT_EQ(sheet.at(0, 0), background);
+    const struct {
+        const char* what;
+        int index;
+        int x, y; // in the cell's square
+        uint32_t colour;
+    } probes[] = {
+        // arrow, 16 x 16 enlarged 4 times to fill the square: icon pixel (1, 6) is set.
+        {"arrow set bit", 0, 1 * 4 + 2, 6 * 4 + 2, 0x000000},
+        {"arrow clear bit", 0, 2, 2, 0xFFFFFF},
+        // folder, 32 x 32 enlarged twice: its outline at (2, 5), transparent corner.
+        {"folder outline", 3, 2 * 2 + 1, 5 * 2 + 1, 0x7A4E00},
+        {"folder transparent", 3, 0, 0, lightSquare},
+        // disk, 48 x 48: fits once, centred with 8 pixels around.
+        {"disk margin", 1, 3, 32, background},
+        {"disk pixel (3, 44)", 1, 8 + 3, 8 + 44, 0x101830},
+        // the missing file: a red cross through the square's middle.
+        {"unrecognised mark", 7, 32, 32, 0xD02020},
+        {"unrecognised corner", 7, 32, 2, background},
+        // the ninth cell stays empty.
+        {"empty cell", 8, 32, 32, background},
     };
-    // arrow (first cell, 128 x 128 centred): a set bit at icon pixel (1, 6), scale 8.
-    auto [ax, ay] = cellOrigin(0, 128, 128);
-    EXPECT_EQ(sheet.at(ax + 12, ay + 52), 0x000000u);
-    EXPECT_EQ(sheet.at(ax + 4, ay + 4), 0xFFFFFFu);
-    EXPECT_EQ(sheet.at(ax - 1, ay + 4), 0x40444Cu); // margin of the cell
-    // folder (fourth cell: second row, first column): its outline at icon pixel (2, 5).
-    auto [fx, fy] = cellOrigin(3, 128, 128);
-    EXPECT_EQ(sheet.at(fx + 10, fy + 22), 0x7A4E00u);
-    // the missing file (eighth cell): a red cross through the middle.
-    auto [mx, my] = cellOrigin(7, 128, 128);
-    EXPECT_EQ(sheet.at(mx + 64, my + 64), 0xD02020u);
-    // the ninth cell stays empty.
-    auto [ex, ey] = cellOrigin(8, 128, 128);
-    EXPECT_EQ(sheet.at(ex + 64, ey + 64), 0x40444Cu);
+    for (const auto& p : probes) {
+        const int x = g.originX(p.index) + p.x, y = g.originY(p.index) + p.y;
+        EXPECT_EQ(sheet.at(x, y), p.colour) << p.what << std::hex << " got " << sheet.at(x, y);
+    }
+    // A name under every used cell, none under the empty one.
+    for (int index = 0; index < 9; ++index) {
+        int painted = 0;
+        for (int y = g.originY(index) + 64; y < g.originY(index) + 64 + 14; ++y)
+            for (int x = g.originX(index); x < g.originX(index) + 64; ++x)
+                painted += sheet.at(x, y) != background;
+        if (index < 8)
+            EXPECT_GT(painted, 10) << "cell " << index;
+        else
+            EXPECT_EQ(painted, 0);
+    }
+}
+
+TEST(IconTool, SheetCellSizesAndColumns) {
+    test_support::ScratchDir dir;
+    const std::string disk = example("disk.xpm");
+    const struct {
+        std::vector<std::string> options;
+        int icons;
+        int cell, columns, rows;
+        int probeX, probeY; // a pixel of the disk in the first cell's square
+        uint32_t colour;
+    } cases[] = {
+        // 48 x 48 into 16: shrunk by a filter; into 96: enlarged twice; default: near square.
+        {{"--cell", "16"}, 1, 16, 1, 1, 8, 8, 0},
+        {{"--cell=96", "--columns=2"}, 5, 96, 2, 3, 20 * 2 + 1, 30 * 2 + 1, 0xFAFAF0},
+        {{}, 10, 64, 4, 3, 8 + 20, 8 + 30, 0xFAFAF0},
+        {{"--cell", "48"}, 1, 48, 1, 1, 20, 30, 0xFAFAF0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments(size_t(c.icons), disk);
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {"--sheet", dir.pathOf("s.png")});
+        const ToolRun run = runIconTool(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const DecodedPng sheet = readPngFile(dir.pathOf("s.png"));
+        ASSERT_EQ(sheet.error, "");
+        const SheetGeometry g{c.cell, c.columns};
+        EXPECT_EQ(sheet.width, g.width()) << c.cell;
+        EXPECT_EQ(sheet.height, g.height(c.rows)) << c.cell;
+        if (c.colour) {
+            EXPECT_EQ(sheet.at(g.originX(0) + c.probeX, g.originY(0) + c.probeY), c.colour)
+                << c.cell;
+        }
+    }
+    // A sheet too large to make is a usage error, found before any icon is read.
+    std::vector<std::string> many(40, disk);
+    many.insert(many.end(), {"--cell", "1024", "--columns", "40", "--sheet", dir.pathOf("t.png")});
+    const ToolRun tooLarge = runIconTool(many);
+    EXPECT_EQ(tooLarge.status, 2);
+    EXPECT_TRUE(contains(tooLarge.err, "more than 32767 on a side")) << tooLarge.err;
+    EXPECT_EQ(tooLarge.out, "");
+}
+
+TEST(IconTool, SheetOfTwoThousandIconsOpensInImageMagick) {
+    if (std::string(IDENTIFY).empty() || contains(IDENTIFY, "NOTFOUND"))
+        GTEST_SKIP() << "needs ImageMagick's identify";
+    test_support::ScratchDir dir;
+    std::vector<std::string> arguments{"-q", "--sheet", dir.pathOf("big.png")};
+    const char* names[] = {"arrow.xbm", "disk.xpm", "document.xpm2", "folder.xpm", "heart.xbm"};
+    for (int i = 0; i < 2000; ++i)
+        arguments.push_back(example(names[i % 5]));
+    const ToolRun run = runIconTool(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string identified = commandOutput(std::string(IDENTIFY) + " -format '%m %w %h' " +
+                                                 dir.pathOf("big.png") + " 2>&1");
+    const DecodedPng sheet = readPngFile(dir.pathOf("big.png"));
+    ASSERT_EQ(sheet.error, "");
+    EXPECT_EQ(identified,
+              "PNG " + std::to_string(sheet.width) + " " + std::to_string(sheet.height));
+    EXPECT_LT(sheet.width, 5000);
+    EXPECT_LT(sheet.height, 5000);
 }

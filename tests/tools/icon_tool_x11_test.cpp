@@ -2,6 +2,9 @@
 // tool's output matches what the library gives with the same display.
 #include "tool_runner.hpp"
 
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
+
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 
 #include <gtest/gtest.h>
@@ -33,7 +36,7 @@ TEST(IconToolOnADisplay, DecodesWithTheDisplayFromTheEnvironmentOrTheOption) {
         GTEST_SKIP() << "needs an X display ($DISPLAY)";
     Display* display = XOpenDisplay(name);
     ASSERT_NE(display, nullptr) << name;
-    ScratchDirectory dir;
+    test_support::ScratchDir dir;
     const std::string examples = ICON_EXAMPLES_DIR;
     for (const char* icon : {"folder.xpm", "document.xpm2", "medal.pm"}) {
         const std::string file = examples + "/" + icon;
@@ -43,17 +46,21 @@ TEST(IconToolOnADisplay, DecodesWithTheDisplayFromTheEnvironmentOrTheOption) {
                 new hier::VOVArurevIdorav(display, rtl::OString(file.c_str())));
             expected = bytesOf(bitmap->getDIB());
         }
-        const ToolRun fromEnvironment = runIconTool({file, "--image", dir.path("env.bmp")}, name);
-        const ToolRun fromOption =
-            runIconTool({file, "--display", name, "--image", dir.path("opt.bmp")}, nullptr);
+        const ToolRun fromEnvironment =
+            runIconTool({"--display", file, "--image", dir.pathOf("env.bmp")}, name);
+        const ToolRun fromOption = runIconTool(
+            {file, std::string("--display=") + name, "--image", dir.pathOf("opt.bmp")}, nullptr);
+        const ToolRun byDefault = runIconTool({file, "--image", dir.pathOf("def.bmp")}, name);
         const ToolRun withoutDisplay = runIconTool({file, "--no-display"}, name);
-        for (const ToolRun* run : {&fromEnvironment, &fromOption}) {
+        for (const ToolRun* run : {&fromEnvironment, &fromOption, &byDefault}) {
             EXPECT_EQ(run->status, 0) << icon << run->err;
             EXPECT_EQ(run->err, "") << icon;
             EXPECT_EQ(run->out, withoutDisplay.out) << icon;
         }
-        EXPECT_EQ(readFileBytes(dir.path("env.bmp")), expected) << icon;
-        EXPECT_EQ(readFileBytes(dir.path("opt.bmp")), expected) << icon;
+        // Local colour resolution gives the server's blocks on these icons.
+        EXPECT_EQ(test_support::readFileBytes(dir.pathOf("def.bmp")), expected) << icon;
+        EXPECT_EQ(test_support::readFileBytes(dir.pathOf("env.bmp")), expected) << icon;
+        EXPECT_EQ(test_support::readFileBytes(dir.pathOf("opt.bmp")), expected) << icon;
     }
     XCloseDisplay(display);
 }

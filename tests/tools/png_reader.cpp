@@ -1,67 +1,33 @@
 #include "png_reader.hpp"
 
-#include <png.h>
-
-#include <cstdio>
-
-namespace {
-
-void raiseReadError(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message ? message : "PNG error";
-    png_longjmp(png, 1);
-}
-
-void ignoreReadWarning(png_structp, png_const_charp) {}
-
-// Decodes into `result`; no object with a destructor is created in this frame after setjmp.
-bool decode(FILE* file, DecodedPng& result, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &result.error, raiseReadError,
-                                             ignoreReadWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        result.error = "cannot create the PNG decoder";
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_set_gray_to_rgb(png);
-    png_read_update_info(png, info);
-    result.width = int(png_get_image_width(png, info));
-    result.height = int(png_get_image_height(png, info));
-    if (png_get_rowbytes(png, info) != size_t(result.width) * 3)
-        png_error(png, "unexpected row size");
-    result.rgb.resize(size_t(result.width) * result.height * 3);
-    rows.resize(size_t(result.height));
-    for (int y = 0; y < result.height; ++y)
-        rows[size_t(y)] = result.rgb.data() + size_t(y) * result.width * 3;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
-
-} // namespace
+#include <cairo.h>
 
 DecodedPng readPngFile(const std::string& path) {
-    DecodedPng result;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        result.error = "cannot open " + path;
-        return result;
+    DecodedPng png;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        png.error = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return png;
     }
-    std::vector<png_bytep> rows;
-    if (!decode(file, result, rows)) {
-        result.width = result.height = 0;
-        result.rgb.clear();
+    cairo_surface_flush(surface);
+    png.width = cairo_image_surface_get_width(surface);
+    png.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const bool hasAlpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    png.rgb.reserve(size_t(png.width) * png.height * 3);
+    for (int y = 0; y < png.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < png.width; ++x) {
+            const uint32_t pixel = row[x];
+            if (hasAlpha && (pixel >> 24) != 0xFF)
+                png.allOpaque = false;
+            png.rgb.push_back(uint8_t(pixel >> 16));
+            png.rgb.push_back(uint8_t(pixel >> 8));
+            png.rgb.push_back(uint8_t(pixel));
+        }
     }
-    std::fclose(file);
-    return result;
+    cairo_surface_destroy(surface);
+    return png;
 }

@@ -10,6 +10,7 @@ struct DecodedPng {
     int height = 0;
     std::vector<uint8_t> rgb; // 3 bytes per pixel, rows from the top
     std::string error;        // empty when the file decoded
+    bool allOpaque = true;    // no pixel with alpha below 255
 
     // The pixel as 0xRRGGBB.
     uint32_t at(int x, int y) const {

@@ -1,31 +1,27 @@
-// Runs hierarchy-icon as a child process and collects its exit status and output.
+// Runs hierarchy-icon as a child process and collects its exit status, its output, and what
+// it cost (time and peak resident memory, as the kernel accounts them for the child).
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct ToolRun {
     int status = -1; // exit status, or -1 when the tool did not exit normally
+    bool timedOut = false;
     std::string out;
     std::string err;
+    double seconds = 0;
+    long peakRssKb = 0;
 };
 
-// `display`: the value of $DISPLAY for the child; null leaves it unset.
+struct ToolInvocation {
+    std::vector<std::string> arguments;
+    const char* display = nullptr;    // $DISPLAY for the child; null leaves it unset
+    std::optional<std::string> input; // standard input; /dev/null without it
+    std::string workingDirectory;     // empty: the test's own
+    double timeLimitSeconds = 120;    // the child is killed after this
+};
+
+ToolRun runIconTool(const ToolInvocation& invocation);
 ToolRun runIconTool(const std::vector<std::string>& arguments, const char* display = nullptr);
-
-// A fresh directory for one test's files, removed with its contents on destruction.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    std::string path(const std::string& name) const { return root + "/" + name; }
-    void write(const std::string& name, const std::string& content) const;
-
-private:
-    std::string root;
-};
-
-std::vector<uint8_t> readFileBytes(const std::string& path);

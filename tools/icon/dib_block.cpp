@@ -6,19 +6,18 @@ namespace {
 constexpr size_t fileHeaderSize = 14;
 constexpr size_t minimumInfoHeaderSize = 40;
 
-uint32_t readU32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t readU32(const uint8_t* b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
            uint32_t(b[at + 3]) << 24;
 }
-uint16_t readU16(const std::vector<uint8_t>& b, size_t at) {
+uint16_t readU16(const uint8_t* b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
 }
 
 } // namespace
 
-DibBlock DibBlock::read(std::vector<uint8_t> bytes, std::string& error) {
+DibBlock DibBlock::read(const uint8_t* bytes, size_t length, std::string& error) {
     error.clear();
-    const size_t length = bytes.size();
     if (length < fileHeaderSize + minimumInfoHeaderSize) {
         error = "block of " + std::to_string(length) + " bytes is too short for BMP headers";
         return {};
@@ -79,7 +78,7 @@ DibBlock DibBlock::read(std::vector<uint8_t> bytes, std::string& error) {
     block.topDown_ = signedHeight < 0;
     block.pixelOffset_ = pixelOffset;
     block.stride_ = stride;
-    block.bytes_ = std::move(bytes);
+    block.bytes_ = bytes;
     return block;
 }
 

@@ -1,4 +1,5 @@
-// Reads a DIB image block (a complete BMP file image held in memory) by its header fields:
+// Reads a DIB image block (a complete BMP file image held in memory, not copied: the bytes
+// must outlive the DibBlock) by its header fields:
 // pixel data offset, width, height, bits per pixel, row stride and, for 1-bit blocks, the
 // two palette colours. Every field is checked against the block's real length, so a
 // damaged or hostile block yields an error text and never a read outside the bytes.
@@ -6,7 +7,7 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <cstddef>
 
 namespace hierarchy_icon {
 
@@ -23,7 +24,7 @@ public:
     static constexpr int64_t maximumPixels = int64_t(1) << 26;
 
     // Checks the header; on failure `error` says why and the result is empty (width 0).
-    static DibBlock read(std::vector<uint8_t> bytes, std::string& error);
+    static DibBlock read(const uint8_t* bytes, size_t length, std::string& error);
 
     bool empty() const { return width_ == 0; }
     int width() const { return width_; }
@@ -33,7 +34,7 @@ public:
     DibColour colourAt(int x, int y) const;
 
 private:
-    std::vector<uint8_t> bytes_;
+    const uint8_t* bytes_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;

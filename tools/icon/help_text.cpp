@@ -3,9 +3,10 @@
 namespace hierarchy_icon {
 
 const char* iconHelpText() {
-    return R"(Usage: hierarchy-icon ICON... [OPTION]...
+    return R"(Usage: hierarchy-icon [OPTION]... [--] ICON...
 Decode X pixmap (XPM, quoted and "! XPM2" plain form) and X bitmap (XBM) icons with
 libhierarchy and report what was found; optionally write the decoded blocks and pictures.
+An ICON of "-" is read from standard input (a ".pm" pixmap read so has no mask file).
 
 For each ICON one line is printed on standard output:
   FILE: FORM WIDTHxHEIGHT, image N bytes, mask M bytes, MASK
@@ -24,34 +25,49 @@ Options:
                      mask is transparent), enlarged by a whole factor (nearest
                      neighbour) until the shorter side is at least 128 pixels (the
                      longer side stays within 4096)
-  --sheet OUT.png    write one PNG with the previews of every ICON in a grid, row by
-                     row in the order given; an icon that cannot be shown gets a red
-                     cross in its cell
-  --display NAME     resolve colour names on the X display NAME
-  --no-display       decode without an X display (colour names resolved locally)
-  --version          print the fields of the library's version record
+  --sheet OUT.png    write one PNG with every ICON in a grid of fixed cells, row by row
+                     in the order given, each with its file's base name under it; an
+                     icon that is not recognised gets a red cross in its cell, one too
+                     large to draw an orange frame
+  --cell PIXELS      side of a sheet cell, 16 to 1024 (default 64); icons that fit are
+                     enlarged by a whole factor, larger ones are scaled down to fit
+  --columns N        cells in a sheet row (default: a sheet as near to square as fits)
+  --json             print one JSON object per ICON and line instead of the text line
+  -q, --quiet        print nothing but errors; the exit status still tells
+  --display          resolve colour names on the X display named by $DISPLAY
+  --display=NAME     resolve colour names on the X display NAME (only with '=')
+  --no-display       resolve colour names locally (the default; accepted for scripts)
+  -V, --version      print the fields of the library's version record
   -h, --help         print this help
   --                 end of options: every later argument is an ICON
-Options with a value also accept the form --option=VALUE.
+Options with a value take it as the next argument or after '=' (--image=OUT.bmp);
+each option may be given once.
 
-Display: without --display the display named by $DISPLAY is opened. When it cannot be
-opened (or $DISPLAY is unset) the icons are decoded without a display; a note says so
-on standard error when a display had been asked for.
+Standard output: an OUT of "-" writes that output to standard output; the report then
+goes to standard error. Only one output may go to standard output.
 
-Pictures: the blocks are read by their header fields (pixel offset, size, bits per
-pixel, palette colours), with every bound checked. A mask pixel counts as opaque when
-its palette colour is dark; a mask smaller than the image leaves the rest opaque.
+JSON: the fields are "file", "file_hex" (the name's bytes in hexadecimal, only when the
+name is not UTF-8; "file" then has U+FFFD in place of each invalid sequence), "form"
+("XPM", "XPM2", "XBM", or null when not recognised), "width", "height", "image_bytes",
+"mask_bytes", "mask" ("pixmap", "mask file" or "none") and, for an icon that is not
+recognised, "reason".
+
+Limits: an ICON that is not a regular file (a directory, FIFO, socket or device) is not
+opened for reading and is reported as not a regular file. Previews and sheet cells are
+drawn for icons of at most 16384 pixels on a side and 67108864 pixels in all.
 
 Exit status:
   0  every ICON was recognised (and every output written)
-  1  at least one ICON was not recognised (missing, unreadable, or not an icon)
+  1  at least one ICON was not recognised (missing, unreadable, not a regular file, or
+     not an icon), or the preview's icon could not be shown
   2  usage error, or an output file could not be written
 Messages go to standard error and name the file and the reason.
 
 Examples:
   hierarchy-icon examples/icons/*
   hierarchy-icon folder.xpm --image folder.bmp --mask folder_mask.bmp
-  hierarchy-icon icons/* --no-display --sheet sheet.png
+  hierarchy-icon --sheet sheet.png --cell 48 icons/*
+  cat folder.xpm | hierarchy-icon --preview - - > folder.png
 )";
 }
 

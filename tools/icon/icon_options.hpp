@@ -7,26 +7,38 @@
 
 namespace hierarchy_icon {
 
-struct IconOptions {
-    std::vector<std::string> icons;
-    std::string imageOut;                   // --image: the image block, byte for byte
-    std::string maskOut;                    // --mask: the mask block, byte for byte
-    std::string previewOut;                 // --preview: PNG of the first icon
-    std::string sheetOut;                   // --sheet: PNG of every icon in a grid
-    std::optional<std::string> displayName; // --display NAME
-    bool noDisplay = false;
-    bool showVersion = false;
-    bool showHelp = false;
+// Where the colours are resolved: locally (the default), on $DISPLAY, or on a named display.
+struct DisplayChoice {
+    bool wanted = false;             // --display or --display=NAME
+    std::optional<std::string> name; // --display=NAME; without it $DISPLAY
 };
 
-struct ParsedCommandLine {
-    IconOptions options;
-    std::string error; // empty when the command line is usable
-    bool ok() const { return error.empty(); }
+struct IconOptions {
+    std::vector<std::string> icons; // "-" is standard input
+    std::string imageOut;           // --image: the image block, byte for byte ("-": stdout)
+    std::string maskOut;            // --mask: the mask block, byte for byte
+    std::string previewOut;         // --preview: PNG of the first icon
+    std::string sheetOut;           // --sheet: PNG of every icon in a grid
+    int cell = 64;                  // --cell: side of a sheet cell in pixels
+    std::optional<int> columns;     // --columns: cells in a sheet row
+    DisplayChoice display;
+    bool json = false;  // --json: one JSON object per icon and line
+    bool quiet = false; // -q: nothing but errors
+    bool showVersion = false;
+    bool showHelp = false;
+
+    // True when some output goes to standard output, which then carries nothing else.
+    bool writesToStandardOutput() const;
+};
+
+struct SheetCellLimits {
+    static constexpr int smallest = 16;
+    static constexpr int largest = 1024;
 };
 
 // Parses the arguments after the program name. Options take their value either as the next
-// argument or after '=' (--image=out.bmp); "--" ends the options.
-ParsedCommandLine parseIconOptions(const std::vector<std::string>& arguments);
+// argument or after '=' (--image=out.bmp), except --display, whose name only follows '='; "--"
+// ends the options. A usage error throws ToolError.
+IconOptions parseIconOptions(const std::vector<std::string>& arguments);
 
 } // namespace hierarchy_icon

@@ -1,10 +1,13 @@
 // Puts an icon's image block and mask block together into one picture with transparency.
 #pragma once
 
+#include "cairo_handles.hpp"
 #include "dib_block.hpp"
-#include "rgba_image.hpp"
 
 namespace hierarchy_icon {
+
+// Largest side of an icon that is drawn (a preview or a sheet cell); larger ones are refused.
+constexpr int maximumDrawnSide = 16384;
 
 // A mask pixel is opaque when its palette colour is dark (black in every mask the library
 // writes) and transparent when it is light (white); the bit value itself means nothing.
@@ -13,6 +16,7 @@ bool isOpaqueMaskColour(const DibColour& colour);
 // The picture has the image's size. The mask is laid over it from the top left corner; it
 // may be smaller or larger (a mask file declares its own size), and image pixels that it
 // does not cover are opaque, as are all pixels when there is no mask (`mask` empty).
-RgbaImage composeIconPicture(const DibBlock& image, const DibBlock& mask);
+// Every pixel is either fully opaque or fully transparent.
+Surface composeIconPicture(const DibBlock& image, const DibBlock& mask);
 
 } // namespace hierarchy_icon

@@ -1,38 +1,80 @@
 #include "icon_report.hpp"
 
+#include "text_repair.hpp"
+
+#include <nlohmann/json.hpp>
+
 namespace hierarchy_icon {
 
-const char* formName(FoundForm form) {
+using com::dax::mirl::hierarchy::IconForm;
+using com::dax::mirl::hierarchy::MaskOrigin;
+
+const char* formName(IconForm form) {
     switch (form) {
-    case FoundForm::Xpm:
+    case IconForm::Xpm:
         return "XPM";
-    case FoundForm::Xpm2:
+    case IconForm::Xpm2:
         return "XPM2";
-    case FoundForm::Xbm:
+    case IconForm::Xbm:
         return "XBM";
-    case FoundForm::NotRecognised:
+    case IconForm::NotRecognised:
         break;
     }
     return "not recognised";
 }
 
-const char* maskSourceText(MaskSource source) {
-    switch (source) {
-    case MaskSource::Pixmap:
+const char* maskOriginText(MaskOrigin origin) {
+    switch (origin) {
+    case MaskOrigin::Pixmap:
         return "mask from the pixmap";
-    case MaskSource::MaskFile:
+    case MaskOrigin::MaskFile:
         return "mask from the _m.bm file";
-    case MaskSource::None:
+    case MaskOrigin::None:
         break;
     }
     return "no mask";
 }
 
+namespace {
+
+const char* maskOriginWord(MaskOrigin origin) {
+    switch (origin) {
+    case MaskOrigin::Pixmap:
+        return "pixmap";
+    case MaskOrigin::MaskFile:
+        return "mask file";
+    case MaskOrigin::None:
+        break;
+    }
+    return "none";
+}
+
+} // namespace
+
 std::string describeIcon(const IconSummary& summary) {
     return summary.file + ": " + formName(summary.form) + " " + std::to_string(summary.width) +
            "x" + std::to_string(summary.height) + ", image " + std::to_string(summary.imageBytes) +
            " bytes, mask " + std::to_string(summary.maskBytes) + " bytes, " +
-           maskSourceText(summary.maskSource);
+           maskOriginText(summary.maskOrigin);
+}
+
+std::string describeIconAsJson(const IconSummary& summary) {
+    nlohmann::ordered_json object;
+    object["file"] = summary.file;
+    if (!isValidUtf8(summary.file))
+        object["file_hex"] = hexOf(summary.file);
+    if (summary.form == IconForm::NotRecognised)
+        object["form"] = nullptr;
+    else
+        object["form"] = formName(summary.form);
+    object["width"] = summary.width;
+    object["height"] = summary.height;
+    object["image_bytes"] = summary.imageBytes;
+    object["mask_bytes"] = summary.maskBytes;
+    object["mask"] = maskOriginWord(summary.maskOrigin);
+    if (summary.form == IconForm::NotRecognised)
+        object["reason"] = summary.reason;
+    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 } // namespace hierarchy_icon

@@ -1,31 +1,38 @@
-// The one line printed for each decoded icon.
+// What is printed for each decoded icon: one line of text, or one JSON object.
 #pragma once
+
+#include "hierarchy/bitmap/icon_form.hpp"
 
 #include <cstdint>
 #include <string>
 
 namespace hierarchy_icon {
 
-enum class FoundForm { NotRecognised, Xpm, Xpm2, Xbm };
-enum class MaskSource { None, Pixmap, MaskFile };
-
 struct IconSummary {
     std::string file;
-    FoundForm form = FoundForm::NotRecognised;
+    com::dax::mirl::hierarchy::IconForm form = com::dax::mirl::hierarchy::IconForm::NotRecognised;
     int32_t width = 0;
     int32_t height = 0;
     int64_t imageBytes = 0;
     int64_t maskBytes = 0;
-    MaskSource maskSource = MaskSource::None;
+    com::dax::mirl::hierarchy::MaskOrigin maskOrigin = com::dax::mirl::hierarchy::MaskOrigin::None;
+    std::string reason; // why the icon was not recognised; empty when it was
 };
 
 // "XPM", "XPM2", "XBM" or "not recognised".
-const char* formName(FoundForm form);
+const char* formName(com::dax::mirl::hierarchy::IconForm form);
 // "mask from the pixmap", "mask from the _m.bm file" or "no mask".
-const char* maskSourceText(MaskSource source);
+const char* maskOriginText(com::dax::mirl::hierarchy::MaskOrigin origin);
 
 // For example "icons/folder.xpm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the
 // pixmap".
 std::string describeIcon(const IconSummary& summary);
+
+// One line of JSON without the line end, for example {"file":"folder.xpm","form":"XPM",
+// "width":32,"height":32,"image_bytes":3132,"mask_bytes":192,"mask":"pixmap"}. "form" is null
+// and "reason" present when the icon was not recognised; "mask" is "pixmap", "mask file" or
+// "none". A name that is not UTF-8 has U+FFFD for each invalid sequence in "file" and its raw
+// bytes in "file_hex".
+std::string describeIconAsJson(const IconSummary& summary);
 
 } // namespace hierarchy_icon

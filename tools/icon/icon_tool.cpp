@@ -1,26 +1,29 @@
 #include "icon_tool.hpp"
 
-#include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "dib_block.hpp"
 #include "help_text.hpp"
+#include "icon_input.hpp"
 #include "icon_options.hpp"
 #include "icon_picture.hpp"
 #include "icon_report.hpp"
-#include "png_writer.hpp"
+#include "png_output.hpp"
 #include "preview_renderer.hpp"
-#include "hierarchy/process/version_record.hpp"
 #include "sheet_renderer.hpp"
+#include "tool_error.hpp"
 #include "version_report.hpp"
 #include "x_display.hpp"
 
-#include <sys/stat.h>
+#include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "hierarchy/process/version_record.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
+#include <optional>
 
 namespace hierarchy_icon {
 namespace {
@@ -31,126 +34,176 @@ namespace awt = com::dax::mirl::awt;
 
 constexpr const char* toolName = "hierarchy-icon";
 
+// An icon as the library gave it. The blocks are the library's own sequences: their lengths
+// are reported and their bytes written without a copy, so pixels that a hostile header claims
+// but the file never paints cost nothing.
 struct DecodedIcon {
     IconSummary summary;
-    std::vector<uint8_t> image;
-    std::vector<uint8_t> mask;
+    uno::Sequence<int8_t> image;
+    uno::Sequence<int8_t> mask;
 };
 
-std::vector<uint8_t> bytesOf(const uno::Sequence<int8_t>& sequence) {
-    const auto* begin = reinterpret_cast<const uint8_t*>(sequence.getConstArray());
-    return std::vector<uint8_t>(begin, begin + sequence.getLength());
-}
+// Where the run's text goes: the report on standard output, or on standard error when the
+// data goes to standard output; warnings are left out under --quiet.
+struct Channels {
+    std::ostream& data;
+    std::ostream& report;
+    std::ostream& err;
+    bool quiet = false;
 
-FoundForm toFoundForm(hier::IconForm form) {
-    switch (form) {
-    case hier::IconForm::Xpm:
-        return FoundForm::Xpm;
-    case hier::IconForm::Xpm2:
-        return FoundForm::Xpm2;
-    case hier::IconForm::Xbm:
-        return FoundForm::Xbm;
-    case hier::IconForm::NotRecognised:
-        break;
+    std::ostream& error() { return err << toolName << ": "; }
+    template <class Text> void warn(const Text& text) {
+        if (!quiet)
+            err << toolName << ": " << text << "\n";
     }
-    return FoundForm::NotRecognised;
-}
+};
 
-MaskSource toMaskSource(hier::MaskOrigin origin) {
-    switch (origin) {
-    case hier::MaskOrigin::Pixmap:
-        return MaskSource::Pixmap;
-    case hier::MaskOrigin::MaskFile:
-        return MaskSource::MaskFile;
-    case hier::MaskOrigin::None:
-        break;
-    }
-    return MaskSource::None;
-}
-
-DecodedIcon decodeIcon(void* display, const std::string& file) {
-    auto* holder = new hier::VOVArurevIdorav(display, rtl::OString(file.c_str()));
-    uno::Reference<awt::XBitmap> bitmap(holder);
-    DecodedIcon icon;
-    const awt::Size size = bitmap->getSize();
-    icon.image = bytesOf(bitmap->getDIB());
-    icon.mask = bytesOf(bitmap->getMaskDIB());
-    icon.summary.file = file;
-    icon.summary.form = toFoundForm(holder->getForm());
-    icon.summary.width = size.Width;
-    icon.summary.height = size.Height;
-    icon.summary.imageBytes = static_cast<int64_t>(icon.image.size());
-    icon.summary.maskBytes = static_cast<int64_t>(icon.mask.size());
-    icon.summary.maskSource = toMaskSource(holder->getMaskOrigin());
-    return icon;
-}
-
-// Why the library found no icon in `file`, as far as the file system can tell.
-std::string unrecognisedReason(const std::string& file) {
-    struct stat status {};
-    if (stat(file.c_str(), &status) != 0)
-        return std::strerror(errno);
-    if (S_ISDIR(status.st_mode))
-        return "is a directory";
-    if (FILE* probe = std::fopen(file.c_str(), "rb")) {
-        std::fclose(probe);
-    } else {
-        return std::strerror(errno);
-    }
-    if (status.st_size == 0)
+std::string notRecognisedReason(const IconInput& input) {
+    if (input.size() == 0)
         return "the file is empty";
     return "no XPM, XPM2 or XBM header with a non-zero width and height";
 }
 
-std::string writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return std::strerror(errno);
-    const bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    std::string error = written ? std::string() : std::strerror(errno);
-    if (std::fclose(file) != 0 && error.empty())
-        error = std::strerror(errno);
-    return error;
+DecodedIcon decodeIcon(void* display, const std::string& name) {
+    DecodedIcon icon;
+    icon.summary.file = name;
+    const IconInput input = IconInput::open(name);
+    if (!input.problem().empty()) {
+        icon.summary.reason = input.problem();
+        return icon;
+    }
+    auto* holder = new hier::VOVArurevIdorav(display, rtl::OString(input.libraryPath().c_str()));
+    uno::Reference<awt::XBitmap> bitmap(holder);
+    const awt::Size size = bitmap->getSize();
+    icon.image = bitmap->getDIB();
+    icon.mask = bitmap->getMaskDIB();
+    IconSummary& summary = icon.summary;
+    summary.form = holder->getForm();
+    summary.width = size.Width;
+    summary.height = size.Height;
+    summary.imageBytes = icon.image.getLength();
+    summary.maskBytes = icon.mask.getLength();
+    summary.maskOrigin = holder->getMaskOrigin();
+    if (summary.form == hier::IconForm::NotRecognised)
+        summary.reason = notRecognisedReason(input);
+    return icon;
 }
 
-// The icon's picture ready for a PNG, or an empty image when it cannot be shown (the reason
-// then goes to `err`).
-RgbaImage previewOf(const DecodedIcon& icon, std::ostream& err) {
+// Prints the icon's report and, as an error, why it was not recognised; warns when it has no
+// pixels. Returns the icon's part of the exit status.
+int reportIcon(const DecodedIcon& icon, const IconOptions& options, Channels& channels) {
+    const IconSummary& summary = icon.summary;
+    if (!options.quiet)
+        channels.report << (options.json ? describeIconAsJson(summary) : describeIcon(summary))
+                        << "\n";
+    if (summary.form == hier::IconForm::NotRecognised) {
+        channels.error() << summary.file << ": not recognised: " << summary.reason << "\n";
+        return someNotRecognised;
+    }
+    if (!icon.image.hasElements())
+        channels.warn(summary.file + ": header found (" + std::to_string(summary.width) + "x" +
+                      std::to_string(summary.height) + ") but no pixel data");
+    return allRecognised;
+}
+
+void writeAll(int descriptor, const int8_t* bytes, size_t length, const std::string& path) {
+    for (size_t done = 0; done < length;) {
+        const ssize_t put = ::write(descriptor, bytes + done, length - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            throw ToolError(ToolError::Kind::Output,
+                            "cannot write " + path + ": " + std::strerror(errno));
+        done += size_t(put);
+    }
+}
+
+void writeBlock(const uno::Sequence<int8_t>& block, const std::string& path, Channels& channels) {
+    const size_t length = size_t(block.getLength());
+    if (path == "-") {
+        channels.data.write(reinterpret_cast<const char*>(block.getConstArray()),
+                            std::streamsize(length));
+        if (!channels.data.flush())
+            throw ToolError(ToolError::Kind::Output, "cannot write standard output");
+        return;
+    }
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0)
+        throw ToolError(ToolError::Kind::Output,
+                        "cannot write " + path + ": " + std::strerror(errno));
+    try {
+        writeAll(file, block.getConstArray(), length, path);
+    } catch (...) {
+        ::close(file);
+        throw;
+    }
+    if (::close(file) != 0)
+        throw ToolError(ToolError::Kind::Output,
+                        "cannot write " + path + ": " + std::strerror(errno));
+}
+
+// Writes the blocks asked for by --image and --mask, warning when a block is empty.
+void writeBlocks(const DecodedIcon& icon, const IconOptions& options, Channels& channels) {
     const std::string& file = icon.summary.file;
-    if (icon.summary.form == FoundForm::NotRecognised)
-        return {};
+    if (!options.imageOut.empty()) {
+        writeBlock(icon.image, options.imageOut, channels);
+        if (!icon.image.hasElements())
+            channels.warn(file + ": the image block is empty; " + options.imageOut +
+                          " is an empty file");
+    }
+    if (!options.maskOut.empty()) {
+        writeBlock(icon.mask, options.maskOut, channels);
+        if (!icon.mask.hasElements())
+            channels.warn(file + ": the icon has no mask block; " + options.maskOut +
+                          " is an empty file");
+    }
+}
+
+// The icon's picture, or why it cannot be drawn.
+struct Picture {
+    Surface surface; // null when the icon cannot be drawn
+    CellMark mark = CellMark::Unrecognised;
+    std::string problem; // said on standard error; empty for an unrecognised icon
+};
+
+DibBlock readBlock(const uno::Sequence<int8_t>& block, std::string& error) {
+    return DibBlock::read(reinterpret_cast<const uint8_t*>(block.getConstArray()),
+                          size_t(block.getLength()), error);
+}
+
+Picture pictureOf(const DecodedIcon& icon) {
+    Picture picture;
+    const IconSummary& summary = icon.summary;
+    if (summary.form == hier::IconForm::NotRecognised)
+        return picture;
+    if (summary.width > maximumDrawnSide || summary.height > maximumDrawnSide ||
+        int64_t(summary.width) * summary.height > DibBlock::maximumPixels) {
+        picture.mark = CellMark::TooLarge;
+        picture.problem = "too large to draw (" + std::to_string(summary.width) + "x" +
+                          std::to_string(summary.height) + " pixels; at most " +
+                          std::to_string(maximumDrawnSide) + " on a side and " +
+                          std::to_string(DibBlock::maximumPixels) + " in all)";
+        return picture;
+    }
     std::string error;
-    DibBlock image;
-    if (!icon.image.empty()) {
-        image = DibBlock::read(icon.image, error);
-        if (image.empty()) {
-            err << toolName << ": " << file << ": image block unreadable: " << error << "\n";
-            return {};
-        }
+    if (!icon.image.hasElements()) {
+        // A header without pixel data: the icon's area, all transparent.
+        picture.surface = makeImageSurface(std::max(1, summary.width), std::max(1, summary.height));
+        return picture;
+    }
+    const DibBlock image = readBlock(icon.image, error);
+    if (image.empty()) {
+        picture.problem = "image block unreadable: " + error;
+        return picture;
     }
     DibBlock mask;
-    if (!icon.mask.empty()) {
-        mask = DibBlock::read(icon.mask, error);
+    if (icon.mask.hasElements()) {
+        mask = readBlock(icon.mask, error);
         if (mask.empty())
-            err << toolName << ": " << file
-                << ": mask block unreadable, shown without it: " << error << "\n";
+            picture.problem = "mask block unreadable, shown without it: " + error;
     }
-    if (image.empty()) {
-        // A header without pixel data: the icon's area, all transparent.
-        const int width = std::clamp(icon.summary.width, 0, 4096);
-        const int height = std::clamp(icon.summary.height, 0, 4096);
-        return renderPreview(RgbaImage(width, height));
-    }
-    return renderPreview(composeIconPicture(image, mask));
-}
-
-bool writePng(const std::string& path, const RgbaImage& picture, std::ostream& err) {
-    const std::string error = writePngFile(path, picture);
-    if (error.empty())
-        return true;
-    err << toolName << ": cannot write " << path << ": " << error << "\n";
-    return false;
+    picture.surface = composeIconPicture(image, mask);
+    return picture;
 }
 
 void printVersion(std::ostream& out) {
@@ -159,84 +212,92 @@ void printVersion(std::ostream& out) {
     out << describeVersion(readVersionRecord(record.get()));
 }
 
+std::unique_ptr<XDisplayConnection> openDisplay(const DisplayChoice& choice, Channels& channels) {
+    if (!choice.wanted)
+        return std::make_unique<XDisplayConnection>();
+    auto display = std::make_unique<XDisplayConnection>(choice.name);
+    if (!display->problem().empty())
+        channels.warn(display->problem() + "; decoding without a display");
+    return display;
+}
+
+// The preview of the first icon, kept until the end of the run.
+class PreviewOutput {
+public:
+    explicit PreviewOutput(const IconOptions& options) : path(options.previewOut) {}
+
+    bool wanted() const { return !path.empty() && !taken; }
+
+    void take(const DecodedIcon& icon, Picture picture, Channels& channels) {
+        taken = true;
+        if (!picture.problem.empty())
+            channels.error() << icon.summary.file << ": " << picture.problem << "\n";
+        if (picture.surface)
+            preview = renderPreview(picture.surface.get());
+        else
+            file = icon.summary.file;
+    }
+
+    // Returns the preview's part of the exit status.
+    int write(Channels& channels) {
+        if (path.empty())
+            return allRecognised;
+        if (!preview) {
+            channels.error() << "no preview written to " << path << ": " << file
+                             << " cannot be shown\n";
+            return someNotRecognised;
+        }
+        writePng(preview.get(), path, channels.data);
+        return allRecognised;
+    }
+
+private:
+    std::string path;
+    bool taken = false;
+    Surface preview;
+    std::string file;
+};
+
 } // namespace
 
 int runIconTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    const ParsedCommandLine parsed = parseIconOptions(arguments);
-    if (!parsed.ok()) {
-        err << toolName << ": " << parsed.error << "\n"
-            << "Try '" << toolName << " --help' for more information.\n";
-        return usageOrOutputError;
-    }
-    const IconOptions& options = parsed.options;
+    const IconOptions options = parseIconOptions(arguments);
     if (options.showHelp) {
         out << iconHelpText();
         return allRecognised;
     }
+    Channels channels{out, options.writesToStandardOutput() ? err : out, err, options.quiet};
     if (options.showVersion)
-        printVersion(out);
+        printVersion(channels.report);
 
-    std::unique_ptr<XDisplayConnection> display = std::make_unique<XDisplayConnection>();
-    if (!options.noDisplay) {
-        display = std::make_unique<XDisplayConnection>(options.displayName.value_or(""));
-        if (!display->problem().empty())
-            err << toolName << ": " << display->problem() << "; decoding without a display\n";
-    }
-
+    std::optional<ContactSheet> sheet;
+    if (!options.sheetOut.empty())
+        sheet.emplace(layOutSheet(int(options.icons.size()), options.cell, options.columns));
+    const std::unique_ptr<XDisplayConnection> display = openDisplay(options.display, channels);
     int status = allRecognised;
-    std::vector<RgbaImage> sheetPreviews;
-    for (size_t i = 0; i < options.icons.size(); ++i) {
-        const DecodedIcon icon = decodeIcon(display->get(), options.icons[i]);
-        const std::string& file = icon.summary.file;
-        out << describeIcon(icon.summary) << "\n";
-        if (icon.summary.form == FoundForm::NotRecognised) {
-            err << toolName << ": " << file << ": not recognised: " << unrecognisedReason(file)
-                << "\n";
-            status = std::max<int>(status, someNotRecognised);
-        } else if (icon.image.empty()) {
-            err << toolName << ": " << file << ": header found (" << icon.summary.width << "x"
-                << icon.summary.height << ") but no pixel data\n";
+    PreviewOutput preview(options);
+    for (size_t index = 0; index < options.icons.size(); ++index) {
+        const DecodedIcon icon = decodeIcon(display->get(), options.icons[index]);
+        status = std::max(status, reportIcon(icon, options, channels));
+        writeBlocks(icon, options, channels);
+        if (!preview.wanted() && !sheet)
+            continue;
+        Picture picture = pictureOf(icon);
+        if (sheet) {
+            if (picture.surface)
+                sheet->drawIcon(int(index), picture.surface.get(), icon.summary.file);
+            else
+                sheet->drawMark(int(index), picture.mark, icon.summary.file);
+            if (!picture.problem.empty() && !preview.wanted())
+                channels.warn(icon.summary.file + ": " + picture.problem +
+                              (picture.surface ? "" : "; marked in the sheet"));
         }
-
-        if (!options.imageOut.empty()) {
-            if (const std::string error = writeBytes(options.imageOut, icon.image);
-                !error.empty()) {
-                err << toolName << ": cannot write " << options.imageOut << ": " << error << "\n";
-                status = usageOrOutputError;
-            } else if (icon.image.empty()) {
-                err << toolName << ": " << file << ": the image block is empty; "
-                    << options.imageOut << " is an empty file\n";
-            }
-        }
-        if (!options.maskOut.empty()) {
-            if (const std::string error = writeBytes(options.maskOut, icon.mask); !error.empty()) {
-                err << toolName << ": cannot write " << options.maskOut << ": " << error << "\n";
-                status = usageOrOutputError;
-            } else if (icon.mask.empty()) {
-                err << toolName << ": " << file << ": the icon has no mask block; "
-                    << options.maskOut << " is an empty file\n";
-            }
-        }
-        const bool wantsPreview = i == 0 && !options.previewOut.empty();
-        if (wantsPreview || !options.sheetOut.empty()) {
-            RgbaImage preview = previewOf(icon, err);
-            if (wantsPreview) {
-                if (preview.width == 0) {
-                    err << toolName << ": no preview written to " << options.previewOut << ": "
-                        << file << " cannot be shown\n";
-                    status = std::max<int>(status, someNotRecognised);
-                } else if (!writePng(options.previewOut, preview, err)) {
-                    status = usageOrOutputError;
-                }
-            }
-            if (!options.sheetOut.empty())
-                sheetPreviews.push_back(std::move(preview));
-        }
+        if (preview.wanted())
+            preview.take(icon, std::move(picture), channels);
     }
-    if (!options.sheetOut.empty() && !sheetPreviews.empty()) {
-        if (!writePng(options.sheetOut, renderSheet(sheetPreviews), err))
-            status = usageOrOutputError;
-    }
+    status = std::max(status, preview.write(channels));
+    if (sheet)
+        writePng(sheet->surface(), options.sheetOut, channels.data);
     return status;
 }
 

@@ -2,15 +2,17 @@
 // library's bitmap holder, prints one line for each and writes the requested outputs.
 #pragma once
 
+#include "tool_error.hpp"
+
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace hierarchy_icon {
 
-enum ExitStatus { allRecognised = 0, someNotRecognised = 1, usageOrOutputError = 2 };
-
-// `arguments` are those after the program name. Returns the exit status.
+// `arguments` are those after the program name. Returns the exit status of the icons read
+// (allRecognised or someNotRecognised); a usage error or an output that cannot be written
+// throws ToolError.
 int runIconTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace hierarchy_icon

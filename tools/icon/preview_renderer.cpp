@@ -3,6 +3,18 @@
 #include <algorithm>
 
 namespace hierarchy_icon {
+namespace {
+
+constexpr int checkerSquare = 8;
+constexpr uint32_t lightGrey = 0xCCCCCC;
+constexpr uint32_t darkGrey = 0x999999;
+
+void setColour(cairo_t* context, uint32_t rgb) {
+    cairo_set_source_rgb(context, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                         (rgb & 0xFF) / 255.0);
+}
+
+} // namespace
 
 int previewScaleFor(int width, int height) {
     const int shorter = std::max(1, std::min(width, height));
@@ -13,30 +25,43 @@ int previewScaleFor(int width, int height) {
     return std::max(1, scale);
 }
 
-Rgba checkerboardAt(int x, int y) {
-    const bool light = ((x / 8) + (y / 8)) % 2 == 0;
-    const uint8_t grey = light ? 0xCC : 0x99;
-    return Rgba{grey, grey, grey, 255};
+uint32_t checkerboardAt(int x, int y) {
+    return ((x / checkerSquare) + (y / checkerSquare)) % 2 == 0 ? lightGrey : darkGrey;
 }
 
-RgbaImage renderPreview(const RgbaImage& picture) {
-    if (picture.width <= 0 || picture.height <= 0) {
-        RgbaImage board(PreviewScale::minimumSide, PreviewScale::minimumSide);
-        for (int y = 0; y < board.height; ++y)
-            for (int x = 0; x < board.width; ++x)
-                board.at(x, y) = checkerboardAt(x, y);
+void paintCheckerboard(cairo_t* context, int x, int y, int width, int height) {
+    cairo_save(context);
+    cairo_rectangle(context, x, y, width, height);
+    cairo_clip(context);
+    setColour(context, lightGrey);
+    cairo_paint(context);
+    setColour(context, darkGrey);
+    for (int row = 0; row * checkerSquare < height; ++row)
+        for (int column = 1 - row % 2; column * checkerSquare < width; column += 2)
+            cairo_rectangle(context, x + column * checkerSquare, y + row * checkerSquare,
+                            checkerSquare, checkerSquare);
+    cairo_fill(context);
+    cairo_restore(context);
+}
+
+Surface renderPreview(cairo_surface_t* picture) {
+    if (!picture) {
+        Surface board = makeImageSurface(PreviewScale::minimumSide, PreviewScale::minimumSide);
+        Context context(cairo_create(board.get()));
+        paintCheckerboard(context.get(), 0, 0, PreviewScale::minimumSide,
+                          PreviewScale::minimumSide);
         return board;
     }
-    const int scale = previewScaleFor(picture.width, picture.height);
-    RgbaImage preview(picture.width * scale, picture.height * scale);
-    for (int y = 0; y < preview.height; ++y) {
-        for (int x = 0; x < preview.width; ++x) {
-            const Rgba& source = picture.at(x / scale, y / scale);
-            preview.at(x, y) = source.alpha >= 128
-                                   ? Rgba{source.red, source.green, source.blue, 255}
-                                   : checkerboardAt(x, y);
-        }
-    }
+    const int width = surfaceWidth(picture);
+    const int height = surfaceHeight(picture);
+    const int scale = previewScaleFor(width, height);
+    Surface preview = makeImageSurface(width * scale, height * scale);
+    Context context(cairo_create(preview.get()));
+    paintCheckerboard(context.get(), 0, 0, width * scale, height * scale);
+    cairo_scale(context.get(), scale, scale);
+    cairo_set_source_surface(context.get(), picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(context.get()), CAIRO_FILTER_NEAREST);
+    cairo_paint(context.get());
     return preview;
 }
 

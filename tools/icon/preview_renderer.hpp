@@ -2,7 +2,9 @@
 // neighbour sampling, transparent pixels showing a grey checkerboard.
 #pragma once
 
-#include "rgba_image.hpp"
+#include "cairo_handles.hpp"
+
+#include <cstdint>
 
 namespace hierarchy_icon {
 
@@ -14,11 +16,15 @@ struct PreviewScale {
 // The whole enlargement factor for a picture of the given size (at least 1).
 int previewScaleFor(int width, int height);
 
-// Colour of the checkerboard at output pixel (x, y): squares of 8 pixels, two greys.
-Rgba checkerboardAt(int x, int y);
+// Colour (0xRRGGBB) of the checkerboard at output pixel (x, y): squares of 8 pixels, two
+// greys.
+uint32_t checkerboardAt(int x, int y);
 
-// The enlarged picture over the checkerboard; every output pixel is opaque. A picture of
-// size 0 x 0 gives a plain checkerboard of minimumSide x minimumSide.
-RgbaImage renderPreview(const RgbaImage& picture);
+// Fills the rectangle with the checkerboard, its squares counted from the rectangle's corner.
+void paintCheckerboard(cairo_t* context, int x, int y, int width, int height);
+
+// The enlarged picture over the checkerboard; every output pixel is opaque. A null picture
+// gives a plain checkerboard of minimumSide x minimumSide.
+Surface renderPreview(cairo_surface_t* picture);
 
 } // namespace hierarchy_icon

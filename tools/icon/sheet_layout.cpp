@@ -1,31 +1,41 @@
 #include "sheet_layout.hpp"
 
+#include "tool_error.hpp"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace hierarchy_icon {
 
-SheetLayout layOutSheet(const std::vector<CellSize>& pictures, int gap) {
+SheetLayout layOutSheet(int count, int cell, std::optional<int> columns) {
     SheetLayout layout;
-    const int count = static_cast<int>(pictures.size());
-    if (count == 0)
+    layout.count = count;
+    layout.cell = cell;
+    if (count <= 0)
         return layout;
-    int columns = 1;
-    while (columns * columns < count)
-        ++columns;
-    layout.columns = columns;
-    layout.rows = (count + columns - 1) / columns;
-    for (const CellSize& picture : pictures) {
-        layout.cellWidth = std::max(layout.cellWidth, picture.width);
-        layout.cellHeight = std::max(layout.cellHeight, picture.height);
+    if (columns) {
+        layout.columns = std::min(*columns, count);
+    } else {
+        // Columns * pitchX about equal to rows * pitchY.
+        const double wanted =
+            std::ceil(std::sqrt(double(count) * layout.pitchY() / double(layout.pitchX())));
+        layout.columns = std::clamp(int(wanted), 1, count);
     }
-    layout.sheetWidth = gap + layout.columns * (layout.cellWidth + gap);
-    layout.sheetHeight = gap + layout.rows * (layout.cellHeight + gap);
-    for (int i = 0; i < count; ++i) {
-        const int cellX = gap + (i % columns) * (layout.cellWidth + gap);
-        const int cellY = gap + (i / columns) * (layout.cellHeight + gap);
-        layout.placements.push_back({cellX + (layout.cellWidth - pictures[size_t(i)].width) / 2,
-                                     cellY + (layout.cellHeight - pictures[size_t(i)].height) / 2});
-    }
+    layout.rows = (count + layout.columns - 1) / layout.columns;
+    const int64_t width = SheetLayout::gap + int64_t(layout.columns) * layout.pitchX();
+    const int64_t height = SheetLayout::gap + int64_t(layout.rows) * layout.pitchY();
+    if (width > SheetLayout::largestSide || height > SheetLayout::largestSide)
+        throw ToolError(ToolError::Kind::Usage,
+                        "a sheet of " + std::to_string(count) + " icons in " +
+                            std::to_string(layout.columns) + " columns of " + std::to_string(cell) +
+                            "-pixel cells would be " + std::to_string(width) + "x" +
+                            std::to_string(height) + " pixels, more than " +
+                            std::to_string(SheetLayout::largestSide) +
+                            " on a side; choose a smaller --cell or other --columns");
+    layout.sheetWidth = int(width);
+    layout.sheetHeight = int(height);
     return layout;
 }
 

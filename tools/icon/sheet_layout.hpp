@@ -1,33 +1,39 @@
-// Where each picture of a contact sheet goes: a grid of equal cells, filled row by row in
-// the order the pictures are given, each picture centred in its cell.
+// Where each icon of a contact sheet goes: a grid of fixed cells, filled row by row in the
+// order the icons are given. A cell is a square for the icon with a band below it for the
+// file's name.
 #pragma once
 
-#include <vector>
+#include <optional>
 
 namespace hierarchy_icon {
 
-struct CellSize {
-    int width = 0;
-    int height = 0;
-};
-
-struct SheetPlacement {
-    int x = 0; // top left corner of the picture on the sheet
+struct SheetCellOrigin {
+    int x = 0; // top left corner of the cell's square
     int y = 0;
 };
 
 struct SheetLayout {
+    static constexpr int gap = 12;         // between cells and around the grid
+    static constexpr int labelHeight = 14; // the name band under each square
+    static constexpr int largestSide = 32767;
+
+    int count = 0;
+    int cell = 0; // side of each cell's square
     int columns = 0;
     int rows = 0;
-    int cellWidth = 0;
-    int cellHeight = 0;
     int sheetWidth = 0;
     int sheetHeight = 0;
-    std::vector<SheetPlacement> placements; // one per picture, in the given order
+
+    int pitchX() const { return cell + gap; }
+    int pitchY() const { return cell + labelHeight + gap; }
+    SheetCellOrigin origin(int index) const {
+        return {gap + (index % columns) * pitchX(), gap + (index / columns) * pitchY()};
+    }
 };
 
-// `gap` pixels separate the cells and surround the grid. The grid is as near to square as
-// the count allows (columns = ceil(sqrt(count))); cells are as large as the largest picture.
-SheetLayout layOutSheet(const std::vector<CellSize>& pictures, int gap);
+// `columns` unset: as many as make the sheet nearest to square. A sheet larger than
+// largestSide on a side throws ToolError (a usage error: a smaller cell or other columns
+// would do).
+SheetLayout layOutSheet(int count, int cell, std::optional<int> columns);
 
 } // namespace hierarchy_icon

@@ -1,20 +1,47 @@
-// Draws a contact sheet of previews on a plain background.
+// Draws a contact sheet: each icon scaled into its cell over the checkerboard, the file's base
+// name under it, and a mark in the cell of an icon that cannot be shown.
 #pragma once
 
-#include "rgba_image.hpp"
+#include "cairo_handles.hpp"
+#include "sheet_layout.hpp"
 
-#include <vector>
+#include <cstdint>
+#include <string>
 
 namespace hierarchy_icon {
 
-constexpr int sheetGap = 16;
-constexpr Rgba sheetBackground{0x40, 0x44, 0x4C, 255};
+constexpr uint32_t sheetBackground = 0x40444C;
+constexpr uint32_t unrecognisedMarkColour = 0xD02020; // a cross over the empty cell
+constexpr uint32_t tooLargeMarkColour = 0xE09020;     // a frame and "too large"
 
-// The previews in a grid (see layOutSheet). An empty preview (width 0) stands for an icon
-// that could not be shown: its cell gets a red cross on the checkerboard instead.
-RgbaImage renderSheet(const std::vector<RgbaImage>& previews);
+enum class CellMark { Unrecognised, TooLarge };
 
-// The cross drawn for an icon that could not be shown, of the given size.
-RgbaImage unrecognisedIconMark(int width, int height);
+// The factor an icon of the given size is drawn with in a cell: a whole factor of at least 1
+// when it fits (nearest neighbour enlargement), below 1 when it must shrink.
+double cellScaleFor(int width, int height, int cell);
+
+// Frees the font data that drawing the names loaded (cairo's font caches and fontconfig's
+// configuration), so that a leak checker sees none at exit. Call it once every surface and
+// context is gone.
+void releaseFontCaches();
+
+class ContactSheet {
+public:
+    explicit ContactSheet(const SheetLayout& layout);
+
+    // Draws `picture` (any size) into cell `index` and `name` under it.
+    void drawIcon(int index, cairo_surface_t* picture, const std::string& name);
+    // Marks cell `index` as holding an icon that cannot be shown, with `name` under it.
+    void drawMark(int index, CellMark mark, const std::string& name);
+
+    cairo_surface_t* surface() const { return sheet.get(); }
+
+private:
+    void drawLabel(int index, const std::string& name);
+
+    SheetLayout layout;
+    Surface sheet;
+    Context context;
+};
 
 } // namespace hierarchy_icon

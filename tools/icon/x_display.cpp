@@ -6,10 +6,12 @@
 
 namespace hierarchy_icon {
 
-XDisplayConnection::XDisplayConnection(const std::string& name) {
-    const char* wanted = name.empty() ? std::getenv("DISPLAY") : name.c_str();
-    if (!wanted || !*wanted)
-        return; // no display asked for: decode without one, silently
+XDisplayConnection::XDisplayConnection(const std::optional<std::string>& name) {
+    const char* wanted = name ? name->c_str() : std::getenv("DISPLAY");
+    if (!wanted || !*wanted) {
+        openProblem = "--display given but $DISPLAY is not set";
+        return;
+    }
     display = XOpenDisplay(wanted);
     if (!display)
         openProblem = std::string("cannot open display \"") + wanted + "\"";

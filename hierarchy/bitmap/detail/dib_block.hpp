@@ -19,8 +19,14 @@ enum class DibKind {
     PixmapImage,
 };
 
+// ABI: consumers read the blocks at these offsets. The pixels follow the 14-byte file
+// header and the 40-byte information header, then for the 1-bit kinds two palette
+// entries of 4 bytes and two zero bytes (64, not 62), for the 24-bit kind six zero bytes
+// (60, not 54).
 constexpr int32_t oneBitPixelOffset = 64;
 constexpr int32_t trueColourPixelOffset = 60;
+static_assert(oneBitPixelOffset == 14 + 40 + 2 * 4 + 2 && trueColourPixelOffset == 14 + 40 + 6,
+              "pixel data offsets fixed by the block consumers");
 
 // Bytes per stored row, always a multiple of 4.
 int64_t dibStride(DibKind kind, int64_t width);

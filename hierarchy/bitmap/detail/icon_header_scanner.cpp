@@ -11,74 +11,99 @@
 
 namespace com::dax::mirl::hierarchy::detail {
 
+namespace {
+
+bool holdsDefine(std::string_view text) {
+    return text.find("#define") != std::string_view::npos;
+}
+
+} // namespace
+
 void IconHeaderScanner::readPixmapValues(std::string_view values) {
-    valuesRead = true;
+    scanned.valuesRead = true;
     const NumberRun run = readDecimalNumbers(values, 4);
     // A number that does not fit, or fewer than four, make the header unusable.
-    valuesValid = run.count == 4 && !run.outOfRange;
+    scanned.valuesValid = run.count == 4 && !run.outOfRange;
     if (run.count >= 1)
-        width = run.outOfRange ? -1 : run.values[0];
+        scanned.width = run.outOfRange ? -1 : run.values[0];
     if (run.count >= 2)
-        height = run.outOfRange ? -1 : run.values[1];
-    if (valuesValid) {
-        colourCount = run.values[2];
-        charsPerPixel = run.values[3];
+        scanned.height = run.outOfRange ? -1 : run.values[1];
+    if (scanned.valuesValid) {
+        scanned.colourCount = run.values[2];
+        scanned.charsPerPixel = run.values[3];
     }
 }
 
+ScanState IconHeaderScanner::searchLine(std::string_view text, std::string_view visible) {
+    if (visible.substr(0, 5) == "! XPM") {
+        scanned.form = IconForm::Xpm2;
+        return ScanState::PlainValuesExpected;
+    }
+    // Blanks and tabs before the values line's quote count for nothing.
+    const size_t first = visible.find_first_not_of(" \t");
+    if (first != std::string_view::npos && visible[first] == '"') {
+        scanned.form = IconForm::Xpm;
+        readPixmapValues(tokenOf(visible, 1, '"'));
+        return ScanState::Done;
+    }
+    // A "#define" counts even inside a comment: a file with one before its values line
+    // has always been taken as a bitmap.
+    if (holdsDefine(text)) {
+        scanned.form = IconForm::Xbm;
+        return collectDefinition(text);
+    }
+    return ScanState::Searching;
+}
+
+ScanState IconHeaderScanner::collectDefinition(std::string_view text) {
+    if (!holdsDefine(text))
+        return ScanState::CollectingDefinitions;
+    const rtl::OString folded = string_helper::normalizeWhitespace(
+        rtl::OString(text.data(), static_cast<int32_t>(text.size())), true);
+    takeSizeDefinition(folded.view(), scanned.width, scanned.height);
+    return scanned.width != 0 && scanned.height != 0 ? ScanState::Done
+                                                     : ScanState::CollectingDefinitions;
+}
+
 bool IconHeaderScanner::takeLine(std::string_view text) {
-    if (!found && text.substr(0, 5) == "! XPM") {
-        found = true;
-        plainPixmap = true;
-        return false;
-    }
-    if (plainPixmap) {
+    switch (state) {
+    case ScanState::Searching:
+        state = searchLine(text, comments.strip(text));
+        break;
+    case ScanState::PlainValuesExpected:
         readPixmapValues(text);
-        return true;
+        state = ScanState::Done;
+        break;
+    case ScanState::CollectingDefinitions:
+        state = collectDefinition(text);
+        break;
+    case ScanState::Done:
+        break;
     }
-    if (!found && !text.empty() && text[0] == '"') {
-        found = true;
-        readPixmapValues(tokenOf(text, 1, '"'));
-        return true;
-    }
-    if ((!found || bitmapMode) && text.find("#define") != std::string_view::npos) {
-        found = true;
-        bitmapMode = true;
-        const rtl::OString folded = string_helper::normalizeWhitespace(
-            rtl::OString(text.data(), static_cast<int32_t>(text.size())), true);
-        const std::string_view name = tokenOf(folded.view(), 1, ' ');
-        const std::string_view value = tokenOf(folded.view(), 2, ' ');
-        const auto endsWith = [&](std::string_view suffix) {
-            return name.size() >= suffix.size() &&
-                   name.substr(name.size() - suffix.size()) == suffix;
-        };
-        int64_t* target = endsWith("_width") ? &width : endsWith("_height") ? &height : nullptr;
-        if (target) {
-            const DecimalNumber number = readDecimalNumber(value);
-            if (number.read)
-                *target = number.outOfRange ? -1 : number.value;
-        }
-        return width != 0 && height != 0;
-    }
-    return false;
+    return state == ScanState::Done;
 }
 
 IconHeader IconHeaderScanner::result() const {
     IconHeader header;
-    if (!found || width <= 0 || height <= 0)
+    const int64_t width = scanned.width;
+    const int64_t height = scanned.height;
+    if (scanned.form == IconForm::NotRecognised || width <= 0 || height <= 0)
         return header;
-    if (bitmapMode) {
+    if (scanned.form == IconForm::Xbm) {
         if (!dibBlockLength(DibKind::BitmapOneBit, width, height))
             return header;
         header.form = IconForm::Xbm;
     } else {
-        if (!valuesRead || !valuesValid || colourCount < 0 || charsPerPixel < 1 ||
+        const int64_t colourCount = scanned.colourCount;
+        const int64_t charsPerPixel = scanned.charsPerPixel;
+        if (!scanned.valuesRead || !scanned.valuesValid || colourCount < 0 || charsPerPixel < 1 ||
             !dibBlockLength(DibKind::PixmapImage, width, height) ||
             !dibBlockLength(DibKind::PixmapMask, width, height))
             return header;
         // Beyond 2^31 - 1 colour lines or key characters no file can differ.
         constexpr int64_t limit = std::numeric_limits<int32_t>::max();
-        header.form = plainPixmap ? IconForm::Xpm2 : IconForm::Xpm;
+        header.form = scanned.form;
+        header.commentOpen = scanned.form == IconForm::Xpm && comments.isOpen();
         header.colourCount = static_cast<int32_t>(std::min(colourCount, limit));
         header.charsPerPixel = static_cast<int32_t>(std::min(charsPerPixel, limit));
     }

@@ -70,8 +70,8 @@ DecimalNumber readDecimalNumber(std::string_view text) {
     return readOne(text, pos);
 }
 
-ByteValue readBitmapByte(std::string_view text) {
-    ByteValue result;
+BitmapValue readBitmapValue(std::string_view text) {
+    BitmapValue result;
     bool negative = false;
     size_t i = firstDigit(text, 0, negative);
     if (i == text.size())
@@ -85,7 +85,7 @@ ByteValue readBitmapByte(std::string_view text) {
             ++i;
         }
     }
-    // Arithmetic modulo 2^64 keeps the low eight bits exact however long the number is.
+    // Arithmetic modulo 2^64 keeps the low sixteen bits exact however long the number is.
     uint64_t value = 0;
     for (; i < text.size(); ++i) {
         const int digit = file_helper::getHexDigit(text[i]);
@@ -96,7 +96,7 @@ ByteValue readBitmapByte(std::string_view text) {
     if (negative)
         value = ~value + 1;
     result.read = true;
-    result.value = static_cast<uint8_t>(value & 0xFF);
+    result.value = static_cast<uint16_t>(value & 0xFFFF);
     return result;
 }
 

@@ -3,15 +3,14 @@
 // of a 64-bit signed value is reported instead of giving an undefined result.
 #pragma once
 
+#include "hierarchy/runtime/detail/ascii_characters.hpp"
+
 #include <cstdint>
 #include <string_view>
 
 namespace com::dax::mirl::hierarchy::detail {
 
-// Whitespace as the C library's isspace sees it in the C locale.
-constexpr bool isAsciiSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using runtime::detail::isAsciiSpace;
 
 struct NumberRun {
     int count = 0;           // numbers read before the first one that could not be read
@@ -33,12 +32,13 @@ struct DecimalNumber {
 DecimalNumber readDecimalNumber(std::string_view text);
 
 // One X bitmap data value as "%i" reads it (decimal, octal after a leading 0, hex after
-// 0x), reduced to its low eight bits; the low bits are exact for any length of number.
+// 0x), reduced to its low sixteen bits (a 16-bit word of the older bitmap form; a byte
+// takes the low eight of them); the low bits are exact for any length of number.
 // Nothing when the text holds no number at its start (after whitespace).
-struct ByteValue {
+struct BitmapValue {
     bool read = false;
-    uint8_t value = 0;
+    uint16_t value = 0;
 };
-ByteValue readBitmapByte(std::string_view text);
+BitmapValue readBitmapValue(std::string_view text);
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -1,6 +1,7 @@
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 
 #include "hierarchy/helpers/file_helper.hpp"
+#include "hierarchy/runtime/detail/ascii_characters.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -21,9 +22,7 @@ constexpr NamedColour namedColours[] = {
 #include "hierarchy/bitmap/detail/colour_name_table.inc"
 };
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using runtime::detail::lowerAscii;
 
 // Compares the lower-cased `text` with a lower-case table name, bytewise.
 int compareFolded(std::string_view text, const char* name) {

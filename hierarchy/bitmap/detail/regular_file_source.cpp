@@ -1,5 +1,6 @@
 #include "hierarchy/bitmap/detail/regular_file_source.hpp"
 
+#include "hierarchy/helpers/detail/unique_fd.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 
 #include <fcntl.h>
@@ -12,22 +13,7 @@ namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
 
-// Closes a descriptor at the end of the scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd; }
-    void release() { fd = -1; }
-
-private:
-    int fd;
-};
+using Descriptor = helpers_detail::UniqueFd;
 
 bool isRegularFile(const struct stat& status) {
     return S_ISREG(status.st_mode);

@@ -6,19 +6,7 @@
 
 namespace com::dax::mirl::hierarchy::detail {
 
-std::string_view tokenOf(std::string_view text, size_t index, char separator) {
-    size_t begin = 0;
-    for (size_t i = 0; i < index; ++i) {
-        const size_t next = text.find(separator, begin);
-        if (next == std::string_view::npos)
-            return {};
-        begin = next + 1;
-    }
-    const size_t end = text.find(separator, begin);
-    return text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
-}
-
-void XbmDecoder::takeDefinition(std::string_view folded) {
+void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height) {
     const std::string_view name = tokenOf(folded, 1, ' ');
     const std::string_view valueText = tokenOf(folded, 2, ' ');
     const auto endsWith = [&](std::string_view suffix) {
@@ -56,15 +44,47 @@ bool XbmDecoder::storeValue(uint8_t value) {
     return true;
 }
 
+namespace {
+
+// Whether a folded line declares the data: "static" followed by its type words, up to
+// the brace or the equals sign. Sets `words` to whether the type is short.
+bool readsDeclaration(std::string_view line, bool& words) {
+    const std::string_view declaration = line.substr(0, line.find_first_of("={"));
+    if (tokenOf(declaration, 0, ' ') != "static")
+        return false;
+    size_t type = 1;
+    if (tokenOf(declaration, type, ' ') == "unsigned")
+        ++type;
+    const std::string_view typeWord = tokenOf(declaration, type, ' ');
+    if (typeWord != "short" && typeWord != "char")
+        return false;
+    words = typeWord == "short";
+    return true;
+}
+
+} // namespace
+
+bool XbmDecoder::storeWord(uint16_t word) {
+    if (!storeValue(static_cast<uint8_t>(word)))
+        return false;
+    // A row that took the low byte as its last drops the high one.
+    if (count == 0)
+        return true;
+    return storeValue(static_cast<uint8_t>(word >> 8));
+}
+
 bool XbmDecoder::takeLine(const rtl::OString& text) {
     const rtl::OString folded = string_helper::normalizeWhitespace(text, true);
     const std::string_view line = folded.view();
     if (tokenOf(line, 0, ' ') == "#define") {
         // Once the block exists its size is fixed; later definitions change nothing.
         if (!blockCreated)
-            takeDefinition(line);
+            takeSizeDefinition(line, width, height);
         return true;
     }
+    // The type of the data is fixed with the block.
+    if (!blockCreated)
+        readsDeclaration(line, wordValues);
     size_t begin = 0;
     while (begin <= line.size()) {
         const size_t comma = line.find(',', begin);
@@ -76,8 +96,9 @@ bool XbmDecoder::takeLine(const rtl::OString& text) {
         const size_t brace = token.rfind('{');
         if (brace != std::string_view::npos)
             token = token.substr(brace + 1);
-        const ByteValue value = readBitmapByte(token);
-        if (value.read && !storeValue(value.value))
+        const BitmapValue value = readBitmapValue(token);
+        if (value.read &&
+            !(wordValues ? storeWord(value.value) : storeValue(static_cast<uint8_t>(value.value))))
             return false;
         if (comma == std::string_view::npos)
             return true;

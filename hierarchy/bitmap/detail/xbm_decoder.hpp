@@ -1,11 +1,15 @@
 // An X bitmap, decoded line by line into a 1-bit block. "#define" lines whose names end
 // in "_width" or "_height" set the working size until the first data value; the data
 // values, separated by commas, then fill the rows from the top, eight pixels a byte.
+// In the older form, whose data is declared "static short" (or "static unsigned
+// short"), each value is a 16-bit word of two bytes, low byte first; a row of an odd
+// number of bytes drops the high byte of its last word.
 // The block is created at the first data value, with the working size; a size that is
 // not positive, or whose block would not fit a sequence, ends the decoding without a
 // block.
 #pragma once
 
+#include "hierarchy/runtime/detail/token_scan.hpp"
 #include "hierarchy/runtime/rtl/ostring.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
@@ -24,8 +28,13 @@ constexpr uint8_t storedBitmapByte(uint8_t value) {
     return static_cast<uint8_t>(~reversed);
 }
 
-// Token `index` of `text` for `separator`, following the runtime's token rule.
-std::string_view tokenOf(std::string_view text, size_t index, char separator);
+using runtime::detail::tokenOf;
+
+// Reads a "#define NAME VALUE" line, whitespace already folded to single blanks: a name
+// ending in "_width" sets `width`, one ending in "_height" sets `height` (a value too
+// large for 64 bits gives -1); any other name, or a value that is not a number, changes
+// nothing.
+void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height);
 
 class XbmDecoder {
 public:
@@ -38,12 +47,13 @@ public:
     const uno::Sequence<int8_t>& block() const { return bitmap; }
 
 private:
-    void takeDefinition(std::string_view folded);
     // Returns false once decoding is over.
     bool storeValue(uint8_t value);
+    bool storeWord(uint16_t word);
 
     int64_t width;
     int64_t height;
+    bool wordValues = false; // the data is declared short: 16 bits a value
     bool blockCreated = false;
     uno::Sequence<int8_t> bitmap;
     uint8_t* pixels = nullptr;

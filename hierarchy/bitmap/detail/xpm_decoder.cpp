@@ -1,5 +1,6 @@
 #include "hierarchy/bitmap/detail/xpm_decoder.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "hierarchy/bitmap/detail/dib_block.hpp"
@@ -18,14 +19,45 @@ std::string_view pixmapLineContent(std::string_view text, bool plainForm) {
     return rest.substr(0, rest.find('"'));
 }
 
+namespace {
+
+// The position after the last `word` (a key letter and its blank) that begins a word of
+// the colour line: one standing right after the pixel key, or after a blank or tab.
+// npos when there is none.
+size_t afterKeyWord(std::string_view content, size_t keyLength, std::string_view word) {
+    size_t from = std::string_view::npos;
+    for (;;) {
+        const size_t at = content.rfind(word, from);
+        if (at == std::string_view::npos || at < keyLength)
+            return std::string_view::npos;
+        if (at == keyLength || content[at - 1] == ' ' || content[at - 1] == '\t')
+            return at + word.size();
+        from = at - 1;
+    }
+}
+
+// Where the colour value begins: after the c key; without one, after the g, then the
+// g4, then the m key, the order in which a colour display falls back; without any of
+// them, after the line's first character.
+size_t colourValueStart(std::string_view content, size_t keyLength) {
+    for (const std::string_view word : {"c ", "g ", "g4 ", "m "}) {
+        const size_t start = afterKeyWord(content, keyLength, word);
+        if (start != std::string_view::npos)
+            return start;
+    }
+    return 1;
+}
+
+} // namespace
+
 ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel) {
     ColourLine line;
-    if (content.size() >= static_cast<size_t>(charsPerPixel)) {
+    const size_t keyLength = static_cast<size_t>(charsPerPixel);
+    if (content.size() >= keyLength) {
         line.hasKey = true;
-        line.key = content.substr(0, static_cast<size_t>(charsPerPixel));
+        line.key = content.substr(0, keyLength);
     }
-    const size_t marker = content.rfind("c ");
-    const size_t valueStart = marker == std::string_view::npos ? 1 : marker + 2;
+    const size_t valueStart = colourValueStart(content, std::min(keyLength, content.size()));
     line.colourText = valueStart < content.size() ? content.substr(valueStart) : std::string_view{};
     const rtl::OString folded = string_helper::normalizeWhitespace(
         rtl::toAsciiLowerCase(
@@ -36,15 +68,16 @@ ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel) {
 }
 
 XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
-                       int32_t charsPerPixel, void* display)
+                       int32_t charsPerPixel, void* display, bool commentOpen)
     : width(width), height(height), plainForm(plainForm), colourCount(colourCount),
       charsPerPixel(charsPerPixel), pixelLineLength(int64_t{charsPerPixel} * width),
-      resolver(display), keys(charsPerPixel), rowsLeft(height),
+      resolver(display), comments(commentOpen), keys(charsPerPixel), rowsLeft(height),
       imageStride(dibStride(DibKind::PixmapImage, width)),
       maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
 bool XpmDecoder::takeLine(std::string_view text) {
-    const std::string_view content = pixmapLineContent(text, plainForm);
+    const std::string_view content =
+        pixmapLineContent(plainForm ? text : comments.strip(text), plainForm);
     if (content.empty())
         return true;
     if (coloursRead < colourCount) {

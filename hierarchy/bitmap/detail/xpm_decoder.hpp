@@ -1,5 +1,6 @@
 // The body of an X pixmap, decoded line by line into a 24-bit image block and a 1-bit
-// mask block. The first `colourCount` non-empty content lines are colour lines; the
+// mask block. In the quoted form a line's content is taken after its C comment text is
+// removed. The first `colourCount` non-empty content lines are colour lines; the
 // later ones are pixel lines, each filling the next row from the top if it holds at
 // least charsPerPixel x width characters (shorter ones are skipped). Rows are written
 // as their lines arrive; the blocks are created when the first row is written (or at
@@ -7,6 +8,7 @@
 #pragma once
 
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
+#include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/bitmap/detail/pixel_key_table.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
@@ -22,18 +24,22 @@ std::string_view pixmapLineContent(std::string_view text, bool plainForm);
 
 // What a colour line defines.
 struct ColourLine {
-    bool hasKey = false;         // false when the line is shorter than the key
-    std::string_view key;        // the first charsPerPixel characters
-    std::string_view colourText; // after the last "c ", or the line less its first character
-    bool transparent = false;    // the value, lower-cased and folded, begins with "none"
+    bool hasKey = false;  // false when the line is shorter than the key
+    std::string_view key; // the first charsPerPixel characters
+    // After the last c key word ("c " right after the key or after a blank or tab);
+    // without one after the g, g4 or m key word, in that order; without any, the line
+    // less its first character.
+    std::string_view colourText;
+    bool transparent = false; // the value, lower-cased and folded, begins with "none"
 };
 ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel);
 
 class XpmDecoder {
 public:
     // width and height positive with blocks that fit, colourCount >= 0, charsPerPixel >= 1.
+    // `commentOpen`: in the quoted form, the header left a comment open.
     XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
-               int32_t charsPerPixel, void* display);
+               int32_t charsPerPixel, void* display, bool commentOpen = false);
 
     // One line's text (without its terminator, up to its first NUL). Returns false once
     // no later line can change the blocks.
@@ -55,6 +61,7 @@ private:
     const int32_t charsPerPixel;
     const int64_t pixelLineLength;
     ColourResolver resolver;
+    CommentTracker comments; // quoted form only; the plain form has no comments
     PixelKeyTable keys;
     int32_t coloursRead = 0;
     int32_t rowsLeft;

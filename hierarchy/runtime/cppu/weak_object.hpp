@@ -30,8 +30,15 @@ public:
     int32_t referenceCount() const noexcept { return m_refCount.load(std::memory_order_relaxed); }
 
 protected:
+    // ABI: derived classes compiled elsewhere place their interface entries after these
+    // fields, so the object starts with the table pointer, the 32-bit count and the
+    // adapter pointer, in this order and nothing else.
     std::atomic<int32_t> m_refCount{0};
     void* m_pWeakConnectionPoint = nullptr;
 };
+// The count is padded to a pointer's alignment, so the three fields take three pointers.
+static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t) &&
+                  sizeof(OWeakObject) == 3 * sizeof(void*),
+              "table pointer, count and adapter pointer are the whole base, fixed by callers");
 
 } // namespace cppu

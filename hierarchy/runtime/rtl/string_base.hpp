@@ -2,6 +2,7 @@
 // string_data.hpp. Copies share the buffer; nothing changes a buffer after creation.
 #pragma once
 
+#include "hierarchy/runtime/allocation_check.hpp"
 #include "hierarchy/runtime/rtl/string_data.hpp"
 
 #include <cstring>
@@ -11,49 +12,42 @@
 namespace rtl {
 namespace detail {
 
+using com::dax::mirl::runtime::requireAllocated;
+
 template <class C> struct StringOps;
 
-template <> struct StringOps<char> {
-    using Data = rtl_String;
-    static void empty(Data** d) { rtl_string_new(d); }
-    static void make(Data** d, const char* s, int32_t n) {
-        rtl_string_newFromStr_WithLength(d, s, n);
-    }
-    static void alloc(Data** d, int32_t n) { rtl_string_new_WithLength(d, n); }
-    static void acquire(Data* d) noexcept { rtl_string_acquire(d); }
-    static void release(Data* d) noexcept { rtl_string_release(d); }
-    static void concat(Data** d, Data* a, Data* b) { rtl_string_newConcat(d, a, b); }
-    static int32_t tokenCount(Data* d, char sep) { return rtl_string_getTokenCount(d, sep); }
-    static void token(Data** o, Data* d, int32_t i, char sep) { rtl_string_getToken(o, d, i, sep); }
-    static int32_t compare(const char* a, int32_t an, const char* b, int32_t bn) {
-        return rtl_str_compare_WithLength(a, an, b, bn);
-    }
-    static int32_t indexOf(const char* s, int32_t n, const char* t, int32_t tn) {
-        return rtl_str_indexOfStr_WithLength(s, n, t, tn);
-    }
-};
+// The value classes' view of the C functions of one width, written once for both:
+// `prefix` and `characters` as in strings.cpp.
+#define RTL_DETAIL_STRING_OPS(C, DataType, prefix, characters)                                     \
+    template <> struct StringOps<C> {                                                              \
+        using Data = DataType;                                                                     \
+        static void empty(Data** d) { prefix##_new(d); }                                           \
+        static void make(Data** d, const C* s, int32_t n) {                                        \
+            requireAllocated(prefix##_newFromStr_WithLength(d, s, n));                             \
+        }                                                                                          \
+        static void alloc(Data** d, int32_t n) {                                                   \
+            requireAllocated(prefix##_new_WithLength(d, n));                                       \
+        }                                                                                          \
+        static void acquire(Data* d) noexcept { prefix##_acquire(d); }                             \
+        static void release(Data* d) noexcept { prefix##_release(d); }                             \
+        static void concat(Data** d, Data* a, Data* b) {                                           \
+            requireAllocated(prefix##_newConcat(d, a, b));                                         \
+        }                                                                                          \
+        static int32_t tokenCount(Data* d, C sep) { return prefix##_getTokenCount(d, sep); }       \
+        static void token(Data** o, Data* d, int32_t i, C sep) {                                   \
+            requireAllocated(prefix##_getToken(o, d, i, sep));                                     \
+        }                                                                                          \
+        static int32_t compare(const C* a, int32_t an, const C* b, int32_t bn) {                   \
+            return characters##_compare_WithLength(a, an, b, bn);                                  \
+        }                                                                                          \
+        static int32_t indexOf(const C* s, int32_t n, const C* t, int32_t tn) {                    \
+            return characters##_indexOfStr_WithLength(s, n, t, tn);                                \
+        }                                                                                          \
+    };
 
-template <> struct StringOps<char16_t> {
-    using Data = rtl_uString;
-    static void empty(Data** d) { rtl_uString_new(d); }
-    static void make(Data** d, const char16_t* s, int32_t n) {
-        rtl_uString_newFromStr_WithLength(d, s, n);
-    }
-    static void alloc(Data** d, int32_t n) { rtl_uString_new_WithLength(d, n); }
-    static void acquire(Data* d) noexcept { rtl_uString_acquire(d); }
-    static void release(Data* d) noexcept { rtl_uString_release(d); }
-    static void concat(Data** d, Data* a, Data* b) { rtl_uString_newConcat(d, a, b); }
-    static int32_t tokenCount(Data* d, char16_t sep) { return rtl_uString_getTokenCount(d, sep); }
-    static void token(Data** o, Data* d, int32_t i, char16_t sep) {
-        rtl_uString_getToken(o, d, i, sep);
-    }
-    static int32_t compare(const char16_t* a, int32_t an, const char16_t* b, int32_t bn) {
-        return rtl_ustr_compare_WithLength(a, an, b, bn);
-    }
-    static int32_t indexOf(const char16_t* s, int32_t n, const char16_t* t, int32_t tn) {
-        return rtl_ustr_indexOfStr_WithLength(s, n, t, tn);
-    }
-};
+RTL_DETAIL_STRING_OPS(char, rtl_String, rtl_string, rtl_str)
+RTL_DETAIL_STRING_OPS(char16_t, rtl_uString, rtl_uString, rtl_ustr)
+#undef RTL_DETAIL_STRING_OPS
 
 } // namespace detail
 

@@ -1,6 +1,8 @@
 // Type references, descriptions and the process-wide registry of descriptions.
 #include "hierarchy/runtime/typelib/type_description.hpp"
 
+#include "hierarchy/runtime/detail/counted_block.hpp"
+
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -8,6 +10,9 @@
 #include <unordered_map>
 
 namespace {
+
+using com::dax::mirl::runtime::detail::addReference;
+using com::dax::mirl::runtime::detail::dropReference;
 
 char* copyName(const char* name) {
     size_t n = name ? std::strlen(name) : 0;
@@ -79,11 +84,11 @@ void typelib_typedescriptionreference_new(typelib_TypeDescriptionReference** out
 }
 
 void typelib_typedescriptionreference_acquire(typelib_TypeDescriptionReference* ref) {
-    __atomic_fetch_add(&ref->refCount, 1, __ATOMIC_RELAXED);
+    addReference(ref->refCount);
 }
 
 void typelib_typedescriptionreference_release(typelib_TypeDescriptionReference* ref) {
-    if (ref && __atomic_sub_fetch(&ref->refCount, 1, __ATOMIC_ACQ_REL) == 0) {
+    if (ref && dropReference(ref->refCount)) {
         delete[] ref->typeName;
         delete ref;
     }
@@ -215,11 +220,11 @@ void typelib_typedescription_register(typelib_TypeDescription** description) {
 }
 
 void typelib_typedescription_acquire(typelib_TypeDescription* d) {
-    __atomic_fetch_add(&d->refCount, 1, __ATOMIC_RELAXED);
+    addReference(d->refCount);
 }
 
 void typelib_typedescription_release(typelib_TypeDescription* d) {
-    if (d == nullptr || __atomic_sub_fetch(&d->refCount, 1, __ATOMIC_ACQ_REL) != 0)
+    if (d == nullptr || !dropReference(d->refCount))
         return;
     switch (d->typeClass) {
     case typelib_TypeClass_STRUCT:

@@ -1,6 +1,8 @@
-// com::dax::mirl::uno::Any: a value with its type; empty when it holds nothing.
+// com::dax::mirl::uno::Any: a value with its type; empty when it holds nothing. Allocation
+// failure raises std::bad_alloc.
 #pragma once
 
+#include "hierarchy/runtime/allocation_check.hpp"
 #include "hierarchy/runtime/runtime_api.hpp"
 #include "hierarchy/runtime/uno/data.hpp"
 #include "hierarchy/runtime/uno/type.hpp"
@@ -15,18 +17,22 @@ public:
     Any() { uno_any_constructByRef(&value, nullptr, nullptr); }
     // An interface value of type `interfaceType`; one reference is taken on `iface`.
     Any(const Type& interfaceType, XInterface* iface) {
-        uno_any_constructByRef(&value, iface ? &iface : nullptr,
-                               iface ? interfaceType.getTypeLibType() : nullptr);
+        requireBuilt(uno_any_constructByRef(&value, iface ? &iface : nullptr,
+                                            iface ? interfaceType.getTypeLibType() : nullptr));
     }
     // A value of a simple type, string, type or byte sequence at `data`.
     Any(const void* data, const Type& type) {
-        uno_any_constructByRef(&value, const_cast<void*>(data), type.getTypeLibType());
+        requireBuilt(
+            uno_any_constructByRef(&value, const_cast<void*>(data), type.getTypeLibType()));
     }
-    Any(const Any& o) { uno_any_copy(&value, &o.value); }
+    Any(const Any& o) { requireBuilt(uno_any_copy(&value, &o.value)); }
     Any& operator=(const Any& o) {
         if (this != &o) {
             uno_Any fresh;
-            uno_any_copy(&fresh, &o.value);
+            const bool copied = uno_any_copy(&fresh, &o.value);
+            if (!copied)
+                uno_any_destruct(&fresh); // the empty any the failed copy left
+            runtime::requireAllocated(copied);
             uno_any_destruct(&value);
             adopt(fresh);
         }
@@ -50,6 +56,12 @@ public:
     const uno_Any& get() const { return value; }
 
 private:
+    // A construction that failed left the empty any, which is given back before the throw.
+    void requireBuilt(bool built) {
+        if (!built)
+            uno_any_destruct(&value);
+        runtime::requireAllocated(built);
+    }
     void adopt(const uno_Any& fresh) {
         value = fresh;
         if (fresh.data == &fresh.reserved)

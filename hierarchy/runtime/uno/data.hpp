@@ -1,5 +1,7 @@
 // C interface of the runtime's values: sequences, any values, and the generic value
-// operations by type description.
+// operations by type description. The functions that allocate report a short memory by
+// their result (false) and never throw; the value classes (sequence.hpp, any.hpp) turn
+// that result into std::bad_alloc.
 #pragma once
 
 #include "hierarchy/runtime/runtime_api.hpp"
@@ -43,18 +45,21 @@ RT_API uno_Sequence* uno_sequence_empty();
 // Generic value operations for the simple types, strings, types, anys, sequences of
 // fixed-size elements and interfaces. `memory` is storage of the type's size.
 RT_API void uno_constructData(void* memory, typelib_TypeDescription* type);
-RT_API void uno_copyData(void* destination, void* source, typelib_TypeDescription* type);
-// Assigns a value of the same type; false (nothing changed) when the types differ.
+// False when memory is short; `destination` then holds the type's default value.
+RT_API bool uno_copyData(void* destination, void* source, typelib_TypeDescription* type);
+// Assigns a value of the same type; false (nothing changed) when the types differ or
+// memory is short.
 RT_API bool uno_assignData(void* destination, typelib_TypeDescription* destinationType,
                            void* source, typelib_TypeDescription* sourceType);
 RT_API void uno_destructData(void* memory, typelib_TypeDescription* type);
 
-// An any holding a copy of *value; null value or type give the empty any.
-RT_API void uno_any_construct(uno_Any* any, void* value, typelib_TypeDescription* type);
+// An any holding a copy of *value; null value or type give the empty any. False when
+// memory is short; *any is then the empty any.
+RT_API bool uno_any_construct(uno_Any* any, void* value, typelib_TypeDescription* type);
 // The same with only a type reference; used for values whose description is not
 // registered (simple types, interface values).
-RT_API void uno_any_constructByRef(uno_Any* any, void* value,
+RT_API bool uno_any_constructByRef(uno_Any* any, void* value,
                                    typelib_TypeDescriptionReference* type);
-RT_API void uno_any_copy(uno_Any* destination, const uno_Any* source);
+RT_API bool uno_any_copy(uno_Any* destination, const uno_Any* source);
 RT_API void uno_any_destruct(uno_Any* any);
 }

@@ -1,9 +1,9 @@
 #include "hierarchy/runtime/uno/sequence.hpp"
 
+#include "hierarchy/runtime/allocation_check.hpp"
 #include "hierarchy/runtime/uno/detail/byte_block.hpp"
 
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace com::dax::mirl::uno {
@@ -24,8 +24,7 @@ typelib_TypeDescription* byteSequenceDescription() {
 uno_Sequence* construct(const int8_t* data, int32_t length) {
     byteSequenceDescription(); // the type is built with the first sequence made
     uno_Sequence* s = detail::newByteBlock(data, length);
-    if (s == nullptr)
-        throw std::bad_alloc();
+    runtime::requireAllocated(s != nullptr);
     return s;
 }
 
@@ -64,8 +63,7 @@ Sequence<int8_t>::~Sequence() {
 }
 
 int8_t* Sequence<int8_t>::getArray() {
-    if (!uno_sequence_reference2One(&seq, byteSequenceDescription()))
-        throw std::bad_alloc();
+    runtime::requireAllocated(uno_sequence_reference2One(&seq, byteSequenceDescription()));
     return reinterpret_cast<int8_t*>(seq->elements);
 }
 

@@ -5,10 +5,15 @@
 #include "hierarchy/runtime/runtime_api.hpp"
 #include "hierarchy/runtime/uno/type.hpp"
 
+#include <type_traits>
+
 namespace com::dax::mirl::uno {
 
 class Any;
 
+// ABI: callers compile against this table. Its first three slots are queryInterface,
+// acquire and release in this order, and the class is one table pointer with no data;
+// neither may change.
 class XInterface {
 public:
     virtual Any queryInterface(const Type& aType) = 0;
@@ -18,6 +23,8 @@ public:
 protected:
     ~XInterface() = default;
 };
+static_assert(std::is_polymorphic_v<XInterface> && sizeof(XInterface) == sizeof(void*),
+              "the root interface is one table pointer, fixed by its callers");
 
 // "com.dax.mirl.uno.XInterface", registered with its three methods on first use.
 template <> struct RT_API TypeGetter<XInterface> { static const Type& get(); };

@@ -1,0 +1,15 @@
+// The runtime's one policy for a short memory: its C functions report it by their result
+// (false or null) and never throw; the C++ value classes pass that result through
+// requireAllocated, which raises std::bad_alloc.
+#pragma once
+
+#include <new>
+
+namespace com::dax::mirl::runtime {
+
+inline void requireAllocated(bool allocated) {
+    if (!allocated)
+        throw std::bad_alloc();
+}
+
+} // namespace com::dax::mirl::runtime

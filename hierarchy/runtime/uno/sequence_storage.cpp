@@ -1,0 +1,89 @@
+// Sequence storage: counted blocks of fixed-size elements.
+#include "hierarchy/runtime/uno/data.hpp"
+
+#include "hierarchy/runtime/detail/counted_block.hpp"
+#include "hierarchy/runtime/uno/detail/byte_block.hpp"
+#include "hierarchy/runtime/uno/detail/type_sizes.hpp"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+using namespace com::dax::mirl::runtime::detail;
+using com::dax::mirl::uno::detail::sequenceElementSize;
+
+uno_Sequence emptySequence = {kStaticCount, 0, {}};
+
+// A sequence block for `count` elements; null when memory is short or the size does not
+// fit. `zeroed`: the elements start as zero bytes; otherwise the caller overwrites every
+// element at once (malloc is the faster path for small blocks).
+uno_Sequence* allocSequence(size_t elemSize, int32_t count, bool zeroed) noexcept {
+    if (count <= 0)
+        return &emptySequence;
+    size_t bytes = 0;
+    if (!blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(count), elemSize, &bytes))
+        return nullptr;
+    uno_Sequence* s = allocateBlock<uno_Sequence>(bytes, zeroed);
+    if (s != nullptr)
+        s->length = count;
+    return s;
+}
+
+} // namespace
+
+namespace com::dax::mirl::uno::detail {
+
+uno_Sequence* newByteBlock(const void* bytes, int32_t count) noexcept {
+    uno_Sequence* s = allocSequence(1, count, bytes == nullptr);
+    if (s != nullptr && bytes != nullptr && count > 0)
+        std::memcpy(s->elements, bytes, static_cast<size_t>(count));
+    return s;
+}
+
+} // namespace com::dax::mirl::uno::detail
+
+extern "C" {
+
+bool uno_sequence_construct(uno_Sequence** out, typelib_TypeDescription* sequenceType,
+                            const void* elements, int32_t count) {
+    size_t size = sequenceElementSize(sequenceType);
+    if (size == 0)
+        return false;
+    uno_Sequence* s = allocSequence(size, count, elements == nullptr);
+    if (s == nullptr)
+        return false;
+    if (elements && count > 0)
+        std::memcpy(s->elements, elements, size * static_cast<size_t>(count));
+    uno_Sequence* old = *out;
+    *out = s;
+    releaseBlock(old);
+    return true;
+}
+
+bool uno_sequence_reference2One(uno_Sequence** sequence, typelib_TypeDescription* sequenceType) {
+    uno_Sequence* s = *sequence;
+    if (s->length == 0 || isExclusive(s))
+        return true;
+    size_t size = sequenceElementSize(sequenceType);
+    if (size == 0)
+        return false;
+    uno_Sequence* copy = allocSequence(size, s->length, false);
+    if (copy == nullptr)
+        return false;
+    std::memcpy(copy->elements, s->elements, size * static_cast<size_t>(s->length));
+    *sequence = copy;
+    releaseBlock(s);
+    return true;
+}
+
+void uno_sequence_acquire(uno_Sequence* s) {
+    acquireBlock(s);
+}
+void uno_sequence_release(uno_Sequence* s) {
+    releaseBlock(s);
+}
+uno_Sequence* uno_sequence_empty() {
+    return &emptySequence;
+}
+}

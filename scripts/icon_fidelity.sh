@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Compares the icon holder with libXpm and libX11 on real icon files, on one X display.
+#
+#   scripts/icon_fidelity.sh [-v] DIR...
+#
+# Each DIR is searched recursively (for instance a package unpacked by
+# scripts/unpack_icon_packages.sh); prints every file that does not come out identical
+# and a summary line per DIR. Runs under its own Xvfb when $DISPLAY is not set.
+# BUILD_DIR names the build tree that holds tests/fidelity/icon_fidelity (default
+# build/plain, the plain build of scripts/test.sh).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+tool=${BUILD_DIR:-$root/build/plain}/tests/fidelity/icon_fidelity
+if [ ! -x "$tool" ]; then
+  echo "icon_fidelity.sh: $tool not built (it needs libXpm)" >&2
+  exit 2
+fi
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$tool" "$@"
+fi
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$tool" "$@"

@@ -1,0 +1,62 @@
+// The descriptor owner: closes what it holds exactly once, hands it on when moved, and
+// reports the error of an explicit close.
+#include "hierarchy/helpers/detail/unique_fd.hpp"
+#include "support/open_descriptors.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <utility>
+
+using helpers_detail::UniqueFd;
+using test_support::openDescriptors;
+
+namespace {
+
+int openNull() {
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+bool isOpen(int fd) {
+    return ::fcntl(fd, F_GETFD) != -1;
+}
+
+} // namespace
+
+TEST(UniqueFd, ClosesOnceThroughEveryPath) {
+    const int before = openDescriptors();
+    int raw = -1;
+    {
+        UniqueFd a(openNull());
+        ASSERT_TRUE(a.valid());
+        raw = a.get();
+        UniqueFd b(std::move(a));
+        EXPECT_FALSE(a.valid());
+        EXPECT_EQ(b.get(), raw);
+        UniqueFd c(openNull());
+        c = std::move(b); // closes what c held, takes b's
+        EXPECT_EQ(c.get(), raw);
+        EXPECT_EQ(openDescriptors(), before + 1);
+    }
+    EXPECT_FALSE(isOpen(raw));
+    EXPECT_EQ(openDescriptors(), before);
+
+    UniqueFd kept(openNull());
+    const int released = kept.release();
+    EXPECT_FALSE(kept.valid());
+    EXPECT_TRUE(isOpen(released)); // no longer owned
+    kept.reset(released);
+    kept.reset();
+    EXPECT_FALSE(isOpen(released));
+}
+
+TEST(UniqueFd, ExplicitCloseReportsItsError) {
+    UniqueFd fd(openNull());
+    EXPECT_EQ(fd.close(), 0);
+    EXPECT_FALSE(fd.valid());
+    EXPECT_EQ(fd.close(), 0); // nothing left to close
+    UniqueFd bad(1 << 20);    // no such descriptor
+    EXPECT_EQ(bad.close(), EBADF);
+}

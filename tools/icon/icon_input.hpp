@@ -1,0 +1,38 @@
+// The file behind one icon name of the command line, checked before the library reads it: a
+// regular file by its name, or standard input ("-") held in an anonymous in-memory file.
+#pragma once
+
+#include <string>
+
+namespace hierarchy_icon {
+
+class IconInput {
+public:
+    // Opens `name` without blocking and decides by the open descriptor: a directory, FIFO,
+    // socket or device is refused without being read. "-" copies standard input into an
+    // anonymous in-memory file.
+    static IconInput open(const std::string& name);
+
+    ~IconInput();
+    IconInput(IconInput&& other) noexcept;
+    IconInput& operator=(IconInput&&) = delete;
+    IconInput(const IconInput&) = delete;
+
+    // Why the input cannot be read as an icon ("not a regular file", "No such file or
+    // directory", ...); empty when it can.
+    const std::string& problem() const { return problem_; }
+    // The path the library is given: the name itself, or the in-memory file's path under
+    // /proc/self/fd (which has no ".pm" suffix, so no mask file is looked for beside it).
+    const std::string& libraryPath() const { return libraryPath_; }
+    long long size() const { return size_; }
+
+private:
+    IconInput() = default;
+
+    int descriptor_ = -1;
+    std::string problem_;
+    std::string libraryPath_;
+    long long size_ = 0;
+};
+
+} // namespace hierarchy_icon
