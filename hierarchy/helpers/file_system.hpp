@@ -4,7 +4,9 @@
 //
 // deletePath and copyPath walk trees through directory descriptors and never follow a
 // symbolic link inside the tree, so a directory swapped for a link while they run cannot
-// make them delete, read or write anything outside the tree they were given.
+// make them delete, read or write anything outside the tree they were given. The depth of
+// a tree is bounded by neither the descriptor limit nor the call stack: at most a few
+// directories are held open, and a walk that finds the tree moved stops with ENOENT.
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
@@ -33,11 +35,16 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 // Copies `source` (not following a link there) to `destination`: directories recursively
 // (merging into an existing directory), regular files by content, links as links;
 // devices, FIFOs and sockets are skipped. Modes and whole-second times of files and
-// directories are copied after their contents. With `createPath`, missing directories of
-// the destination are made first (the last component too only for a directory source).
-// Returns 2 when a file cannot be opened, 20 when something that must be a directory is
-// not one, EINVAL for a directory copied onto itself or into its own subtree, otherwise 0
-// or the error number of the failing call.
+// directories are copied after their contents; a copied file keeps a set-user-ID or
+// set-group-ID bit only when it has the source's owner or group. A file is written into
+// a new owner-only file beside the destination, holes left as holes, and renamed over
+// the destination only when complete: a failed copy leaves an existing destination as
+// it was (where no file can be made in its directory, it is written in place). A device
+// or FIFO at the destination is written in place and never removed. With `createPath`,
+// missing directories of the destination are made first (the last component too only
+// for a directory source). Returns 2 when a file cannot be opened, 20 when something that
+// must be a directory is not one, EINVAL for a directory copied onto itself or into its
+// own subtree, otherwise 0 or the error number of the failing call.
 HIERARCHY_API long copyPath(const rtl::OString& destination, const rtl::OString& source,
                             bool createPath);
 

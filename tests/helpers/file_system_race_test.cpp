@@ -83,8 +83,57 @@ TEST_F(TreeRace, ASubdirectorySwappedForALinkNeverLeadsOutOfTheTree) {
     }
 }
 
+// A deep copy holds only the lowest levels open. When the destination tree is moved
+// while the copy is at its bottom (held there by a FIFO that takes the bytes of the last
+// file only as fast as the test reads them), the way back up no longer leads to the
+// directories the copy came down through: it stops with ENOENT instead of going on
+// elsewhere.
+TEST_F(TreeRace, ATreeMovedDuringTheWalkStopsTheCopyWithEnoent) {
+    constexpr int kDepth = 40;
+    std::string s = path("src"), d = path("dst");
+    makeDir(s);
+    makeDir(d);
+    for (int level = 0; level < kDepth; ++level) {
+        s += "/d";
+        d += "/d";
+        makeDir(s);
+        makeDir(d);
+    }
+    writeFile(s + "/big", std::string(1 << 20, 'b'));
+    writeFile(s + "/later", "after the FIFO");
+    ASSERT_EQ(::mkfifo((d + "/big").c_str(), 0600), 0);
+    makeDir(path("elsewhere"));
+
+    const int reader = ::open((d + "/big").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::atomic<long> status{-1};
+    std::thread copier(
+        [&] { status = file_helper::copyPath(os(path("dst")), os(path("src")), false); });
+    // Once bytes arrive the copy is at the bottom; move the upper part of the tree.
+    pollfd p{reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10000), 1);
+    ASSERT_EQ(std::rename(path("dst/d/d").c_str(), path("elsewhere/d").c_str()), 0);
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(reader, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0)
+            ::poll(&p, 1, 100);
+    }
+    copier.join();
+    ::close(reader);
+    EXPECT_EQ(status.load(), ENOENT);
+    // The copy went on only inside its own directories: nothing was made in the places
+    // the moved tree left or arrived at.
+    EXPECT_FALSE(exists(path("dst/d/d")));
+    EXPECT_FALSE(exists(path("elsewhere/big")));
+    EXPECT_FALSE(exists(path("elsewhere/later")));
+}
+
 // A file or directory being copied is never more open to others than its source while
-// the copy is under way: a watcher looks at each new entry as soon as it appears.
+// the copy is under way: a watcher looks at each new entry as soon as it appears, made
+// or renamed into place.
 TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
     if (test_support::underMemoryChecker())
         GTEST_SKIP() << "the memory checker runs one thread at a time, so the watcher cannot "
@@ -105,7 +154,7 @@ TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
         const std::string target = d + "/" + name;
         int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         EXPECT_GE(watch, 0);
-        EXPECT_GE(::inotify_add_watch(watch, d.c_str(), IN_CREATE), 0);
+        EXPECT_GE(::inotify_add_watch(watch, d.c_str(), IN_CREATE | IN_MOVED_TO), 0);
         std::atomic<bool> done{false};
         std::string seen;
         std::thread watcher([&] {
@@ -124,7 +173,7 @@ TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
                     if (rel == name) {
                         full = target;
                         if (!nestedWatched)
-                            ::inotify_add_watch(watch, full.c_str(), IN_CREATE);
+                            ::inotify_add_watch(watch, full.c_str(), IN_CREATE | IN_MOVED_TO);
                         nestedWatched = true;
                     }
                     struct stat st;

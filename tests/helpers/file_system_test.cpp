@@ -4,18 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bounded_run.hpp"
 #include "support/measurement_conditions.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -327,6 +332,159 @@ TEST_F(CopyPath, MergesIntoAnExistingDirectory) {
     EXPECT_EQ(readFile(path("dst/sub/b")), "b");
 }
 
+// A destination directory its owner may write and search but not read still takes the
+// source's mode and times after the merge.
+TEST_F(CopyPath, MergeIntoAWriteAndSearchOnlyDirectoryTakesTheSourceAttributes) {
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  const std::string s = base + "/src", d = base + "/dst";
+                  ::mkdir(s.c_str(), 0700);
+                  ::close(::open((s + "/f").c_str(), O_WRONLY | O_CREAT, 0644));
+                  ::mkdir(d.c_str(), 0700);
+                  ::chmod(s.c_str(), 0750);
+                  ::chmod(d.c_str(), 0300);
+                  struct timespec t[2] = {{1200000000, 0}, {1300000000, 0}};
+                  ::utimensat(AT_FDCWD, s.c_str(), t, 0);
+                  const long status = file_helper::copyPath(os(d), os(s), false);
+                  struct stat st {};
+                  ::stat(d.c_str(), &st);
+                  std::string problems;
+                  if (status != 0)
+                      problems += "status " + std::to_string(status) + "; ";
+                  if ((st.st_mode & 07777) != 0750)
+                      problems += "mode " + std::to_string(st.st_mode & 07777) + "; ";
+                  if (st.st_atim.tv_sec != 1200000000 || st.st_mtim.tv_sec != 1300000000)
+                      problems += "times not copied; ";
+                  if (!exists(d + "/f"))
+                      problems += "the file was not copied; ";
+                  return problems;
+              }),
+              "");
+}
+
+// Root copying set-id files of other users: a set-id bit stays only where the copy has
+// the source's owner (set-user-ID) or group (set-group-ID). A directory keeps its
+// set-group-ID bit, which there means group inheritance.
+TEST_F(CopyPath, SetIdBitsStayOnlyWithTheSourcesOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to own files as another user";
+    struct Case {
+        uid_t uid;
+        gid_t gid;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {kNobody, kNobody, 0755},
+        {0, kNobody, 04755},
+        {kNobody, 0, 02755},
+        {0, 0, 06755},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string s = path("setid" + std::to_string(k)),
+                          d = path("copy" + std::to_string(k));
+        ++k;
+        writeFile(s, "#!/bin/sh\n");
+        ASSERT_EQ(::chown(s.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(s.c_str(), 06755), 0);
+        EXPECT_EQ(file_helper::copyPath(os(d), os(s), false), 0);
+        EXPECT_EQ(lstatOf(d).st_mode & 07777, c.expected)
+            << "owner " << c.uid << " group " << c.gid;
+        // Onto an existing file the rule is the same.
+        EXPECT_EQ(file_helper::copyPath(os(d), os(s), false), 0);
+        EXPECT_EQ(lstatOf(d).st_mode & 07777, c.expected)
+            << "owner " << c.uid << " group " << c.gid;
+    }
+    makeDir(path("shared"));
+    writeFile(path("shared/f"), "f");
+    ASSERT_EQ(::chown(path("shared").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(path("shared").c_str(), 02775), 0);
+    EXPECT_EQ(file_helper::copyPath(os(path("shared-copy")), os(path("shared")), false), 0);
+    EXPECT_EQ(lstatOf(path("shared-copy")).st_mode & 07777, 02775u);
+}
+
+// The data extents of a file, as (offset, end) pairs found with SEEK_DATA and SEEK_HOLE.
+std::vector<std::pair<off_t, off_t>> dataExtents(const std::string& file) {
+    std::vector<std::pair<off_t, off_t>> extents;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    off_t at = 0;
+    for (off_t data; fd >= 0 && (data = ::lseek(fd, at, SEEK_DATA)) >= 0;) {
+        at = ::lseek(fd, data, SEEK_HOLE);
+        extents.emplace_back(data, at);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return extents;
+}
+
+std::string bytesAt(const std::string& file, off_t offset, size_t length) {
+    std::string out(length, 0);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ssize_t n = fd >= 0 ? ::pread(fd, &out[0], length, offset) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// Sparse files keep their holes, alone and inside a tree: the copy has the same size, the
+// same data at the same places, and no more blocks than the source.
+TEST_F(CopyPath, HolesStayHoles) {
+    constexpr off_t kKiB = 1024, kGiB = kKiB * kKiB * kKiB;
+    struct Case {
+        const char* name;
+        off_t size;
+        std::vector<std::pair<off_t, off_t>> data; // where the data is written
+    };
+    const Case cases[] = {
+        {"4 GiB with 1 MiB of data and a final hole",
+         4 * kGiB,
+         {{0, 256 * kKiB}, {2 * kGiB, 2 * kGiB + 512 * kKiB}, {3 * kGiB, 3 * kGiB + 256 * kKiB}}},
+        {"leading hole, data to the end", 64 * 1024 * kKiB, {{63 * 1024 * kKiB, 64 * 1024 * kKiB}}},
+        {"only a hole", kGiB, {}},
+        {"dense", 300 * kKiB, {{0, 300 * kKiB}}},
+    };
+    makeDir(path("tree"));
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string name = "sparse" + std::to_string(k++);
+        const std::string s = path("tree/" + name);
+        int fd = ::open(s.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        for (const auto& [from, to] : c.data) {
+            std::string bytes(static_cast<size_t>(to - from), 0);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>(1 + (i * 7 + static_cast<size_t>(from) / 4096) % 251);
+            ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), from), ssize_t(bytes.size()));
+        }
+        ASSERT_EQ(::ftruncate(fd, c.size), 0);
+        ::close(fd);
+        const std::string single = path(name + "-copy");
+        ASSERT_EQ(file_helper::copyPath(os(single), os(s), false), 0) << c.name;
+        // Onto an existing, longer file the result is the same.
+        writeFile(path(name + "-over"), std::string(512 * 1024, 'o'));
+        ASSERT_EQ(file_helper::copyPath(os(path(name + "-over")), os(s), false), 0) << c.name;
+        for (const std::string& copy : {single, path(name + "-over")}) {
+            const struct stat source = lstatOf(s), st = lstatOf(copy);
+            EXPECT_EQ(st.st_size, c.size) << c.name;
+            EXPECT_LE(st.st_blocks, source.st_blocks) << c.name;
+            EXPECT_EQ(dataExtents(copy), dataExtents(s)) << c.name;
+            for (const auto& [from, to] : dataExtents(s))
+                EXPECT_EQ(bytesAt(copy, from, static_cast<size_t>(to - from)),
+                          bytesAt(s, from, static_cast<size_t>(to - from)))
+                    << c.name << " at " << from;
+        }
+    }
+    ASSERT_EQ(file_helper::copyPath(os(path("tree-copy")), os(path("tree")), false), 0);
+    for (int i = 0; i < k; ++i) {
+        const std::string name = "/sparse" + std::to_string(i);
+        EXPECT_EQ(lstatOf(path("tree-copy") + name).st_size, lstatOf(path("tree") + name).st_size);
+        EXPECT_LE(lstatOf(path("tree-copy") + name).st_blocks,
+                  lstatOf(path("tree") + name).st_blocks);
+        EXPECT_EQ(dataExtents(path("tree-copy") + name), dataExtents(path("tree") + name));
+    }
+}
+
 TEST_F(CopyPath, CreatesTheMissingPath) {
     writeFile(path("f"), "f");
     makeDir(path("d"));
@@ -405,26 +563,162 @@ TEST_F(CopyPath, ReadOnlyAndUnreadableSourcesAsAnUnprivilegedUser) {
               "");
 }
 
-TEST_F(CopyPath, ShortWriteRemovesTheDestinationAndReportsTheError) {
-    std::string big(1 << 20, 'x');
-    writeFile(path("big"), big);
-    makeDir(path("tree"));
-    writeFile(path("tree/big"), big);
-    const std::string base = root_;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {1 << 16, 1 << 16};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        long single = file_helper::copyPath(os(base + "/copy"), os(base + "/big"), false);
-        long tree = file_helper::copyPath(os(base + "/tree-copy"), os(base + "/tree"), false);
-        bool ok = single == EFBIG && !exists(base + "/copy") && tree == EFBIG &&
-                  !exists(base + "/tree-copy/big") && exists(base + "/tree-copy");
-        ::_exit(ok ? 0 : 1);
+// The names in a directory, sorted.
+std::set<std::string> entriesOf(const std::string& dir) {
+    std::set<std::string> out;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                out.insert(e->d_name);
+        ::closedir(d);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return out;
+}
+
+// A write that fails (the file-size limit) leaves no new file behind and an existing
+// destination with its old content, alone and in a tree, and reports the error.
+TEST_F(CopyPath, FailedWriteLeavesNoFileAndKeepsAnExistingOne) {
+    const std::string base = owned();
+    std::string big(1 << 20, 'x');
+    writeFile(base + "/big", big);
+    makeDir(base + "/tree");
+    writeFile(base + "/tree/big", big);
+    writeFile(base + "/old", "old content", 0640);
+    makeDir(base + "/old-tree");
+    writeFile(base + "/old-tree/big", "old content in a tree", 0640);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + base + "'").c_str()), 0);
+    }
+    EXPECT_EQ(
+        runUnprivileged([&]() -> std::string {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {1 << 16, 1 << 16};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::string problems;
+            const long single = file_helper::copyPath(os(base + "/copy"), os(base + "/big"), false);
+            const long tree =
+                file_helper::copyPath(os(base + "/tree-copy"), os(base + "/tree"), false);
+            const long over = file_helper::copyPath(os(base + "/old"), os(base + "/big"), false);
+            const long overInTree =
+                file_helper::copyPath(os(base + "/old-tree"), os(base + "/tree"), false);
+            if (single != EFBIG || tree != EFBIG || over != EFBIG || overInTree != EFBIG)
+                problems += "statuses " + std::to_string(single) + " " + std::to_string(tree) +
+                            " " + std::to_string(over) + " " + std::to_string(overInTree) + "; ";
+            if (exists(base + "/copy") || exists(base + "/tree-copy/big") ||
+                !exists(base + "/tree-copy"))
+                problems += "a failed new copy was left behind; ";
+            if (readFile(base + "/old") != "old content" ||
+                readFile(base + "/old-tree/big") != "old content in a tree")
+                problems += "an existing destination lost its content; ";
+            if ((lstatOf(base + "/old").st_mode & 07777) != 0640)
+                problems += "an existing destination changed its mode; ";
+            if (entriesOf(base + "/old-tree") != std::set<std::string>{"big"} ||
+                entriesOf(base + "/tree-copy").size() != 0)
+                problems += "temporary files were left behind; ";
+            return problems;
+        }),
+        "");
+}
+
+// A secret copied onto an existing file that everyone may read is never readable by
+// another user while it is written: a reader polls the destination as that user.
+TEST_F(CopyPath, ReplacingAnExistingFileNeverExposesTheNewContent) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to poll as another user";
+    writeFile(path("secret"), std::string(32 << 20, 'S'), 0600);
+    const std::string destination = path("public");
+    writeFile(destination, "public text", 0644);
+    const std::string stop = path("stop");
+    std::string readerReport;
+    std::thread reader([&] {
+        readerReport = runUnprivileged([&]() -> std::string {
+            long opened = 0;
+            while (!exists(stop)) {
+                int fd = ::open(destination.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                ++opened;
+                char buf[4096];
+                ssize_t n = ::read(fd, buf, sizeof buf);
+                ::close(fd);
+                if (n > 0 && std::memchr(buf, 'S', static_cast<size_t>(n)) != nullptr)
+                    return "another user read the secret";
+            }
+            return opened > 0 ? "" : "the reader never opened the destination";
+        });
+    });
+    // Let the reader start before the first copy.
+    ::usleep(50000);
+    for (int round = 0; round < 10; ++round) {
+        writeFile(destination, "public text", 0644);
+        EXPECT_EQ(file_helper::copyPath(os(destination), os(path("secret")), false), 0);
+    }
+    writeFile(stop, "");
+    reader.join();
+    EXPECT_EQ(readerReport, "");
+    EXPECT_EQ(lstatOf(destination).st_mode & 07777, 0600u);
+    EXPECT_EQ(lstatOf(destination).st_size, 32 << 20);
+}
+
+// What may stand at the destination of a file copy: a link named by the caller is
+// followed and the file it names replaced (the link stays); inside a tree a link is
+// never followed. No temporary name is left anywhere.
+TEST_F(CopyPath, ExistingDestinationsOfAFileCopy) {
+    writeFile(path("src"), "new");
+    makeDir(path("elsewhere"));
+    writeFile(path("elsewhere/target"), "old target");
+    makeLink(path("elsewhere/target"), path("to-target"));
+    makeLink("elsewhere/../elsewhere/created", path("dangling"));
+    makeLink("to-target", path("chain"));
+    EXPECT_EQ(file_helper::copyPath(os(path("to-target")), os(path("src")), false), 0);
+    EXPECT_EQ(readFile(path("elsewhere/target")), "new");
+    EXPECT_TRUE(S_ISLNK(lstatOf(path("to-target")).st_mode));
+    writeFile(path("src"), "newer");
+    EXPECT_EQ(file_helper::copyPath(os(path("chain")), os(path("src")), false), 0);
+    EXPECT_EQ(readFile(path("elsewhere/target")), "newer");
+    EXPECT_EQ(file_helper::copyPath(os(path("dangling")), os(path("src")), false), 0);
+    EXPECT_EQ(readFile(path("elsewhere/created")), "newer");
+    EXPECT_EQ(entriesOf(path("elsewhere")), (std::set<std::string>{"created", "target"}));
+
+    makeDir(path("tree"));
+    writeFile(path("tree/f"), "tree file");
+    makeDir(path("into"));
+    makeLink(path("elsewhere/target"), path("into/f"));
+    EXPECT_EQ(file_helper::copyPath(os(path("into")), os(path("tree")), false), 2);
+    EXPECT_EQ(readFile(path("elsewhere/target")), "newer");
+    EXPECT_TRUE(S_ISLNK(lstatOf(path("into/f")).st_mode));
+    EXPECT_EQ(entriesOf(path("into")), std::set<std::string>{"f"});
+}
+
+// Where no file can be made in the destination's directory, an existing file the user
+// may write is copied into in place, and ends with the source's mode.
+TEST_F(CopyPath, ADirectoryClosedToNewFilesIsWrittenInPlace) {
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  const std::string dir = base + "/closed", s = base + "/secret";
+                  ::mkdir(dir.c_str(), 0700);
+                  int fd = ::open((dir + "/f").c_str(), O_WRONLY | O_CREAT, 0644);
+                  (void)!::write(fd, "old and longer", 14);
+                  ::close(fd);
+                  ::chmod(dir.c_str(), 0500);
+                  fd = ::open(s.c_str(), O_WRONLY | O_CREAT, 0600);
+                  (void)!::write(fd, "secret", 6);
+                  ::close(fd);
+                  ::chmod(s.c_str(), 0640);
+                  std::string problems;
+                  const long status = file_helper::copyPath(os(dir + "/f"), os(s), false);
+                  if (status != 0)
+                      problems += "status " + std::to_string(status) + "; ";
+                  if (readFile(dir + "/f") != "secret")
+                      problems += "content " + readFile(dir + "/f") + "; ";
+                  if ((lstatOf(dir + "/f").st_mode & 07777) != 0640)
+                      problems += "mode not the source's; ";
+                  if (file_helper::copyPath(os(dir + "/new"), os(s), false) != 2)
+                      problems += "a file that cannot be made did not give 2; ";
+                  ::chmod(dir.c_str(), 0700);
+                  return problems;
+              }),
+              "");
 }
 
 // ---------------------------------------------------------------- deep trees, descriptors
@@ -497,27 +791,66 @@ TEST_F(DeepTree, FiveThousandLevelsGiveSuccessOrAnErrorNumber) {
     EXPECT_EQ(countOpenDescriptors(), before);
 }
 
-TEST_F(DeepTree, RunningOutOfDescriptorsIsReportedWithoutALeak) {
+// Under a low descriptor limit a tree of any depth is copied and removed in full; with no
+// descriptor left free the failure is reported. Either way no descriptor stays open.
+TEST_F(DeepTree, DepthIsNotBoundedByTheDescriptorLimit) {
     if (test_support::underMemoryChecker())
         GTEST_SKIP() << "the memory checker holds descriptors of its own";
-    makeChain(path("deep"), 40);
-    const std::string base = root_;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        struct rlimit limit = {32, 32};
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-        int before = countOpenDescriptors();
-        long copied = file_helper::copyPath(os(base + "/copy"), os(base + "/deep"), false);
-        int afterCopy = countOpenDescriptors();
-        long deleted = file_helper::deletePath(os(base + "/deep"));
-        int afterDelete = countOpenDescriptors();
-        bool ok = copied == EMFILE && afterCopy == before && deleted == EMFILE &&
-                  afterDelete == before && exists(base + "/deep");
-        ::_exit(ok ? 0 : 1);
+    struct Case {
+        int depth;
+        int limit; // RLIMIT_NOFILE, or the descriptors open plus `free` when 0
+        int free;
+        long expected;
+    };
+    const Case cases[] = {{10000, 64, 0, 0}, {40, 0, 0, EMFILE}, {40, 0, 1, EMFILE}};
+    for (const Case& c : cases) {
+        const std::string source = path("deep"), copy = path("copy");
+        makeChain(source, c.depth);
+        const test_support::Bound bound{60, 256};
+        const test_support::Outcome outcome = test_support::runBounded(
+            [&]() -> std::string {
+                struct rlimit limit {};
+                ::getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = rlim_t(c.limit > 0 ? c.limit : countOpenDescriptors() + 8);
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                    return "setrlimit failed";
+                // Without a fixed limit: every slot taken, then exactly `free` given back.
+                std::vector<int> held;
+                for (int fd; c.limit == 0 && (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+                    held.push_back(fd);
+                for (int k = 0; k < c.free && !held.empty(); ++k) {
+                    ::close(held.back());
+                    held.pop_back();
+                }
+                const int before = countOpenDescriptors();
+                const long copied = file_helper::copyPath(os(copy), os(source), false);
+                const int afterCopy = countOpenDescriptors();
+                bool bottom = false;
+                const bool complete = chainDepth(copy, bottom) == c.depth && bottom;
+                const long deleted = file_helper::deletePath(os(c.expected == 0 ? copy : source));
+                const int afterDelete = countOpenDescriptors();
+                for (int fd : held)
+                    ::close(fd);
+                std::string problems;
+                if (copied != c.expected || deleted != c.expected)
+                    problems += "copy status " + std::to_string(copied) + ", delete status " +
+                                std::to_string(deleted) + "; ";
+                if (afterCopy != before || afterDelete != before)
+                    problems += "descriptors left open; ";
+                if (c.expected == 0 && !complete)
+                    problems += "the copy is incomplete; ";
+                if (c.expected != 0 && chainDepth(source, bottom) != c.depth)
+                    problems += "a failed delete removed levels; ";
+                if (c.expected == 0 && exists(copy))
+                    problems += "the copy was not removed; ";
+                return problems;
+            },
+            bound);
+        EXPECT_TRUE(test_support::withinBound(outcome, bound))
+            << "depth " << c.depth << ": " << test_support::describe(outcome, bound);
+        test_support::removeTree(source);
+        test_support::removeTree(copy);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // ---------------------------------------------------------------- movePath

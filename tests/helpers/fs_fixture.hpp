@@ -1,16 +1,16 @@
-// Real trees in a temporary directory for the file-system tests, a snapshot of a tree
-// for comparing copies and checking that something stayed untouched, and a child
-// process that runs a check as an unprivileged user.
+// Files, links and directories made for the file-system tests, and a snapshot of a tree
+// for comparing copies and checking that something stayed untouched. The temporary tree
+// fixture and the unprivileged child process come from the shared test support.
 #pragma once
 
 #include "hierarchy/runtime/rtl/ostring.hpp"
+#include "support/temp_tree.hpp"
+#include "support/unprivileged_run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -154,62 +153,8 @@ inline std::string describe(const Snapshot& s) {
     return out;
 }
 
-constexpr uid_t kNobody = 65534;
-
-// Runs `check` in a child process, as the unprivileged user when the suite runs as root;
-// `check` returns an empty text on success, else what went wrong.
-inline std::string runUnprivileged(const std::function<std::string()>& check) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "pipe failed";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        std::string message;
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            message = "could not drop privileges";
-        else
-            message = check();
-        (void)!::write(pipeFds[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string message;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
-        message.append(buf, static_cast<size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        message += " (child ended abnormally)";
-    return message;
-}
-
-// A fresh temporary directory, removed with everything in it at the end. `owned()` is a
-// subdirectory that belongs to the unprivileged user, for checks run as that user.
-class TempTree : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hierarchy-fs-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
-        makeDir(owned(), 0755);
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(owned().c_str(), kNobody, kNobody), 0);
-        }
-    }
-    void TearDown() override {
-        std::string command = "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string path(const std::string& rel) const { return root_ + "/" + rel; }
-    std::string owned() const { return root_ + "/owned"; }
-
-    std::string root_;
-};
+using test_support::kNobody;
+using test_support::runUnprivileged;
+using test_support::TempTree;
 
 } // namespace fs_test

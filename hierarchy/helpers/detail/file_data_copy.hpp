@@ -1,6 +1,7 @@
 // Copying the data of one open regular file into another.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -21,10 +22,18 @@ private:
     std::unique_ptr<char[]> data_;
 };
 
-// Copies everything from the current offset of `in` to its end into `out`, in the
-// kernel where it can, else through `buffer`. `sizeHint` is the size seen when the file
-// was examined. Returns 0 at end of file, or the error number of the failing read or
-// write (a short write reports the error of the write that could not go on).
-int copyFileData(int in, int out, off_t sizeHint, TransferBuffer& buffer);
+// Copies every byte from the current offset of `in` to its end into `out`, in order and
+// through `buffer`, as a device or a FIFO needs it. Returns 0 at end of file, or the
+// error number of the failing read or write.
+int copyFileBytes(int in, int out, TransferBuffer& buffer);
+
+// Copies the regular file `in` into the empty regular file `out` by its data extents:
+// each extent goes to the same offset, and the holes between them stay holes, so the
+// copy allocates no more than the source. The size of `out` is set at the end. The copy
+// works by offsets, not by the descriptors' positions. `examined` is what was seen of
+// the file: one that claims no size is read through to its end, and one with as many
+// blocks as its size needs has no holes to look for. Returns 0, or the error number of
+// the failing call.
+int copyFileExtents(int in, int out, const struct stat& examined, TransferBuffer& buffer);
 
 } // namespace helpers_detail

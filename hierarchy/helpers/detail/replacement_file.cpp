@@ -1,0 +1,130 @@
+#include "hierarchy/helpers/detail/replacement_file.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace helpers_detail {
+namespace {
+
+// Tries before giving up on finding a free temporary name.
+constexpr int kNameAttempts = 64;
+
+// A hidden name with 64 random bits, so that names others may have placed are unlikely
+// to be met and cannot be predicted.
+std::string temporaryName() {
+    unsigned long long bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
+        static std::atomic<unsigned long long> counter{0};
+        bits = (static_cast<unsigned long long>(::getpid()) << 32) ^
+               counter.fetch_add(0x9e3779b97f4a7c15ULL, std::memory_order_relaxed);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, ".copy-%016llx", bits);
+    return name;
+}
+
+// Errors of O_TMPFILE that mean only that the file system or kernel does not offer it.
+bool unnamedFilesUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+} // namespace
+
+ReplacementFile::~ReplacementFile() {
+    discard();
+}
+
+int ReplacementFile::create(int dirFd) {
+    discard();
+    dirFd_ = dirFd;
+    fd_.reset(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (fd_)
+        return 0;
+    if (!unnamedFilesUnsupported(errno))
+        return errno;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = temporaryName();
+        fd_.reset(::openat(dirFd, name.c_str(),
+                           O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd_) {
+            temporaryName_ = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+int ReplacementFile::linkAs(const char* name) {
+    // By the descriptor itself where the kernel allows it, else through its entry under
+    // /proc/self/fd.
+    if (::linkat(fd_.get(), "", dirFd_, name, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+        return errno;
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_.get());
+    return ::linkat(AT_FDCWD, self, dirFd_, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int ReplacementFile::linkUnderTemporaryName() {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = temporaryName();
+        int error = linkAs(name.c_str());
+        if (error == 0) {
+            temporaryName_ = std::move(name);
+            return 0;
+        }
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
+}
+
+int ReplacementFile::commit(const char* name, bool replacing) {
+    if (!replacing && temporaryName_.empty()) {
+        int error = linkAs(name);
+        if (error == 0) {
+            // Nothing stood there, so a late write error removes only the new file.
+            error = fd_.close();
+            if (error != 0)
+                ::unlinkat(dirFd_, name, 0);
+            return error;
+        }
+        if (error != EEXIST)
+            discard();
+        return error;
+    }
+    if (temporaryName_.empty()) {
+        if (int error = linkUnderTemporaryName()) {
+            discard();
+            return error;
+        }
+    }
+    if (int error = fd_.close()) {
+        discard();
+        return error;
+    }
+    if (::renameat(dirFd_, temporaryName_.c_str(), dirFd_, name) != 0) {
+        int error = errno;
+        discard();
+        return error;
+    }
+    temporaryName_.clear();
+    return 0;
+}
+
+void ReplacementFile::discard() noexcept {
+    fd_.reset();
+    if (!temporaryName_.empty())
+        ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
+    temporaryName_.clear();
+}
+
+} // namespace helpers_detail
