@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     compare("icon-4096-2cpp-limit", xpmPeer, decoding(huge, 1, limit), decoding(huge, 1, libXpm));
     compare("icon-4096-2cpp-linear", "16 icon-1024-2cpp", decoding(huge, 1, ours),
             decoding(large, 16, ours));
+    // The same growth for the least work: what memory alone adds for a block that no
+    // longer fits in the caches.
+    compare("icon-4096-2cpp-linear-limit", "16 icon-1024-2cpp-limit", decoding(huge, 1, limit),
+            decoding(large, 16, limit));
 
     const std::vector<std::string> small = filesIn(directory + "/small");
     compare("icons-small-display", xpmPeer, decoding(small, 1, ours), decoding(small, 1, libXpm));
