@@ -57,7 +57,7 @@ TEST(References, AssignmentTakesTheNewReferenceBeforeReleasingTheOld) {
     r = r.get(); // would destroy the object if the old reference went first
     EXPECT_EQ(destroyed, 0);
     Reference<XInterface>& same = r;
-    r = same;  // self-assignment through another name
+    r = same; // self-assignment through another name
     EXPECT_EQ(destroyed, 0);
     int other = 0;
     r = new Counted(other);
