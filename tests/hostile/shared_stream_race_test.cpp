@@ -119,7 +119,10 @@ TEST(SharedStreamRace, ReadersSeekersAndACloserSeeOnlyTheFile) {
                 default: {
                     const int64_t position = stream->getPosition();
                     const int64_t length = stream->getLength();
-                    if (position < 0 || position > size + 20)
+                    // A seek may go up to 19 bytes past the end, and forward skips may
+                    // go on from there as far as seeking accepts; garbage such as a
+                    // negative or wrapped position lies far outside that.
+                    if (position < 0 || position > size + 20 + 31 * 100000)
                         report("position " + std::to_string(position));
                     if (length != size && length != 0)
                         report("length " + std::to_string(length));
