@@ -1,9 +1,10 @@
 // Internal parts of the decoder on their own: checked number reading, the local colour
 // forms, and the cut of a colour value before a later key word.
-#include "hierarchy/bitmap/detail/colour_resolver.hpp"
+#include "hierarchy/bitmap/detail/colour_key_cut.hpp"
 #include "hierarchy/bitmap/detail/dib_block.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
+#include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,8 @@ TEST(LocalColours, CutBeforeALaterKeyWord) {
     EXPECT_EQ(cutBeforeColourKey("s bg"), std::nullopt) << "the first word is never cut off";
     EXPECT_EQ(cutBeforeColourKey("red sky"), std::nullopt);
     EXPECT_EQ(cutBeforeColourKey(""), std::nullopt);
-    EXPECT_EQ(ColourResolver(nullptr).resolve("nosuchcolour").red, 0);
-    EXPECT_EQ(ColourResolver(nullptr).resolve("red m black").red, 0xFF);
+    EXPECT_EQ(icon_test::colourOfValue("nosuchcolour").red, 0);
+    EXPECT_EQ(icon_test::colourOfValue("red m black").red, 0xFF);
 }
 
 TEST(DibBlocks, LengthsAndLimits) {

@@ -1,7 +1,6 @@
 // Colour resolution against a real X server: every name of the generated table and a
 // set of "#" and "rgb:" forms give the same colour locally as through XParseColor, and
 // a holder with a display gives the same blocks as one without.
-#include "hierarchy/bitmap/detail/colour_resolver.hpp"
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 #include "icon_test_support.hpp"
 
@@ -25,13 +24,24 @@ constexpr NamedColour tableNames[] = {
 #include "hierarchy/bitmap/detail/colour_name_table.inc"
 };
 
+// XParseColor on the display's default colormap with a cleared colour record, as the
+// library asks it; nothing when it fails.
+std::optional<Rgb16> parseWithServer(void* display, const std::string& text) {
+    auto* x = static_cast<Display*>(display);
+    XColor colour{};
+    colour.flags = DoRed | DoGreen | DoBlue;
+    if (!XParseColor(x, DefaultColormap(x, DefaultScreen(x)), text.c_str(), &colour))
+        return std::nullopt;
+    return Rgb16{colour.red, colour.green, colour.blue};
+}
+
 void* displayOrSkip() {
     return icon_test::testDisplay();
 }
 
 void expectSameAsServer(void* display, const std::string& text) {
     const std::optional<Rgb16> local = parseColourLocally(text);
-    const std::optional<Rgb16> server = ColourResolver::parseWithDisplay(display, text);
+    const std::optional<Rgb16> server = parseWithServer(display, text);
     ASSERT_EQ(local.has_value(), server.has_value()) << "«" << text << "»";
     if (local) {
         EXPECT_TRUE(*local == *server) << "«" << text << "»";
@@ -139,12 +149,11 @@ TEST(ColoursOnAServer, HolderWithADisplayMatchesTheLocalResult) {
         EXPECT_EQ(withDisplay.image, local.image);
         EXPECT_EQ(withDisplay.mask, local.mask);
     }
-    ColourResolver resolver(display);
-    const Bgr8 red = resolver.resolve("red s bg");
+    const icon_test::Colour8 red = icon_test::colourOfValue("red s bg", display);
     EXPECT_EQ(red.red, 0xFF);
-    const Bgr8 unknown = resolver.resolve("nosuchcolour m white");
+    const icon_test::Colour8 unknown = icon_test::colourOfValue("nosuchcolour m white", display);
     EXPECT_EQ(unknown.red + unknown.green + unknown.blue, 0) << "unresolved colours are black";
-    const Bgr8 cie = resolver.resolve("CIEXYZ:0.3/0.3/0.3");
+    const icon_test::Colour8 cie = icon_test::colourOfValue("CIEXYZ:0.3/0.3/0.3", display);
     EXPECT_NE(cie.red, 0) << "forms beyond the local ones go to the server with a display";
 }
 
@@ -159,17 +168,16 @@ TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
     for (int round = 0; round < 3; ++round) {
         Display* display = XOpenDisplay(name);
         ASSERT_NE(display, nullptr);
-        ColourResolver first(display);
-        ColourResolver second(display);
         for (const char* text : {"red", "Steel Blue", "nosuchcolour", "rgb:12/34/56"}) {
             SCOPED_TRACE(text);
-            const Bgr8 a = first.resolve(text);
-            const Bgr8 b = second.resolve(text); // from the remembered answer
-            const std::optional<Rgb16> server = ColourResolver::parseWithDisplay(display, text);
-            const Bgr8 expected = server
-                                      ? Bgr8{uint8_t(server->blue >> 8),
-                                             uint8_t(server->green >> 8), uint8_t(server->red >> 8)}
-                                      : Bgr8{};
+            const icon_test::Colour8 a = icon_test::colourOfValue(text, display);
+            // from the remembered answer
+            const icon_test::Colour8 b = icon_test::colourOfValue(text, display);
+            const std::optional<Rgb16> server = parseWithServer(display, text);
+            const icon_test::Colour8 expected =
+                server ? icon_test::Colour8{uint8_t(server->red >> 8), uint8_t(server->green >> 8),
+                                            uint8_t(server->blue >> 8)}
+                       : icon_test::Colour8{};
             EXPECT_EQ(a.red, expected.red);
             EXPECT_EQ(a.green, expected.green);
             EXPECT_EQ(a.blue, expected.blue);
@@ -187,12 +195,11 @@ TEST(ColoursOnAServer, AMalformedRgbTextNeverTakesAnEarlierColour) {
     void* display = displayOrSkip();
     if (!display)
         GTEST_SKIP() << "no X display";
-    ColourResolver resolver(display);
-    const Bgr8 full = resolver.resolve("rgb:5/6/7");
+    const icon_test::Colour8 full = icon_test::colourOfValue("rgb:5/6/7", display);
     EXPECT_EQ(full.red, 0x55);
     EXPECT_EQ(full.blue, 0x77);
-    const Bgr8 cut = resolver.resolve("rgb:1/2");
+    const icon_test::Colour8 cut = icon_test::colourOfValue("rgb:1/2", display);
     EXPECT_EQ(cut.red + cut.green + cut.blue, 0);
-    const Bgr8 upper = resolver.resolve("RGB:f/f/f");
+    const icon_test::Colour8 upper = icon_test::colourOfValue("RGB:f/f/f", display);
     EXPECT_EQ(upper.red & upper.green & upper.blue, 0xFF);
 }

@@ -51,6 +51,18 @@ Decoded decode(const std::string& path, void* display) {
     return d;
 }
 
+Colour8 colourOfValue(const std::string& value, void* display) {
+    const ScratchDir dir;
+    const std::string path =
+        dir.write("one.xpm", "/* XPM */\nstatic char *one[] = {\n\"1 1 1 1\",\n\"a c " + value +
+                                 "\",\n\"a\"\n};\n");
+    const Decoded decoded = decode(path, display);
+    if (decoded.width != 1 || decoded.image.size() < 63)
+        throw std::runtime_error("the 1 x 1 pixmap for \"" + value + "\" did not decode");
+    // The 24-bit block keeps each pixel as blue, green, red from byte 60 on.
+    return Colour8{decoded.image[62], decoded.image[61], decoded.image[60]};
+}
+
 std::string fixture(const std::string& name) {
     return std::string(TEST_DATA_DIR) + "/icons/" + name;
 }

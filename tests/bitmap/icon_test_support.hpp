@@ -39,6 +39,16 @@ Bytes emptyBitmapBlock(int32_t width, int32_t height); // X bitmap: entry 0 blac
 Bytes emptyMaskBlock(int32_t width, int32_t height);   // pixmap mask: entry 0 white
 Bytes emptyImageBlock(int32_t width, int32_t height);  // 24-bit pixmap image
 
+// The colour that the holder gives a pixmap colour line "a c VALUE": the one pixel of a
+// 1 x 1 pixmap, as 8-bit red, green and blue. The decoding runs through the library, so
+// the display's colour cache is the library's own.
+struct Colour8 {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+};
+Colour8 colourOfValue(const std::string& value, void* display = nullptr);
+
 // The test display from $DISPLAY (opened once), or null when none can be opened.
 void* testDisplay();
 

@@ -1,41 +1,12 @@
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
 
 #include "hierarchy/bitmap/detail/display_colour_cache.hpp"
-#include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/runtime/osl/mutex.hpp"
 #include "hierarchy/process/x11_mutex.hpp"
 
 #include <X11/Xlib.h>
 
 namespace com::dax::mirl::hierarchy::detail {
-
-namespace {
-
-bool isColourKeyWord(std::string_view word) {
-    return word == "m" || word == "s" || word == "g4" || word == "g" || word == "c";
-}
-
-} // namespace
-
-std::optional<std::string_view> cutBeforeColourKey(std::string_view text) {
-    size_t pos = 0;
-    size_t endOfPreviousWord = 0;
-    bool firstWord = true;
-    while (pos < text.size()) {
-        while (pos < text.size() && isAsciiSpace(text[pos]))
-            ++pos;
-        if (pos >= text.size())
-            break;
-        const size_t begin = pos;
-        while (pos < text.size() && !isAsciiSpace(text[pos]))
-            ++pos;
-        if (!firstWord && isColourKeyWord(text.substr(begin, pos - begin)))
-            return text.substr(0, endOfPreviousWord);
-        firstWord = false;
-        endOfPreviousWord = pos;
-    }
-    return std::nullopt;
-}
 
 std::optional<Rgb16> ColourResolver::parseWithDisplay(void* display, const std::string& text) {
     auto* x = static_cast<Display*>(display);

@@ -12,6 +12,7 @@
 // resolves as «red». If that fails too, the colour is black.
 #pragma once
 
+#include "hierarchy/bitmap/detail/colour_key_cut.hpp"
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 
 #include <cstdint>
@@ -26,10 +27,6 @@ struct Bgr8 {
     uint8_t green = 0;
     uint8_t red = 0;
 };
-
-// The text before the first word after the first one that is a colour key, with the
-// whitespace in front of that word removed; nothing when no such word follows.
-std::optional<std::string_view> cutBeforeColourKey(std::string_view text);
 
 class ColourResolver {
 public:
