@@ -1,5 +1,8 @@
 #include "hierarchy/runtime/uno/interface_registration.hpp"
 
+#include "hierarchy/runtime/allocation_check.hpp"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,14 @@ std::string memberName(const char* iface, const char* method) {
     return std::string(iface) + "::" + method;
 }
 
+// Enters a newly made description into the registry and drops the maker's reference to
+// it, also when the registry has no room for it (then std::bad_alloc follows).
+void registerMade(typelib_TypeDescription* description) {
+    const bool registered = typelib_typedescription_register(&description);
+    typelib_typedescription_release(description);
+    runtime::requireAllocated(registered);
+}
+
 } // namespace
 
 const Type* registerInterface(const InterfaceSpec& layout) {
@@ -19,32 +30,22 @@ const Type* registerInterface(const InterfaceSpec& layout) {
 
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(layout.methodCount));
-    std::vector<typelib_TypeDescriptionReference*> refs(static_cast<size_t>(layout.methodCount),
-                                                        nullptr);
-    auto releaseRefs = [&] {
-        for (auto* r : refs)
-            typelib_typedescriptionreference_release(r);
-    };
-    try {
-        for (int32_t i = 0; i < layout.methodCount; ++i) {
-            names.push_back(memberName(layout.name, layout.methods[i].name));
-            typelib_typedescriptionreference_new(
-                &refs[size_t(i)], typelib_TypeClass_INTERFACE_METHOD, names.back().c_str());
-        }
-        typelib_InterfaceTypeDescription* iface = nullptr;
-        typelib_typedescription_newInterface(
-            &iface, layout.name, layout.key1, layout.key2, layout.key3, layout.key4, layout.key5,
-            base ? base->getTypeLibType() : nullptr, layout.methodCount, refs.data());
-        auto* head = &iface->base;
-        typelib_typedescription_register(&head);
-        typelib_typedescription_release(head);
-    } catch (...) {
-        releaseRefs();
-        throw;
+    std::vector<Type> methodTypes; // hold the method references until the interface has its own
+    methodTypes.reserve(static_cast<size_t>(layout.methodCount));
+    std::vector<typelib_TypeDescriptionReference*> refs;
+    refs.reserve(static_cast<size_t>(layout.methodCount));
+    for (int32_t i = 0; i < layout.methodCount; ++i) {
+        names.push_back(memberName(layout.name, layout.methods[i].name));
+        methodTypes.emplace_back(typelib_TypeClass_INTERFACE_METHOD, names.back().c_str());
+        refs.push_back(methodTypes.back().getTypeLibType());
     }
-    releaseRefs();
+    typelib_InterfaceTypeDescription* iface = nullptr;
+    runtime::requireAllocated(typelib_typedescription_newInterface(
+        &iface, layout.name, layout.key1, layout.key2, layout.key3, layout.key4, layout.key5,
+        base ? base->getTypeLibType() : nullptr, layout.methodCount, refs.data()));
+    registerMade(&iface->base);
 
-    const Type* kept = new Type(typelib_TypeClass_INTERFACE, layout.name);
+    auto kept = std::make_unique<const Type>(typelib_TypeClass_INTERFACE, layout.name);
     if (layout.buildUsedTypes)
         layout.buildUsedTypes();
 
@@ -55,23 +56,20 @@ const Type* registerInterface(const InterfaceSpec& layout) {
             params[size_t(p)] = {m.params[p].typeClass, m.params[p].typeName, m.params[p].name,
                                  m.params[p].in, m.params[p].out};
         typelib_InterfaceMethodTypeDescription* method = nullptr;
-        typelib_typedescription_newInterfaceMethod(
+        runtime::requireAllocated(typelib_typedescription_newInterfaceMethod(
             &method, firstPosition + i, m.oneWay, names[size_t(i)].c_str(), m.returnClass,
-            m.returnType, m.paramCount, params.data(), m.exceptionCount, m.exceptions);
-        auto* head = &method->base;
-        typelib_typedescription_register(&head);
-        typelib_typedescription_release(head);
+            m.returnType, m.paramCount, params.data(), m.exceptionCount, m.exceptions));
+        registerMade(&method->base);
     }
-    return kept;
+    return kept.release();
 }
 
 const Type* registerCompound(TypeClass typeClass, const char* name, const Type* base,
                              int32_t memberCount, const typelib_CompoundMember_Init* members) {
     typelib_TypeDescription* d = nullptr;
-    typelib_typedescription_new(&d, typeClass, name, base ? base->getTypeLibType() : nullptr,
-                                memberCount, members);
-    typelib_typedescription_register(&d);
-    typelib_typedescription_release(d);
+    runtime::requireAllocated(typelib_typedescription_new(
+        &d, typeClass, name, base ? base->getTypeLibType() : nullptr, memberCount, members));
+    registerMade(d);
     return new Type(typeClass, name);
 }
 

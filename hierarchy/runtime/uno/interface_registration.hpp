@@ -43,11 +43,14 @@ struct InterfaceSpec {
 };
 
 // Registers the interface and its methods and returns the type to keep for the life of
-// the process. Call it with the global mutex held (buildOnce does).
+// the process. Call it with the global mutex held (buildOnce does). Throws
+// std::bad_alloc when memory is short; a later call registers again.
 RT_API const Type* registerInterface(const InterfaceSpec& layout);
 
-// Registers a struct or exception description (one typelib_typedescription_new and one
-// registration) and returns the type to keep.
+// Registers a struct, exception or sequence description (one typelib_typedescription_new
+// and one registration) and returns the type to keep. `base` is the base type of a struct
+// or exception (or null), and the element type of a sequence. Throws std::bad_alloc when
+// memory is short.
 RT_API const Type* registerCompound(TypeClass typeClass, const char* name, const Type* base,
                                     int32_t memberCount,
                                     const typelib_CompoundMember_Init* members);

@@ -66,12 +66,7 @@ const Type& TypeGetter<Sequence<int8_t>>::get() {
     return buildOnce(slot, [] {
         const Type& element = typeOf<int8_t>();
         std::string name = std::string("[]") + element.getTypeName();
-        typelib_TypeDescription* d = nullptr;
-        typelib_typedescription_new(&d, typelib_TypeClass_SEQUENCE, name.c_str(),
-                                    element.getTypeLibType(), 0, nullptr);
-        typelib_typedescription_register(&d);
-        typelib_typedescription_release(d);
-        return new Type(typelib_TypeClass_SEQUENCE, name.c_str());
+        return registerCompound(typelib_TypeClass_SEQUENCE, name.c_str(), &element, 0, nullptr);
     });
 }
 

@@ -1,6 +1,7 @@
 // com::dax::mirl::uno::Type: a type by class and name, and the typeOf<T>() getter.
 #pragma once
 
+#include "hierarchy/runtime/allocation_check.hpp"
 #include "hierarchy/runtime/runtime_api.hpp"
 #include "hierarchy/runtime/typelib/type_description.hpp"
 
@@ -13,9 +14,10 @@ using TypeClass = typelib_TypeClass;
 
 class Type {
 public:
-    Type() { typelib_typedescriptionreference_new(&ref, typelib_TypeClass_VOID, "void"); }
+    // Both throw std::bad_alloc when memory is short.
+    Type() : Type(typelib_TypeClass_VOID, "void") {}
     Type(TypeClass typeClass, const char* name) {
-        typelib_typedescriptionreference_new(&ref, typeClass, name);
+        runtime::requireAllocated(typelib_typedescriptionreference_new(&ref, typeClass, name));
     }
     // Shares `r` (one reference taken).
     explicit Type(typelib_TypeDescriptionReference* r) : ref(r) {

@@ -11,12 +11,11 @@
 namespace com::dax::mirl::uno::detail {
 
 typelib_TypeDescriptionReference* voidTypeReference() {
-    static typelib_TypeDescriptionReference* v = [] {
-        typelib_TypeDescriptionReference* r = nullptr;
-        typelib_typedescriptionreference_new(&r, typelib_TypeClass_VOID, "void");
-        return r;
-    }();
-    return v;
+    // Made without allocating, so that an empty value can always be made. Its own count
+    // of 1 is never dropped, so no release frees it.
+    static char name[] = "void";
+    static typelib_TypeDescriptionReference v = {1, typelib_TypeClass_VOID, name};
+    return &v;
 }
 
 void constructByClass(void* m, typelib_TypeClass c) {

@@ -7,8 +7,8 @@
 
 namespace com::dax::mirl::uno::detail {
 
-// The shared reference to "void", made on first use and kept for the life of the
-// process; callers take their own reference on it.
+// The shared reference to "void", a static object that lives as long as the process
+// and is never freed; callers take their own reference on it.
 typelib_TypeDescriptionReference* voidTypeReference();
 
 // The default value: zero, the empty string or sequence, the type "void", the empty any,
