@@ -5,6 +5,7 @@
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "hierarchy/runtime/rtl/ostring.hpp"
 #include "hierarchy/runtime/rtl/oustring.hpp"
+#include "hierarchy/runtime/uno/interface_registration.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 #include "support/bounded_run.hpp"
 #include "support/open_descriptors.hpp"
@@ -15,6 +16,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <new>
 #include <string>
@@ -34,12 +36,12 @@ long addressSpaceBytes() {
 
 using test_support::openDescriptors;
 
-// Limits the address space to what the process uses now plus 256 MB; false when the
-// limit cannot be set.
-bool limitAddressSpace() {
+// Limits the address space to what the process uses now plus `headroom` bytes; false
+// when the limit cannot be set.
+bool limitAddressSpace(long headroom) {
     struct rlimit limit {};
     ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + (256L << 20));
+    limit.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + headroom);
     return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
@@ -49,7 +51,7 @@ std::string decodeUnderLimit(const std::string& path, int times) {
     // One decode that succeeds first, so that lazily made process-wide state (types, the
     // X11 mutex, stdio buffers) does not count as a leak.
     { uno::Reference<awt::XBitmap> warm(new hierarchy::VOVArurevIdorav(nullptr, "/nonexistent")); }
-    if (!limitAddressSpace())
+    if (!limitAddressSpace(256L << 20))
         return "setrlimit failed";
     const int descriptors = openDescriptors();
     const size_t inUse = mallinfo2().uordblks;
@@ -107,15 +109,72 @@ INSTANTIATE_TEST_SUITE_P(Blocks, AllocationFailure, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+// Runs `attempt` (true when it held) repeatedly; each must hold, and after the first
+// (which may make lasting state, such as a registry entry) the memory in use must not
+// grow, so that a failure keeps nothing of what it had begun.
+template <class Attempt>
+void expectFailsCleanly(const char* what, Attempt attempt, std::string& problems) {
+    constexpr int kTimes = 25;
+    size_t inUse = 0;
+    for (int k = 0; k <= kTimes; ++k) {
+        if (k == 1)
+            inUse = mallinfo2().uordblks;
+        if (!attempt()) {
+            problems += std::string(what) + ": reported as made or out value changed; ";
+            return;
+        }
+    }
+    const size_t growth = mallinfo2().uordblks - inUse;
+    if (growth > 512)
+        problems += std::string(what) + ": " + std::to_string(growth) +
+                    " bytes still allocated after " + std::to_string(kTimes) + " failures; ";
+}
+
+// True when `make` throws std::bad_alloc.
+template <class Make> bool throwsBadAlloc(Make make) {
+    try {
+        make();
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    return false;
+}
+
 // The runtime's C functions report a block that cannot be allocated by their result and
-// leave their out value as it was; the value classes raise std::bad_alloc.
+// leave their out value as it was; the value classes raise std::bad_alloc. The type
+// library's blocks are small, so its functions are given a name longer than the
+// headroom left under the limit.
 std::string runtimeBlocksUnderLimit() {
     uno::Sequence<int8_t> warm(1); // registers "[]byte" before the limit
     typelib_TypeDescription* bytes = nullptr;
     typelib_typedescription_getByName(&bytes, "[]byte");
     if (bytes == nullptr)
         return "no []byte description";
-    if (!limitAddressSpace())
+
+    const long headroom = 4L << 20;
+    const std::string longName(size_t(2 * headroom), 'n');
+    const char* const huge = longName.c_str();
+    // Out values, bases and members made before the limit.
+    const uno::Type kept(typelib_TypeClass_STRUCT, "t.Kept");
+    const uno::Type method(typelib_TypeClass_INTERFACE_METHOD, "t.XKept::go");
+    typelib_TypeDescription* keptDescription = nullptr;
+    typelib_typedescription_new(&keptDescription, typelib_TypeClass_STRUCT, "t.Kept", nullptr, 0,
+                                nullptr);
+    // A description whose name the registry cannot copy for its entry. It is kept to the
+    // end: freeing its names would give their space back to the headroom.
+    typelib_TypeDescription* longNamed = nullptr;
+    typelib_typedescription_new(&longNamed, typelib_TypeClass_STRUCT, huge, nullptr, 0, nullptr);
+    typelib_InterfaceTypeDescription* keptInterface = nullptr;
+    typelib_typedescription_newInterface(&keptInterface, "t.XKept", 1, 2, 3, 4, 5, nullptr, 0,
+                                         nullptr);
+    typelib_InterfaceMethodTypeDescription* keptMethod = nullptr;
+    typelib_typedescription_newInterfaceMethod(&keptMethod, 3, false, "t.XKept::go",
+                                               typelib_TypeClass_VOID, "void", 0, nullptr, 0,
+                                               nullptr);
+    if (keptDescription == nullptr || longNamed == nullptr || keptInterface == nullptr ||
+        keptMethod == nullptr)
+        return "descriptions not made before the limit";
+    if (!limitAddressSpace(headroom))
         return "setrlimit failed";
     std::string problems;
     auto expect = [&](bool held, const char* what) {
@@ -143,16 +202,138 @@ std::string runtimeBlocksUnderLimit() {
     expect(sequence == uno_sequence_empty(), "sequence out value changed");
     typelib_typedescription_release(bytes);
 
+    typelib_TypeDescriptionReference* const keptRef = kept.getTypeLibType();
+    typelib_TypeDescriptionReference* methodRef = method.getTypeLibType();
+    const int32_t keptCount = keptRef->refCount;
+    const int32_t methodCount = methodRef->refCount;
+    expectFailsCleanly(
+        "reference",
+        [&] {
+            typelib_TypeDescriptionReference* ref = keptRef;
+            return !typelib_typedescriptionreference_new(&ref, typelib_TypeClass_STRUCT, huge) &&
+                   ref == keptRef;
+        },
+        problems);
+    // Each description below fails at its last allocation, after the others were made.
+    const typelib_CompoundMember_Init longMemberName[] = {{typelib_TypeClass_LONG, "long", "First"},
+                                                          {typelib_TypeClass_LONG, "long", huge}};
+    const typelib_CompoundMember_Init longMemberType[] = {
+        {typelib_TypeClass_LONG, "long", "First"}, {typelib_TypeClass_STRUCT, huge, "Second"}};
+    struct DescriptionCase {
+        const char* what;
+        typelib_TypeClass typeClass;
+        const char* name;
+        int32_t memberCount;
+        const typelib_CompoundMember_Init* members;
+    };
+    const DescriptionCase descriptionCases[] = {
+        {"struct with a long member name", typelib_TypeClass_STRUCT, "t.S", 2, longMemberName},
+        {"exception with a long member type", typelib_TypeClass_EXCEPTION, "t.E", 2,
+         longMemberType},
+        {"long-named sequence", typelib_TypeClass_SEQUENCE, huge, 0, nullptr},
+        {"long-named simple type", typelib_TypeClass_LONG, huge, 0, nullptr},
+    };
+    for (const DescriptionCase& c : descriptionCases)
+        expectFailsCleanly(
+            c.what,
+            [&] {
+                typelib_TypeDescription* d = keptDescription;
+                return !typelib_typedescription_new(&d, c.typeClass, c.name, keptRef, c.memberCount,
+                                                    c.members) &&
+                       d == keptDescription;
+            },
+            problems);
+    expectFailsCleanly(
+        "long-named interface",
+        [&] {
+            typelib_InterfaceTypeDescription* d = keptInterface;
+            return !typelib_typedescription_newInterface(&d, huge, 1, 2, 3, 4, 5, keptRef, 1,
+                                                         &methodRef) &&
+                   d == keptInterface;
+        },
+        problems);
+    const typelib_Parameter_Init longParameterType[] = {
+        {typelib_TypeClass_LONG, "long", "nFirst", true, false},
+        {typelib_TypeClass_STRUCT, huge, "aSecond", true, false}};
+    const typelib_Parameter_Init oneParameter[] = {
+        {typelib_TypeClass_LONG, "long", "nFirst", true, false}};
+    const char* const longException[] = {"t.Failure", huge};
+    struct MethodCase {
+        const char* what;
+        const char* returnType;
+        int32_t paramCount;
+        const typelib_Parameter_Init* params;
+        int32_t exceptionCount;
+    };
+    const MethodCase methodCases[] = {
+        {"method with a long return type", huge, 0, nullptr, 0},
+        {"method with a long parameter type", "void", 2, longParameterType, 1},
+        {"method with a long exception name", "void", 1, oneParameter, 2},
+    };
+    for (const MethodCase& c : methodCases)
+        expectFailsCleanly(
+            c.what,
+            [&] {
+                typelib_InterfaceMethodTypeDescription* d = keptMethod;
+                return !typelib_typedescription_newInterfaceMethod(
+                           &d, 3, false, "t.XKept::go", typelib_TypeClass_STRUCT, c.returnType,
+                           c.paramCount, c.params, c.exceptionCount, longException) &&
+                       d == keptMethod;
+            },
+            problems);
+    expect(keptRef->refCount == keptCount, "base reference count changed");
+    expect(methodRef->refCount == methodCount, "member reference count changed");
+
+    typelib_TypeDescription* const longBefore = longNamed;
+    expect(!typelib_typedescription_register(&longNamed), "registration reported as made");
+    expect(longNamed == longBefore && longNamed->refCount == 1, "unregistered description changed");
+    expect(typelib_typedescription_registrationCount(huge) == 0, "failed registration counted");
+    typelib_TypeDescription* found = nullptr;
+    typelib_typedescription_getByName(&found, huge);
+    expect(found == nullptr, "failed registration found");
+    typelib_typedescription_release(keptDescription);
+    typelib_typedescription_release(&keptInterface->base);
+    typelib_typedescription_release(&keptMethod->base);
+
     auto throws = [&](auto&& make, const char* what) {
-        try {
-            make();
+        if (!throwsBadAlloc(make))
             problems += std::string(what) + " did not throw; ";
-        } catch (const std::bad_alloc&) {
-        }
     };
     throws([] { rtl::OString::withLength(INT32_MAX); }, "OString::withLength");
     throws([] { rtl::OUString::withLength(INT32_MAX); }, "OUString::withLength");
     throws([] { uno::Sequence<int8_t> s(INT32_MAX); }, "Sequence(length)");
+
+    throws([&] { uno::Type t(typelib_TypeClass_STRUCT, huge); }, "Type(class, name)");
+    const uno::MethodSpec longMethod[] = {
+        {"go", false, typelib_TypeClass_VOID, "void", nullptr, 0, longException, 2}};
+    const uno::InterfaceSpec longNamedInterface = {huge, 1,       2,       3, 4,
+                                                   5,    nullptr, nullptr, 0, nullptr};
+    const uno::InterfaceSpec longMethodInterface = {"t.XHalf", 1,       2,          3, 4,
+                                                    5,         nullptr, longMethod, 1, nullptr};
+    struct RegistrationCase {
+        const char* what;
+        std::function<void()> make;
+    };
+    const RegistrationCase registrationCases[] = {
+        {"registerCompound of a struct",
+         [&] {
+             delete uno::registerCompound(typelib_TypeClass_STRUCT, huge, nullptr, 0, nullptr);
+         }},
+        {"registerCompound of a sequence",
+         [&] {
+             delete uno::registerCompound(typelib_TypeClass_SEQUENCE, huge, &kept, 0, nullptr);
+         }},
+        {"registerInterface of a long-named interface",
+         [&] { delete uno::registerInterface(longNamedInterface); }},
+        {"registerInterface with a long-named exception",
+         [&] { delete uno::registerInterface(longMethodInterface); }},
+    };
+    for (const RegistrationCase& c : registrationCases)
+        expectFailsCleanly(
+            c.what, [&] { return throwsBadAlloc(c.make); }, problems);
+    expect(typelib_typedescription_registrationCount(huge) == 0, "long name registered");
+    expect(keptRef->refCount == keptCount, "element reference count changed");
+    typelib_typedescription_release(longNamed);
     return problems;
 }
 

@@ -90,6 +90,29 @@ TEST(TypeLibrary, CompoundDescriptionsKeepBaseAndMembers) {
     typelib_typedescription_release(d);
 }
 
+// The general constructor given an interface or method class makes an empty description
+// of the full size, which its release (reading the class's own fields) can free.
+TEST(TypeLibrary, GeneralConstructorMakesCompleteEmptyInterfacesAndMethods) {
+    for (typelib_TypeClass typeClass :
+         {typelib_TypeClass_INTERFACE, typelib_TypeClass_INTERFACE_METHOD}) {
+        typelib_TypeDescription* d = nullptr;
+        ASSERT_TRUE(typelib_typedescription_new(&d, typeClass, "t.XEmpty", nullptr, 0, nullptr));
+        EXPECT_EQ(d->typeClass, typeClass);
+        EXPECT_STREQ(d->weakRef->typeName, "t.XEmpty");
+        if (typeClass == typelib_TypeClass_INTERFACE) {
+            auto* i = reinterpret_cast<typelib_InterfaceTypeDescription*>(d);
+            EXPECT_EQ(i->baseType, nullptr);
+            EXPECT_EQ(i->memberCount, 0);
+        } else {
+            auto* m = reinterpret_cast<typelib_InterfaceMethodTypeDescription*>(d);
+            EXPECT_EQ(m->returnType, nullptr);
+            EXPECT_EQ(m->paramCount, 0);
+            EXPECT_EQ(m->exceptionCount, 0);
+        }
+        typelib_typedescription_release(d);
+    }
+}
+
 TEST(TypeLibrary, RacingFirstUsesRegisterTheRootInterfaceOnce) {
     std::vector<std::thread> threads;
     std::vector<const Type*> seen(16);
