@@ -18,8 +18,8 @@ build=${BUILD_ROOT:-$root/build}
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
 packages=(cmake make g++ clang clang-format pkg-config python3
-          libgtest-dev libgmock-dev libbenchmark-dev
-          libx11-dev x11-common libxpm-dev libpng-dev libgdk-pixbuf-2.0-dev
+          libgtest-dev libgmock-dev
+          libx11-dev x11-common libxpm-dev libgdk-pixbuf-2.0-dev
           libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core
           xvfb xauth valgrind)
 
