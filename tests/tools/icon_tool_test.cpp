@@ -15,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -330,11 +328,8 @@ TEST(IconTool, NeverReadsWhatIsNotARegularFile) {
     const std::string fifo = dir.pathOf("fifo.xpm");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string socketPath = dir.pathOf("socket.xpm");
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A socket node in the file system, as a bound local socket leaves one.
+    ASSERT_EQ(mknod(socketPath.c_str(), S_IFSOCK | 0600, 0), 0);
     const struct {
         const char* what;
         std::string path;
@@ -361,7 +356,6 @@ TEST(IconTool, NeverReadsWhatIsNotARegularFile) {
                 << c.what << " " << mode << ": " << run.err;
         }
     }
-    close(listener);
 }
 
 // A pixmap of 40 bytes whose header claims 1 x 400 000 000 pixels.
