@@ -81,6 +81,23 @@ bool take(oslMutexImpl* m, bool wait) noexcept {
     return true;
 }
 
+// Takes `m` for the calling thread, once more when it holds it already; waits for it
+// to be free when `wait`, and otherwise gives false when another thread holds it.
+bool acquire(oslMutexImpl* m, bool wait) noexcept {
+    if (m == nullptr)
+        return false;
+    const void* const self = thisThread();
+    if (m->owner.load(std::memory_order_relaxed) == self) {
+        ++m->depth;
+        return true;
+    }
+    if (!take(m, wait))
+        return false;
+    m->owner.store(self, std::memory_order_relaxed);
+    m->depth = 1;
+    return true;
+}
+
 } // namespace
 
 static_assert(std::atomic<int>::is_always_lock_free, "the futex word is a plain int");
@@ -96,32 +113,11 @@ void osl_destroyMutex(oslMutex m) {
 }
 
 bool osl_acquireMutex(oslMutex m) {
-    if (m == nullptr)
-        return false;
-    const void* const self = thisThread();
-    if (m->owner.load(std::memory_order_relaxed) == self) {
-        ++m->depth;
-        return true;
-    }
-    take(m, true);
-    m->owner.store(self, std::memory_order_relaxed);
-    m->depth = 1;
-    return true;
+    return acquire(m, true);
 }
 
 bool osl_tryToAcquireMutex(oslMutex m) {
-    if (m == nullptr)
-        return false;
-    const void* const self = thisThread();
-    if (m->owner.load(std::memory_order_relaxed) == self) {
-        ++m->depth;
-        return true;
-    }
-    if (!take(m, false))
-        return false;
-    m->owner.store(self, std::memory_order_relaxed);
-    m->depth = 1;
-    return true;
+    return acquire(m, false);
 }
 
 bool osl_releaseMutex(oslMutex m) {
