@@ -8,6 +8,7 @@
 #include "hierarchy/helpers/detail/directory_stream.hpp"
 #include "hierarchy/helpers/detail/file_data_copy.hpp"
 #include "hierarchy/helpers/detail/replacement_file.hpp"
+#include "hierarchy/helpers/detail/same_file.hpp"
 #include "hierarchy/helpers/detail/subtree_check.hpp"
 #include "hierarchy/helpers/detail/unique_fd.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
@@ -27,6 +28,7 @@ namespace {
 
 using helpers_detail::DirectoryEntry;
 using helpers_detail::DirectoryStream;
+using helpers_detail::sameFile;
 using helpers_detail::TransferBuffer;
 using helpers_detail::UniqueFd;
 
@@ -42,10 +44,6 @@ constexpr size_t kLinkTargetRoom = 4096;
 
 // Links followed for a destination path before it counts as a cycle, as in the system.
 constexpr int kLinkSteps = 40;
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // The whole-second access and modification times of `source`.
 struct Times {

@@ -5,6 +5,7 @@
 
 #include "hierarchy/helpers/detail/descriptor_budget.hpp"
 #include "hierarchy/helpers/detail/directory_stream.hpp"
+#include "hierarchy/helpers/detail/same_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,7 +135,7 @@ private:
         struct stat st;
         if (::fstat(parent.dir.fd(), &st) != 0)
             return errno;
-        if (st.st_dev != parent.id.st_dev || st.st_ino != parent.id.st_ino)
+        if (!helpers_detail::sameFile(st, parent.id))
             return ENOENT; // the tree was moved during the walk
         --firstOpen_;
         return 0;

@@ -1,5 +1,6 @@
 #include "hierarchy/helpers/detail/subtree_check.hpp"
 
+#include "hierarchy/helpers/detail/same_file.hpp"
 #include "hierarchy/helpers/detail/unique_fd.hpp"
 
 #include <fcntl.h>
@@ -9,10 +10,6 @@
 
 namespace helpers_detail {
 namespace {
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Replaces `path` by its directory part; false when there is none left to try.
 bool toParent(std::string& path) {
