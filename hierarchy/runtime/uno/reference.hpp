@@ -27,9 +27,12 @@ public:
         if (source)
             ptr = extract(source->queryInterface(typeOf<T>()));
     }
-    template <class U>
-    Reference(const Reference<U>& source, UnoReference_Query)
-        : Reference(static_cast<XInterface*>(source.get()), UNO_QUERY) {}
+    // The object itself is asked, so that `source` may also name a class with several
+    // XInterface bases.
+    template <class U> Reference(const Reference<U>& source, UnoReference_Query) {
+        if (source.get())
+            ptr = extract(source->queryInterface(typeOf<T>()));
+    }
     // Takes T from an any that holds T; empty otherwise.
     explicit Reference(const Any& any) : ptr(extract(any)) {}
     ~Reference() {

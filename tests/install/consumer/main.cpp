@@ -161,8 +161,11 @@ void useInputStream(const std::string& path) {
     uno::Reference<io::XSeekable> queriedSeekable(in, uno::UNO_QUERY);
     uno::Reference<io::XConnectable> queriedLink(object, uno::UNO_QUERY);
     uno::Reference<io::XOutputStream> notOffered(object, uno::UNO_QUERY);
+    uno::Reference<io::XSeekable> fromClass(stream, uno::UNO_QUERY);
     check(queriedLines.is() && queriedIn.is() && queriedSeekable.is() && queriedLink.is(),
           "FileInStream gives each of its interfaces on query");
+    check(fromClass.is() && fromClass->getLength() == 14,
+          "a class reference is asked for an interface");
     check(!notOffered.is(), "FileInStream is no output stream");
 
     // Chaining: each stream holds a counted reference to its neighbour.
