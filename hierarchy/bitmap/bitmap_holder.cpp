@@ -21,36 +21,73 @@ std::string_view lineText(const uno::Sequence<int8_t>& line) {
 const rtl::OString pixmapSuffix(".pm");
 const rtl::OString maskSuffix("_m.bm");
 
+// The next line of an icon file; a line source that fails to read ends the file there,
+// so that decoding never raises.
+uno::Sequence<int8_t> nextLine(const uno::Reference<XLineInputStream>& lineSource) {
+    try {
+        return lineSource->readLine();
+    } catch (const uno::Exception&) {
+        return uno::Sequence<int8_t>();
+    }
+}
+
 } // namespace
 
-VOVArurevIdorav::VOVArurevIdorav(void* display, const rtl::OString& fileName) : display(display) {
-    readIcon(fileName);
+struct VOVArurevIdorav::State {
+    explicit State(void* display) : display(display) {}
+
+    void readIcon(const rtl::OString& fileName);
+    void readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask);
+    // `commentOpen`: the quoted form's header left a comment open.
+    void readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
+                     int32_t colourCount, int32_t charsPerPixel, bool commentOpen);
+
+    void* display;
+    int32_t width = 0;
+    int32_t height = 0;
+    uno::Sequence<int8_t> image;
+    uno::Sequence<int8_t> maskBlock;
+    IconForm form = IconForm::NotRecognised;
+    MaskOrigin maskOrigin = MaskOrigin::None;
+};
+
+VOVArurevIdorav::VOVArurevIdorav(void* display, const rtl::OString& fileName)
+    : m_state(new State(display)) {
+    m_state->readIcon(fileName);
 }
 
 VOVArurevIdorav::~VOVArurevIdorav() = default;
 
 awt::Size VOVArurevIdorav::getSize() {
     awt::Size size;
-    size.Width = width;
-    size.Height = height;
+    size.Width = m_state->width;
+    size.Height = m_state->height;
     return size;
 }
 
 uno::Sequence<int8_t> VOVArurevIdorav::getDIB() {
-    return image;
+    return m_state->image;
 }
 
 uno::Sequence<int8_t> VOVArurevIdorav::getMaskDIB() {
-    return maskBlock;
+    return m_state->maskBlock;
 }
 
-void VOVArurevIdorav::readIcon(const rtl::OString& fileName) {
+IconForm VOVArurevIdorav::getForm() const {
+    return m_state->form;
+}
+
+MaskOrigin VOVArurevIdorav::getMaskOrigin() const {
+    return m_state->maskOrigin;
+}
+
+void VOVArurevIdorav::State::readIcon(const rtl::OString& fileName) {
     uno::Reference<XLineInputStream> lineSource = detail::openRegularFileLines(fileName);
     if (!lineSource)
         return;
     detail::IconHeaderScanner scanner;
     for (;;) {
-        const uno::Sequence<int8_t> line = lineSource->readLine();
+        const uno::Sequence<int8_t> line = nextLine(lineSource);
         if (!line.hasElements() || scanner.takeLine(lineText(line)))
             break;
     }
@@ -76,10 +113,11 @@ void VOVArurevIdorav::readIcon(const rtl::OString& fileName) {
         readXBMFile(lineSource, true);
 }
 
-void VOVArurevIdorav::readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask) {
+void VOVArurevIdorav::State::readXBMFile(const uno::Reference<XLineInputStream>& lineSource,
+                                         bool mask) {
     detail::XbmDecoder decoder(width, height);
     for (;;) {
-        const uno::Sequence<int8_t> line = lineSource->readLine();
+        const uno::Sequence<int8_t> line = nextLine(lineSource);
         if (!line.hasElements())
             break;
         const std::string_view text = lineText(line);
@@ -96,12 +134,13 @@ void VOVArurevIdorav::readXBMFile(const uno::Reference<XLineInputStream>& lineSo
     }
 }
 
-void VOVArurevIdorav::readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
-                                  int32_t colourCount, int32_t charsPerPixel, bool commentOpen) {
+void VOVArurevIdorav::State::readXPMFile(const uno::Reference<XLineInputStream>& lineSource,
+                                         bool xpm2, int32_t colourCount, int32_t charsPerPixel,
+                                         bool commentOpen) {
     detail::XpmDecoder decoder(width, height, xpm2, colourCount, charsPerPixel, display,
                                commentOpen);
     for (;;) {
-        const uno::Sequence<int8_t> line = lineSource->readLine();
+        const uno::Sequence<int8_t> line = nextLine(lineSource);
         if (!line.hasElements() || !decoder.takeLine(lineText(line)))
             break;
     }

@@ -8,12 +8,11 @@
 #include "hierarchy/frame/component.hpp"
 #include "hierarchy/frame/hierarchy_api.hpp"
 #include "hierarchy/frame/xbitmap.hpp"
-#include "hierarchy/frame/xline_input_stream.hpp"
 #include "hierarchy/runtime/rtl/ostring.hpp"
-#include "hierarchy/runtime/uno/reference.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstdint>
+#include <memory>
 
 namespace com::dax::mirl::hierarchy {
 
@@ -29,23 +28,13 @@ public:
     ~VOVArurevIdorav() override;
 
     // Diagnostics for tools: the form found and the origin of the mask block.
-    IconForm getForm() const { return form; }
-    MaskOrigin getMaskOrigin() const { return maskOrigin; }
+    IconForm getForm() const;
+    MaskOrigin getMaskOrigin() const;
 
 private:
-    void readIcon(const rtl::OString& fileName);
-    void readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask);
-    // `commentOpen`: the quoted form's header left a comment open.
-    void readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
-                     int32_t colourCount, int32_t charsPerPixel, bool commentOpen = false);
-
-    void* display;
-    int32_t width = 0;
-    int32_t height = 0;
-    uno::Sequence<int8_t> image;
-    uno::Sequence<int8_t> maskBlock;
-    IconForm form = IconForm::NotRecognised;
-    MaskOrigin maskOrigin = MaskOrigin::None;
+    // The decoded size, blocks and diagnostics; its layout is not part of the class's.
+    struct State;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace com::dax::mirl::hierarchy

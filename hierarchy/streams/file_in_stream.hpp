@@ -10,23 +10,28 @@
 #include "hierarchy/frame/xline_input_stream.hpp"
 #include "hierarchy/frame/xseekable.hpp"
 #include "hierarchy/runtime/rtl/ostring.hpp"
-#include "hierarchy/streams/detail/file_stream_state.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
 #include <memory>
 
 namespace com::dax::mirl::hierarchy {
 
 namespace detail {
-uno::Reference<XLineInputStream> openRegularFileLines(const rtl::OString& path);
+class OpenedDescriptor;
 } // namespace detail
 
-// Positions are signed 32-bit byte offsets; files of 2 GiB and more are not supported.
-// A file that cannot be opened gives a closed stream: reads return nothing and
-// measurements return 0. Every operation holds the stream's mutex for its whole run.
+// Positions are signed 32-bit byte offsets, from 0 to 2^31 - 1; the stream never passes
+// the largest one. A file that cannot be opened (a name holding a NUL byte included)
+// gives a closed stream: reads return nothing and measurements return 0. Every operation
+// holds the stream's mutex for its whole run; one stream may be used from several
+// threads, each call then one step.
+//
+// Failures are told: a read that the system refuses raises io::IOException with the
+// system's message (readLine, which declares nothing else, uno::RuntimeException), and
+// the end of the file is told only by a short count or an empty line. A signal never
+// fails or shortens an operation.
 class HIERARCHY_API FileInStream
     : public Component<io::XInputStream, io::XSeekable, io::XConnectable, XLineInputStream> {
 public:
@@ -37,25 +42,33 @@ public:
 
     explicit FileInStream(const rtl::OString& path);
 
-    // Reads up to nBytesToRead bytes; aData becomes exactly the bytes read. A closed
-    // stream returns 0 and leaves aData as it was; a count of 0 or less returns 0 with
-    // an empty aData.
+    // Reads up to nBytesToRead bytes; aData becomes exactly the bytes read, fewer only at
+    // the end of the file. A closed stream returns 0 and leaves aData as it was; a count
+    // of 0 or less returns 0 with an empty aData. When a read fails, io::IOException is
+    // raised and aData holds the bytes read before the failure, which the position
+    // counts; a count that would pass the largest position reads up to it and raises.
     int32_t readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) override;
     int32_t readSomeBytes(uno::Sequence<int8_t>& aData, int32_t nMaxBytesToRead) override;
-    // Moves by nBytesToSkip (negative moves back); a move before the beginning is
-    // refused.
+    // Moves by nBytesToSkip (negative moves back). A move before the beginning or past
+    // the largest position raises io::IOException and leaves the position where it was.
     void skipBytes(int32_t nBytesToSkip) override;
+    // The bytes from the position to the end of the file (0 past the end, at most
+    // 2^31 - 1); for a pipe or FIFO, which cannot be measured, the bytes already read
+    // ahead.
     int32_t available() override;
     void closeInput() override;
     // The next line's bytes (zero bytes included) followed by one 0 byte; an empty
     // sequence at the end of the file and on a closed stream. A line ends at LF, CR or
-    // CR LF; LF CR ends two lines. A line longer than the largest sequence comes back in
-    // pieces.
+    // CR LF; LF CR ends two lines. A read that fails raises uno::RuntimeException with the
+    // system's message, and the position goes back to the line's beginning (a pipe,
+    // which cannot go back, loses the part of the line it gave).
     uno::Sequence<int8_t> readLine() override;
-    // Goes to the low 32 bits of `location`, taken as a signed offset from the
-    // beginning; a negative offset is refused.
+    // Goes to `location` from the beginning; a location that is not a position (negative
+    // or past 2^31 - 1) raises lang::IllegalArgumentException, a file that cannot be
+    // positioned (a pipe) io::IOException, and the position stays.
     void seek(int64_t location) override;
     int64_t getPosition() override;
+    // The file's length; 0 for a pipe or FIFO, which cannot be measured.
     int64_t getLength() override;
     void setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) override;
     uno::Reference<io::XConnectable> getPredecessor() override;
@@ -65,52 +78,13 @@ public:
     ~FileInStream() override;
 
 private:
-    // The icon reader's line source reads a file it opened and checked itself.
-    friend uno::Reference<XLineInputStream> detail::openRegularFileLines(const rtl::OString& path);
-    // Reads a file just opened for reading, at its beginning; the stream owns it from
-    // now on and closes it. A null handle gives a closed stream.
-    explicit FileInStream(std::FILE* openedFile);
+    friend class detail::OpenedDescriptor;
+    // Reads a descriptor that another part of the library opened and checked.
+    explicit FileInStream(detail::OpenedDescriptor& descriptor);
 
-    size_t bufferedBytes() const noexcept { return m_readEnd - m_readBegin; }
-    // Refills the empty read-ahead buffer from the file; the count of bytes it holds.
-    size_t fillReadAhead();
-    // Forgets the read-ahead bytes; the caller repositions the file.
-    void discardReadAhead() noexcept;
-    // Hands `count` buffered bytes over to the caller: they count as read.
-    void consumeReadAhead(size_t count) noexcept;
-    // Index of the first CR or LF at or after the read mark, or the buffer's end.
-    size_t findLineEnd() noexcept;
-    // Goes to `offset` from the file's beginning; the position is taken from the
-    // descriptor's offset afterwards (a refused move leaves it where it was).
-    void moveTo(int64_t offset) noexcept;
-    // The file's length as a 32-bit value; the descriptor's offset stays where it was.
-    int32_t measureLength() noexcept;
-    // readLine's path for a line that ends inside the buffer, at `lineEnd`.
-    uno::Sequence<int8_t> takeBufferedLine(size_t lineEnd);
-    // readLine's path for a line that does not end inside the buffer.
-    uno::Sequence<int8_t> readLineAcrossRefills();
-    // After a line ended by CR: consumes the LF that makes it CR LF, if one follows.
-    void skipLineFeedAfterCarriageReturn();
-
-    // Mutex, file handle, current position, successor, predecessor.
-    detail::FileStreamState m_state;
-    // The open file's descriptor, which every read and move uses; -1 when closed.
-    int m_fd = -1;
-    // Read-ahead buffer: the bytes from m_readBegin to m_readEnd have been read from the
-    // file but not yet delivered, so the file's offset is the position plus their count.
-    std::unique_ptr<char[]> m_readAhead;
-    size_t m_readBegin = 0;
-    size_t m_readEnd = 0;
-    // Where the next LF and CR of the buffer are (the buffer's end when there is none);
-    // an entry before the read mark is out of date. Each byte is searched at most once
-    // per terminator, so lines of lone CRs cost no more than LF lines.
-    size_t m_nextLf = 0;
-    size_t m_nextCr = 0;
-    bool m_scanStale = true;
-    // The end-of-file state: set when a read that the caller asked for came back short
-    // (a readBytes short of its count, a readLine that found nothing more), never by the
-    // stream's own read-ahead; cleared by every move and by each delivered line.
-    bool m_endSeen = false;
+    // Mutex, file, read state and links; its layout is not part of the class's.
+    struct State;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace com::dax::mirl::hierarchy

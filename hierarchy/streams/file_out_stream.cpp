@@ -1,88 +1,105 @@
 #include "hierarchy/streams/file_out_stream.hpp"
 
 #include "hierarchy/frame/io_exceptions.hpp"
-#include "hierarchy/streams/detail/system_error_text.hpp"
+#include "hierarchy/runtime/osl/mutex.hpp"
+#include "hierarchy/streams/detail/stream_errors.hpp"
+#include "hierarchy/streams/detail/stream_file.hpp"
+#include "hierarchy/streams/detail/stream_links.hpp"
+#include "hierarchy/streams/detail/stream_position.hpp"
+#include "hierarchy/streams/detail/write_side.hpp"
 
-#include <cerrno>
+#include <fcntl.h>
 
 namespace com::dax::mirl::hierarchy {
 
-FileOutStream::FileOutStream(const rtl::OString& path) : m_state(path, "wb") {}
+// Destroyed from the last member up: the file is closed first, then the links are
+// released, then the mutex goes.
+struct FileOutStream::State {
+    osl::Mutex mutex;
+    detail::StreamLinks links;
+    detail::WriteSide write;
+    detail::StreamFile file;
+
+    ~State() { (void)write.close(file); }
+};
+
+FileOutStream::FileOutStream(const rtl::OString& path) : m_state(new State) {
+    // A file that cannot be created is not reported: the stream is closed.
+    (void)m_state->file.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY);
+}
 
 FileOutStream::~FileOutStream() = default;
 
-void FileOutStream::raiseIOException(int errorNumber) {
-    throw io::IOException(detail::systemErrorText(errorNumber),
-                          uno::Reference<uno::XInterface>(static_cast<io::XOutputStream*>(this)));
-}
-
 void FileOutStream::writeBytes(const uno::Sequence<int8_t>& aData) {
-    osl::MutexGuard guard(m_state.mutex());
-    FILE* file = m_state.file();
-    if (!file)
+    osl::MutexGuard guard(m_state->mutex);
+    if (!m_state->file.isOpen())
         throw io::NotConnectedException(rtl::OUString(), uno::Reference<uno::XInterface>());
-    const size_t length = static_cast<size_t>(aData.getLength());
-    errno = 0;
-    const size_t written = std::fwrite(aData.getConstArray(), 1, length, file);
-    const int error = errno;
-    m_state.advance(written);
-    if (written < length)
-        raiseIOException(error);
+    if (const int error = m_state->write.write(m_state->file,
+                                               reinterpret_cast<const char*>(aData.getConstArray()),
+                                               static_cast<size_t>(aData.getLength())))
+        detail::raiseIOException(error, static_cast<io::XOutputStream*>(this));
 }
 
 void FileOutStream::flush() {
-    osl::MutexGuard guard(m_state.mutex());
-    FILE* file = m_state.file();
-    if (file && std::fflush(file) != 0)
-        raiseIOException(errno);
+    osl::MutexGuard guard(m_state->mutex);
+    if (!m_state->file.isOpen())
+        return;
+    if (const int error = m_state->write.flush(m_state->file))
+        detail::raiseIOException(error, static_cast<io::XOutputStream*>(this));
 }
 
 void FileOutStream::closeOutput() {
-    osl::MutexGuard guard(m_state.mutex());
-    if (m_state.file() && m_state.close() != 0)
-        raiseIOException(errno);
+    osl::MutexGuard guard(m_state->mutex);
+    if (!m_state->file.isOpen())
+        return;
+    if (const int error = m_state->write.close(m_state->file))
+        detail::raiseIOException(error, static_cast<io::XOutputStream*>(this));
 }
 
 void FileOutStream::seek(int64_t location) {
-    osl::MutexGuard guard(m_state.mutex());
-    if (!m_state.file())
+    osl::MutexGuard guard(m_state->mutex);
+    if (!m_state->file.isOpen())
         return;
-    const int32_t offset =
-        static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(location)));
-    if (offset >= 0)
-        m_state.moveTo(offset);
+    if (!detail::isPosition(location))
+        detail::raiseIllegalArgument("the location is not a position of the stream", 0,
+                                     static_cast<io::XSeekable*>(this));
+    if (const int error = m_state->write.moveTo(m_state->file, location))
+        detail::raiseIOException(error, static_cast<io::XSeekable*>(this));
 }
 
 int64_t FileOutStream::getPosition() {
-    osl::MutexGuard guard(m_state.mutex());
-    return m_state.position();
+    osl::MutexGuard guard(m_state->mutex);
+    return m_state->write.position();
 }
 
 int64_t FileOutStream::getLength() {
-    osl::MutexGuard guard(m_state.mutex());
-    if (!m_state.file())
+    osl::MutexGuard guard(m_state->mutex);
+    if (!m_state->file.isOpen())
         return 0;
-    return m_state.measureLength(m_state.position());
+    int64_t length = 0;
+    if (const int error = m_state->write.length(m_state->file, length))
+        detail::raiseIOException(error, static_cast<io::XSeekable*>(this));
+    return length < 0 ? 0 : length;
 }
 
 void FileOutStream::setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) {
-    osl::MutexGuard guard(m_state.mutex());
-    m_state.setPredecessor(aPredecessor);
+    osl::MutexGuard guard(m_state->mutex);
+    m_state->links.predecessor = aPredecessor;
 }
 
 uno::Reference<io::XConnectable> FileOutStream::getPredecessor() {
-    osl::MutexGuard guard(m_state.mutex());
-    return m_state.getPredecessor();
+    osl::MutexGuard guard(m_state->mutex);
+    return m_state->links.predecessor;
 }
 
 void FileOutStream::setSuccessor(const uno::Reference<io::XConnectable>& aSuccessor) {
-    osl::MutexGuard guard(m_state.mutex());
-    m_state.setSuccessor(aSuccessor);
+    osl::MutexGuard guard(m_state->mutex);
+    m_state->links.successor = aSuccessor;
 }
 
 uno::Reference<io::XConnectable> FileOutStream::getSuccessor() {
-    osl::MutexGuard guard(m_state.mutex());
-    return m_state.getSuccessor();
+    osl::MutexGuard guard(m_state->mutex);
+    return m_state->links.successor;
 }
 
 } // namespace com::dax::mirl::hierarchy

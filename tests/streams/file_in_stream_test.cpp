@@ -1,5 +1,6 @@
 // FileInStream as a byte stream: reading, positioning with 32-bit offsets, measuring,
 // the closed and never-opened states, and reads far larger than the file.
+#include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "support/file_bytes.hpp"
 #include "support/scratch_dir.hpp"
@@ -17,6 +18,8 @@
 namespace {
 
 using com::dax::mirl::hierarchy::FileInStream;
+using com::dax::mirl::io::IOException;
+using com::dax::mirl::lang::IllegalArgumentException;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
 using test_support::ostr;
@@ -143,31 +146,38 @@ TEST_F(FileInStreamTest, LargestCountAllocatesOnlyWhatTheFileHolds) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(FileInStreamTest, SeekTakesTheLow32BitsAsASignedOffset) {
+TEST_F(FileInStreamTest, SeekGoesToPositionsAndRefusesWhatIsNone) {
     struct Case {
         int64_t location;
         int64_t position; // after seeking from position 3
+        bool refused;     // lang::IllegalArgumentException, the position stays
     };
     const Case cases[] = {
-        {5, 5},
-        {0, 0},
-        {10, 10},                  // the end
-        {12, 12},                  // past the end, as the file system allows
-        {0x100000005LL, 5},        // high bits are dropped
-        {-0x100000000LL + 7, 7},   // so are these
-        {-1, 3},                   // negative offsets are refused
-        {0x80000000LL, 3},         // low 32 bits negative
-        {0x7FFFFFFF00000002LL, 2}, //
-        {INT64_MIN, 0},            // low 32 bits are 0
+        {5, 5, false},
+        {0, 0, false},
+        {10, 10, false},                   // the end
+        {12, 12, false},                   // past the end, as the file system allows
+        {0x7FFFFFFFLL, 0x7FFFFFFF, false}, // the largest position
+        {0x80000000LL, 3, true},           // one past it
+        {0x100000005LL, 3, true},          // no wrapping to 5
+        {-1, 3, true},
+        {INT64_MIN, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
         Reference<FileInStream> stream = open("0123456789");
         stream->skipBytes(3);
-        stream->seek(c.location);
+        bool refused = false;
+        try {
+            stream->seek(c.location);
+        } catch (const IllegalArgumentException& e) {
+            refused = true;
+            EXPECT_EQ(e.ArgumentPosition, 0);
+        }
+        EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(stream->getPosition(), c.position);
         EXPECT_EQ(stream->getLength(), 10);
-        EXPECT_EQ(stream->available(), 10 - c.position);
+        EXPECT_EQ(stream->available(), c.position < 10 ? 10 - c.position : 0);
         Sequence<int8_t> data;
         const std::string rest =
             c.position < 10 ? std::string("0123456789").substr(c.position) : "";
@@ -182,7 +192,7 @@ TEST_F(FileInStreamTest, SkipMovesBothWaysAndRefusesTheBeginning) {
     stream->readBytes(data, 4);
     stream->skipBytes(-2);
     EXPECT_EQ(stream->getPosition(), 2);
-    stream->skipBytes(-3);
+    EXPECT_THROW(stream->skipBytes(-3), IOException);
     EXPECT_EQ(stream->getPosition(), 2);
     stream->skipBytes(5);
     EXPECT_EQ(stream->getPosition(), 7);

@@ -21,6 +21,7 @@ namespace {
 using com::dax::mirl::hierarchy::FileOutStream;
 using com::dax::mirl::io::IOException;
 using com::dax::mirl::io::NotConnectedException;
+using com::dax::mirl::lang::IllegalArgumentException;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
 using test_support::ostr;
@@ -77,9 +78,11 @@ TEST_F(FileOutStreamTest, WritesPositionsAndOverwrites) {
     EXPECT_EQ(stream->getPosition(), 2);
     EXPECT_EQ(stream->getLength(), 3);
     EXPECT_EQ(stream->getPosition(), 2);
-    stream->seek(0x100000000LL + 3);
+    EXPECT_THROW(stream->seek(0x100000000LL + 3), IllegalArgumentException);
+    EXPECT_EQ(stream->getPosition(), 2);
+    stream->seek(3);
     stream->writeBytes(sequenceOf(std::string("d\0e", 3)));
-    stream->seek(-1);
+    EXPECT_THROW(stream->seek(-1), IllegalArgumentException);
     EXPECT_EQ(stream->getPosition(), 6);
     stream->flush();
     EXPECT_EQ(test_support::readFile(path), std::string("aXcd\0e", 6));
@@ -124,22 +127,41 @@ TEST_F(FileOutStreamTest, FailedWritesRaiseIOException) {
         std::function<void(FileOutStream&)> failingStep;
         int64_t expectedPosition;
     };
-    const std::string big(20000, 'b');
-    const std::string small(3000, 's'); // fits the stdio buffer, so fwrite takes it all
+    // Whatever the step, the position afterwards is what the file holds: 1000 bytes.
+    const std::string big(100000, 'b'); // larger than the stream's buffer: written at once
+    const std::string small(3000, 's'); // waits in the stream's buffer
     const Case cases[] = {
         {"short write", [&](FileOutStream& s) { s.writeBytes(sequenceOf(big)); }, 1000},
+        {"buffered, then a write that does not fit",
+         [&](FileOutStream& s) {
+             s.writeBytes(sequenceOf(small));
+             s.writeBytes(sequenceOf(big));
+         },
+         1000},
         {"flush",
          [&](FileOutStream& s) {
              s.writeBytes(sequenceOf(small));
              s.flush();
          },
-         3000},
+         1000},
+        {"seek",
+         [&](FileOutStream& s) {
+             s.writeBytes(sequenceOf(small));
+             s.seek(0);
+         },
+         1000},
+        {"length",
+         [&](FileOutStream& s) {
+             s.writeBytes(sequenceOf(small));
+             s.getLength();
+         },
+         1000},
         {"close",
          [&](FileOutStream& s) {
              s.writeBytes(sequenceOf(small));
              s.closeOutput();
          },
-         3000},
+         1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

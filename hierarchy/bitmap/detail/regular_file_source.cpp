@@ -1,46 +1,50 @@
 #include "hierarchy/bitmap/detail/regular_file_source.hpp"
 
-#include "hierarchy/helpers/detail/unique_fd.hpp"
-#include "hierarchy/streams/file_in_stream.hpp"
+#include "hierarchy/streams/detail/opened_descriptor.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
 
-using Descriptor = helpers_detail::UniqueFd;
-
 bool isRegularFile(const struct stat& status) {
     return S_ISREG(status.st_mode);
+}
+
+// Opens `name` for reading, repeated when a signal interrupts the open.
+int openForReading(const char* name) {
+    for (;;) {
+        const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+    }
 }
 
 } // namespace
 
 uno::Reference<XLineInputStream> openRegularFileLines(const rtl::OString& path) {
+    // A name holding a NUL byte names no file.
+    if (std::memchr(path.getStr(), '\0', static_cast<size_t>(path.getLength())) != nullptr)
+        return {};
     struct stat status {};
     if (::stat(path.getStr(), &status) != 0 || !isRegularFile(status))
         return {};
     // Non-blocking, so that a FIFO put in the file's place after the check cannot block
-    // the open; the descriptor is then checked again.
-    Descriptor file(::open(path.getStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !isRegularFile(status))
+    // the open; the descriptor is then checked again, and the stream reads the very file
+    // checked.
+    const int fd = openForReading(path.getStr());
+    if (fd < 0)
         return {};
-    // The stream reads the very file just checked, through this descriptor.
-    std::FILE* stream = ::fdopen(file.get(), "rb");
-    if (stream == nullptr)
+    OpenedDescriptor file(fd);
+    if (::fstat(fd, &status) != 0 || !isRegularFile(status))
         return {};
-    file.release();
-    try {
-        return uno::Reference<XLineInputStream>(new FileInStream(stream));
-    } catch (...) {
-        std::fclose(stream);
-        throw;
-    }
+    return file.lines();
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

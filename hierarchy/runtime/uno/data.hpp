@@ -37,6 +37,12 @@ RT_API bool uno_sequence_construct(uno_Sequence** out, typelib_TypeDescription* 
 // short; *sequence is then unchanged.
 RT_API bool uno_sequence_reference2One(uno_Sequence** sequence,
                                        typelib_TypeDescription* sequenceType);
+// Gives *sequence `count` elements: the first ones keep their values, added ones are zero
+// bytes, and the result is exclusively owned. An exclusively owned sequence is resized in
+// its own block, so growing it costs no second copy of its elements. False when memory is
+// short or the element type has no fixed size; *sequence is then unchanged.
+RT_API bool uno_sequence_realloc(uno_Sequence** sequence, typelib_TypeDescription* sequenceType,
+                                 int32_t count);
 RT_API void uno_sequence_acquire(uno_Sequence* sequence);
 RT_API void uno_sequence_release(uno_Sequence* sequence);
 // The shared empty sequence (one reference taken for the caller).

@@ -67,6 +67,10 @@ int8_t* Sequence<int8_t>::getArray() {
     return reinterpret_cast<int8_t*>(seq->elements);
 }
 
+void Sequence<int8_t>::realloc(int32_t length) {
+    runtime::requireAllocated(uno_sequence_realloc(&seq, byteSequenceDescription(), length));
+}
+
 bool Sequence<int8_t>::operator==(const Sequence& o) const noexcept {
     return seq == o.seq ||
            (seq->length == o.seq->length &&

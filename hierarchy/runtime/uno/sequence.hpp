@@ -33,6 +33,10 @@ public:
     }
     // Makes the buffer exclusively owned, then gives write access to it.
     int8_t* getArray();
+    // Gives the sequence `length` bytes: the first ones stay, added ones are zero, and the
+    // buffer becomes exclusively owned. An unshared buffer is resized where it is, so a
+    // sequence grown step by step costs its final size and no second copy.
+    void realloc(int32_t length);
     const int8_t& operator[](int32_t i) const noexcept { return getConstArray()[i]; }
     int8_t& operator[](int32_t i) { return getArray()[i]; }
     bool operator==(const Sequence& o) const noexcept;

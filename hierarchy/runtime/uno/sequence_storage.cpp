@@ -77,6 +77,41 @@ bool uno_sequence_reference2One(uno_Sequence** sequence, typelib_TypeDescription
     return true;
 }
 
+bool uno_sequence_realloc(uno_Sequence** sequence, typelib_TypeDescription* sequenceType,
+                          int32_t count) {
+    const size_t size = sequenceElementSize(sequenceType);
+    if (size == 0)
+        return false;
+    uno_Sequence* s = *sequence;
+    const int32_t kept = count < s->length ? count : s->length;
+    if (count <= 0 || !isExclusive(s) || isStaticBlock(s)) {
+        uno_Sequence* copy = allocSequence(size, count, false);
+        if (copy == nullptr)
+            return false;
+        if (count > 0) {
+            const size_t keptBytes = size * static_cast<size_t>(kept > 0 ? kept : 0);
+            std::memcpy(copy->elements, s->elements, keptBytes);
+            std::memset(copy->elements + keptBytes, 0,
+                        size * static_cast<size_t>(count) - keptBytes);
+        }
+        *sequence = copy;
+        releaseBlock(s);
+        return true;
+    }
+    size_t bytes = 0;
+    if (!blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(count), size, &bytes))
+        return false;
+    auto* grown = static_cast<uno_Sequence*>(std::realloc(s, bytes));
+    if (grown == nullptr)
+        return false;
+    if (count > kept)
+        std::memset(grown->elements + size * static_cast<size_t>(kept), 0,
+                    size * static_cast<size_t>(count - kept));
+    grown->length = count;
+    *sequence = grown;
+    return true;
+}
+
 void uno_sequence_acquire(uno_Sequence* s) {
     acquireBlock(s);
 }

@@ -1,0 +1,24 @@
+#include "hierarchy/streams/detail/opened_descriptor.hpp"
+
+#include "hierarchy/streams/file_in_stream.hpp"
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+OpenedDescriptor::~OpenedDescriptor() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int OpenedDescriptor::release() noexcept {
+    return std::exchange(m_fd, -1);
+}
+
+uno::Reference<XLineInputStream> OpenedDescriptor::lines() {
+    return uno::Reference<XLineInputStream>(new FileInStream(*this));
+}
+
+} // namespace com::dax::mirl::hierarchy::detail

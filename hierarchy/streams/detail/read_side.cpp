@@ -1,0 +1,268 @@
+#include "hierarchy/streams/detail/read_side.hpp"
+
+#include "hierarchy/streams/detail/line_end_scan.hpp"
+#include "hierarchy/streams/detail/stream_position.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+
+// Appends `count` bytes to `data`, whose first `length` bytes are kept; the result
+// grows where it is, so a long result is never held twice.
+void append(uno::Sequence<int8_t>& data, size_t length, const char* bytes, size_t count,
+            size_t extra = 0) {
+    data.realloc(static_cast<int32_t>(length + count + extra));
+    std::memcpy(data.getArray() + length, bytes, count);
+}
+
+} // namespace
+
+int ReadSide::refill(StreamFile& file, size_t& got) {
+    if (!m_buffer)
+        m_buffer.reset(new char[kBufferSize]);
+    m_begin = m_end = 0;
+    const int error = file.readSome(m_buffer.get(), kBufferSize, got);
+    m_end = got;
+    return error;
+}
+
+size_t ReadSide::findLineEnd() const noexcept {
+    const char* buffer = m_buffer.get();
+    if constexpr (kScansBothLineEnds) {
+        return static_cast<size_t>(findCrOrLf(buffer + m_begin, buffer + m_end) - buffer);
+    } else {
+        // The LF first, then a CR only before it: each byte is searched at most twice.
+        const void* lineFeed = std::memchr(buffer + m_begin, kLineFeed, buffered());
+        const size_t lineFeedAt =
+            lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - buffer) : m_end;
+        const void* carriageReturn =
+            std::memchr(buffer + m_begin, kCarriageReturn, lineFeedAt - m_begin);
+        return carriageReturn
+                   ? static_cast<size_t>(static_cast<const char*>(carriageReturn) - buffer)
+                   : lineFeedAt;
+    }
+}
+
+int ReadSide::readBytes(StreamFile& file, uno::Sequence<int8_t>& data, int32_t count) {
+    if (count <= 0) {
+        data = uno::Sequence<int8_t>();
+        return 0;
+    }
+    const size_t room = roomAfter(m_position);
+    const size_t wanted = std::min(static_cast<size_t>(count), room);
+    if (wanted <= buffered() && wanted > 0) {
+        data = uno::Sequence<int8_t>(reinterpret_cast<const int8_t*>(next()),
+                                     static_cast<int32_t>(wanted));
+        take(wanted);
+        return wanted < static_cast<size_t>(count) ? dataPastLargestPosition(file) : 0;
+    }
+    // The result grows as the bytes arrive, and large reads go straight into it, so a
+    // large count on a short file costs no more than the file holds, and a large read
+    // no more than its result and the buffer.
+    uno::Sequence<int8_t> result;
+    size_t have = std::min(wanted, buffered());
+    if (have > 0) {
+        append(result, 0, next(), have);
+        take(have);
+    }
+    int error = 0;
+    while (have < wanted) {
+        const size_t missing = wanted - have;
+        size_t got = 0;
+        if (missing < kBufferSize) {
+            if ((error = refill(file, got)) != 0 || got == 0)
+                break;
+            const size_t step = std::min(missing, got);
+            append(result, have, next(), step);
+            take(step);
+            have += step;
+            continue;
+        }
+        // A regular file is read in one step up to its end as it stands now (and a
+        // buffer's worth beyond, to find a growing file's new bytes or the end); other
+        // files a buffer at a time, as they deliver.
+        const int64_t remaining = file.remainingBytes();
+        const size_t step =
+            remaining > 0 ? std::min(missing, std::max(static_cast<size_t>(remaining), kBufferSize))
+                          : std::min(missing, kBufferSize);
+        result.realloc(static_cast<int32_t>(have + step));
+        error = file.readSome(reinterpret_cast<char*>(result.getArray()) + have, step, got);
+        have += got;
+        m_position += static_cast<int32_t>(got);
+        if (error != 0 || got == 0)
+            break;
+    }
+    if (static_cast<size_t>(result.getLength()) != have)
+        result.realloc(static_cast<int32_t>(have));
+    m_atEnd = error == 0 && have < wanted;
+    data = std::move(result);
+    if (error == 0 && have == wanted && wanted < static_cast<size_t>(count))
+        error = dataPastLargestPosition(file);
+    return error;
+}
+
+int ReadSide::dataPastLargestPosition(StreamFile& file) {
+    // The bytes found stay buffered; the position stays at the largest one.
+    size_t got = buffered();
+    if (got == 0) {
+        if (const int error = refill(file, got))
+            return error;
+    }
+    if (got == 0) {
+        m_atEnd = true;
+        return 0;
+    }
+    return EOVERFLOW;
+}
+
+uno::Sequence<int8_t> ReadSide::readLine(StreamFile& file, int& error) {
+    if (buffered() == 0) {
+        // This read is the caller's: when it finds nothing, the end is reached.
+        size_t got = 0;
+        if (m_atEnd)
+            return uno::Sequence<int8_t>();
+        if ((error = refill(file, got)) != 0)
+            return uno::Sequence<int8_t>();
+        if (got == 0) {
+            m_atEnd = true;
+            return uno::Sequence<int8_t>();
+        }
+    }
+    const size_t lineEnd = findLineEnd();
+    if (lineEnd == m_end || lineEnd - m_begin >= roomAfter(m_position))
+        return readLineAcrossRefills(file, error);
+    return takeBufferedLine(file, lineEnd);
+}
+
+uno::Sequence<int8_t> ReadSide::takeBufferedLine(StreamFile& file, size_t lineEnd) {
+    // The whole line lies in the buffer. It is copied out once, with the terminator's
+    // byte standing in for the final 0 (it is taken here anyway), before the look-ahead
+    // for a CR's LF can refill the buffer. One named result, returned as itself, so that
+    // it is built in the caller's place.
+    const size_t length = lineEnd - m_begin;
+    char* const begin = m_buffer.get() + m_begin;
+    const char terminator = begin[length];
+    begin[length] = '\0';
+    uno::Sequence<int8_t> line(reinterpret_cast<const int8_t*>(begin),
+                               static_cast<int32_t>(length + 1));
+    if (terminator != kCarriageReturn) {
+        take(length + 1);
+    } else if (lineEnd + 1 < m_end) {
+        // CR LF within the buffer: both go at once, unless the LF lies past the largest
+        // position.
+        const bool lineFeed =
+            begin[length + 1] == kLineFeed && length + 1 < roomAfter(m_position);
+        take(length + (lineFeed ? 2 : 1));
+    } else {
+        take(length + 1);
+        takeLineFeedAfterCarriageReturn(file);
+    }
+    m_atEnd = false;
+    return line;
+}
+
+void ReadSide::takeLineFeedAfterCarriageReturn(StreamFile& file) {
+    // A refill here is the stream's own look-ahead: it never marks the end, and a failure
+    // is met again by the next read, which reports it.
+    if (m_position == kLargestPosition)
+        return;
+    size_t got = 0;
+    if (buffered() == 0 && (refill(file, got) != 0 || got == 0))
+        return;
+    if (*next() == kLineFeed)
+        take(1);
+}
+
+uno::Sequence<int8_t> ReadSide::readLineAcrossRefills(StreamFile& file, int& error) {
+    // The line grows in the result itself as it arrives, which ends with its 0 byte.
+    const int32_t lineStart = m_position;
+    uno::Sequence<int8_t> line;
+    size_t length = 0;
+    for (;;) {
+        size_t got = buffered();
+        if (got == 0 && ((error = refill(file, got)) != 0 || got == 0))
+            break;
+        const size_t lineEnd = findLineEnd();
+        const size_t piece = lineEnd - m_begin;
+        // The line, its 0 byte and the position after it must stay within 32 bits.
+        if (piece >= roomAfter(m_position)) {
+            error = EOVERFLOW;
+            break;
+        }
+        append(line, length, next(), piece, 1);
+        length += piece;
+        if (lineEnd == m_end) {
+            take(piece);
+            continue;
+        }
+        const char terminator = *(next() + piece);
+        take(piece + 1);
+        if (terminator == kCarriageReturn)
+            takeLineFeedAfterCarriageReturn(file);
+        m_atEnd = false;
+        return line;
+    }
+    if (error != 0) {
+        // Back to the line's beginning, so that a later read delivers it whole; a pipe,
+        // which cannot go back, has lost what it gave.
+        if (length > 0)
+            moveTo(file, lineStart);
+        return uno::Sequence<int8_t>();
+    }
+    // The data ended inside the line: a last line without terminator. The end is marked
+    // by the next call's read, so that a file that grows meanwhile goes on.
+    m_atEnd = false;
+    if (length == 0)
+        line.realloc(1);
+    return line;
+}
+
+int ReadSide::skip(StreamFile& file, int32_t count) {
+    if (count >= 0 && static_cast<size_t>(count) <= buffered() &&
+        static_cast<size_t>(count) <= roomAfter(m_position)) {
+        take(static_cast<size_t>(count));
+        m_atEnd = false; // a move clears the end of the data
+        return 0;
+    }
+    const int64_t target = int64_t{m_position} + count;
+    if (target < 0)
+        return EINVAL;
+    if (target > kLargestPosition)
+        return EOVERFLOW;
+    return moveTo(file, target);
+}
+
+int ReadSide::moveTo(StreamFile& file, int64_t offset) {
+    // The file moves first: when it refuses, the buffered bytes are still the next ones.
+    if (const int error = file.seekTo(offset))
+        return error;
+    m_begin = m_end = 0;
+    m_position = static_cast<int32_t>(offset);
+    m_atEnd = false;
+    return 0;
+}
+
+int ReadSide::available(StreamFile& file, int32_t& count) {
+    int64_t length = 0;
+    if (const int error = file.length(length))
+        return error;
+    count = length < 0 ? clampedCount(static_cast<int64_t>(buffered()))
+                       : clampedCount(length - m_position);
+    m_atEnd = false;
+    return 0;
+}
+
+void ReadSide::close() noexcept {
+    m_buffer.reset();
+    m_begin = m_end = 0;
+    m_atEnd = false;
+}
+
+} // namespace com::dax::mirl::hierarchy::detail

@@ -1,0 +1,125 @@
+#include "hierarchy/streams/detail/stream_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+namespace {
+
+// The most one read or write asks for; the system takes no more in one call anyway.
+constexpr size_t kLargestTransfer = 1u << 30;
+
+} // namespace
+
+StreamFile::~StreamFile() {
+    close();
+}
+
+int StreamFile::open(const rtl::OString& path, int flags) {
+    close();
+    const char* name = path.getStr();
+    if (std::memchr(name, '\0', static_cast<size_t>(path.getLength())) != nullptr)
+        return EINVAL;
+    for (;;) {
+        const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            return 0;
+        }
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+int StreamFile::close() noexcept {
+    if (m_fd < 0)
+        return 0;
+    const int fd = m_fd;
+    m_fd = -1;
+    // Not repeated after EINTR: the descriptor is released whatever close reports.
+    if (::close(fd) != 0 && errno != EINTR)
+        return errno;
+    return 0;
+}
+
+int StreamFile::readSome(char* into, size_t count, size_t& got) noexcept {
+    got = 0;
+    if (count > kLargestTransfer)
+        count = kLargestTransfer;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, into, count);
+        if (n >= 0) {
+            got = static_cast<size_t>(n);
+            return 0;
+        }
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+int StreamFile::writeAll(const char* from, size_t count, size_t& written) noexcept {
+    written = 0;
+    while (written < count) {
+        const size_t step = count - written < kLargestTransfer ? count - written : kLargestTransfer;
+        const ssize_t n = ::write(m_fd, from + written, step);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+int StreamFile::seekTo(int64_t offset) noexcept {
+    return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+int StreamFile::offset(int64_t& result) noexcept {
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    if (at < 0)
+        return errno;
+    result = at;
+    return 0;
+}
+
+int StreamFile::length(int64_t& result) noexcept {
+    result = -1;
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0)
+        return errno;
+    if (S_ISREG(status.st_mode)) {
+        result = status.st_size;
+        return 0;
+    }
+    if (!S_ISBLK(status.st_mode))
+        return 0; // a pipe, FIFO, socket or terminal has no length
+    // A block device: measured by its end, and the offset goes back where it was.
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (at < 0 || end < 0)
+        return 0;
+    if (::lseek(m_fd, at, SEEK_SET) < 0)
+        return errno;
+    result = end;
+    return 0;
+}
+
+int64_t StreamFile::remainingBytes() noexcept {
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    if (at < 0)
+        return -1;
+    return status.st_size > at ? status.st_size - at : 0;
+}
+
+} // namespace com::dax::mirl::hierarchy::detail
