@@ -73,10 +73,12 @@ void FileInStream::closeInput() {
 
 uno::Sequence<int8_t> FileInStream::readLine() {
     osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return uno::Sequence<int8_t>();
+    // One named result, returned as itself, so that the line is built in the caller's
+    // place.
     int error = 0;
-    uno::Sequence<int8_t> line = m_state->read.readLine(m_state->file, error);
+    uno::Sequence<int8_t> line = m_state->file.isOpen()
+                                     ? m_state->read.readLine(m_state->file, error)
+                                     : uno::Sequence<int8_t>();
     if (error != 0)
         detail::raiseRuntimeException(error, static_cast<XLineInputStream*>(this));
     return line;

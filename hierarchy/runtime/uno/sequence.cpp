@@ -1,6 +1,7 @@
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include "hierarchy/runtime/allocation_check.hpp"
+#include "hierarchy/runtime/detail/counted_block.hpp"
 #include "hierarchy/runtime/uno/detail/byte_block.hpp"
 
 #include <cstring>
@@ -58,8 +59,7 @@ Sequence<int8_t>& Sequence<int8_t>::operator=(Sequence&& o) noexcept {
 }
 
 Sequence<int8_t>::~Sequence() {
-    byteSequenceDescription();
-    uno_sequence_release(seq);
+    runtime::detail::releaseBlock(seq);
 }
 
 int8_t* Sequence<int8_t>::getArray() {

@@ -1,8 +1,5 @@
 #include "hierarchy/streams/detail/read_side.hpp"
 
-#include "hierarchy/streams/detail/line_end_scan.hpp"
-#include "hierarchy/streams/detail/stream_position.hpp"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -31,23 +28,6 @@ int ReadSide::refill(StreamFile& file, size_t& got) {
     const int error = file.readSome(m_buffer.get(), kBufferSize, got);
     m_end = got;
     return error;
-}
-
-size_t ReadSide::findLineEnd() const noexcept {
-    const char* buffer = m_buffer.get();
-    if constexpr (kScansBothLineEnds) {
-        return static_cast<size_t>(findCrOrLf(buffer + m_begin, buffer + m_end) - buffer);
-    } else {
-        // The LF first, then a CR only before it: each byte is searched at most twice.
-        const void* lineFeed = std::memchr(buffer + m_begin, kLineFeed, buffered());
-        const size_t lineFeedAt =
-            lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - buffer) : m_end;
-        const void* carriageReturn =
-            std::memchr(buffer + m_begin, kCarriageReturn, lineFeedAt - m_begin);
-        return carriageReturn
-                   ? static_cast<size_t>(static_cast<const char*>(carriageReturn) - buffer)
-                   : lineFeedAt;
-    }
 }
 
 int ReadSide::readBytes(StreamFile& file, uno::Sequence<int8_t>& data, int32_t count) {
@@ -122,7 +102,7 @@ int ReadSide::dataPastLargestPosition(StreamFile& file) {
     return EOVERFLOW;
 }
 
-uno::Sequence<int8_t> ReadSide::readLine(StreamFile& file, int& error) {
+uno::Sequence<int8_t> ReadSide::readLineWithRefills(StreamFile& file, int& error) {
     if (buffered() == 0) {
         // This read is the caller's: when it finds nothing, the end is reached.
         size_t got = 0;
@@ -157,8 +137,7 @@ uno::Sequence<int8_t> ReadSide::takeBufferedLine(StreamFile& file, size_t lineEn
     } else if (lineEnd + 1 < m_end) {
         // CR LF within the buffer: both go at once, unless the LF lies past the largest
         // position.
-        const bool lineFeed =
-            begin[length + 1] == kLineFeed && length + 1 < roomAfter(m_position);
+        const bool lineFeed = begin[length + 1] == kLineFeed && length + 1 < roomAfter(m_position);
         take(length + (lineFeed ? 2 : 1));
     } else {
         take(length + 1);

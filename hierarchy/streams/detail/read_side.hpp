@@ -10,7 +10,9 @@
 #pragma once
 
 #include "hierarchy/runtime/uno/sequence.hpp"
+#include "hierarchy/streams/detail/line_end_scan.hpp"
 #include "hierarchy/streams/detail/stream_file.hpp"
+#include "hierarchy/streams/detail/stream_position.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +35,15 @@ public:
     // The next line followed by one 0 byte; an empty sequence at the end of the data.
     // When a read fails inside a line, the position goes back to the line's beginning
     // where the file allows it, so that nothing of the line is lost.
-    uno::Sequence<int8_t> readLine(StreamFile& file, int& error);
+    uno::Sequence<int8_t> readLine(StreamFile& file, int& error) {
+        // Most lines lie whole in the buffer: found and copied out without a read.
+        if (buffered() != 0) {
+            const size_t lineEnd = findLineEnd();
+            if (lineEnd != m_end && lineEnd - m_begin < roomAfter(m_position))
+                return takeBufferedLine(file, lineEnd);
+        }
+        return readLineWithRefills(file, error);
+    }
     // Moves by `count` bytes; EINVAL before the beginning, EOVERFLOW past the largest
     // position, and the position stays.
     int skip(StreamFile& file, int32_t count);
@@ -59,12 +69,18 @@ private:
     // cannot reach, and 0 when the data ends there.
     int dataPastLargestPosition(StreamFile& file);
     // Index of the first CR or LF at or after the read mark, or the buffer's end.
-    size_t findLineEnd() const noexcept;
+    size_t findLineEnd() const noexcept {
+        const char* buffer = m_buffer.get();
+        return static_cast<size_t>(m_findLineEnd(buffer + m_begin, buffer + m_end) - buffer);
+    }
+    // readLine for a line that does not lie whole in the buffer.
+    uno::Sequence<int8_t> readLineWithRefills(StreamFile& file, int& error);
     uno::Sequence<int8_t> takeBufferedLine(StreamFile& file, size_t lineEnd);
     uno::Sequence<int8_t> readLineAcrossRefills(StreamFile& file, int& error);
     // After a line ended by CR: takes the LF that makes it CR LF, if one follows.
     void takeLineFeedAfterCarriageReturn(StreamFile& file);
 
+    LineEndFinder m_findLineEnd = lineEndFinder();
     std::unique_ptr<char[]> m_buffer;
     size_t m_begin = 0;
     size_t m_end = 0;

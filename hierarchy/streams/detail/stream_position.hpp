@@ -23,8 +23,9 @@ inline bool isPosition(int64_t offset) noexcept {
 
 // A count or length as a non-negative 32-bit value: larger values give the largest one.
 inline int32_t clampedCount(int64_t value) noexcept {
-    return value <= 0 ? 0 : value >= kLargestPosition ? static_cast<int32_t>(kLargestPosition)
-                                                       : static_cast<int32_t>(value);
+    return value <= 0                  ? 0
+           : value >= kLargestPosition ? static_cast<int32_t>(kLargestPosition)
+                                       : static_cast<int32_t>(value);
 }
 
 } // namespace com::dax::mirl::hierarchy::detail
