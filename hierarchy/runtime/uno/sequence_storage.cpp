@@ -2,7 +2,6 @@
 #include "hierarchy/runtime/uno/data.hpp"
 
 #include "hierarchy/runtime/detail/counted_block.hpp"
-#include "hierarchy/runtime/uno/detail/byte_block.hpp"
 #include "hierarchy/runtime/uno/detail/type_sizes.hpp"
 
 #include <cstddef>
@@ -31,17 +30,6 @@ uno_Sequence* allocSequence(size_t elemSize, int32_t count, bool zeroed) noexcep
 }
 
 } // namespace
-
-namespace com::dax::mirl::uno::detail {
-
-uno_Sequence* newByteBlock(const void* bytes, int32_t count) noexcept {
-    uno_Sequence* s = allocSequence(1, count, bytes == nullptr);
-    if (s != nullptr && bytes != nullptr && count > 0)
-        std::memcpy(s->elements, bytes, static_cast<size_t>(count));
-    return s;
-}
-
-} // namespace com::dax::mirl::uno::detail
 
 extern "C" {
 

@@ -39,7 +39,7 @@ const char* findWithSse2(const char* from, const char* end) noexcept {
 
 // 32 bytes a step, then at most one step of 16.
 __attribute__((target("avx2"))) const char* findWithAvx2(const char* from,
-                                                          const char* end) noexcept {
+                                                         const char* end) noexcept {
     const __m256i lineFeeds = _mm256_set1_epi8(kLineFeed);
     const __m256i carriageReturns = _mm256_set1_epi8(kCarriageReturn);
     for (; end - from >= 32; from += 32) {
