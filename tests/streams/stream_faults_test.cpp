@@ -1,0 +1,507 @@
+// The streams on real file systems that fail: a full tmpfs, a FUSE file system that
+// returns EIO, FIFOs under a stream of signals without SA_RESTART, names holding a NUL
+// byte, and files as large as the 32-bit positions reach. Each failure must be told, and
+// nothing the caller was told about may be lost.
+#include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "hierarchy/frame/io_exceptions.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
+#include "hierarchy/streams/file_out_stream.hpp"
+#include "support/fault_fs.hpp"
+#include "support/file_bytes.hpp"
+#include "support/scratch_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using com::dax::mirl::hierarchy::FileInStream;
+using com::dax::mirl::hierarchy::FileOutStream;
+using com::dax::mirl::hierarchy::VOVArurevIdorav;
+using com::dax::mirl::io::IOException;
+using com::dax::mirl::io::NotConnectedException;
+using com::dax::mirl::lang::IllegalArgumentException;
+using com::dax::mirl::uno::Reference;
+using com::dax::mirl::uno::RuntimeException;
+using com::dax::mirl::uno::Sequence;
+using test_support::ostr;
+using test_support::ScratchDir;
+
+Sequence<int8_t> sequenceOf(const std::string& s) {
+    return Sequence<int8_t>(reinterpret_cast<const int8_t*>(s.data()),
+                            static_cast<int32_t>(s.size()));
+}
+
+std::string bytesOf(const Sequence<int8_t>& data) {
+    return std::string(reinterpret_cast<const char*>(data.getConstArray()),
+                       static_cast<size_t>(data.getLength()));
+}
+
+std::string ascii(const rtl::OUString& text) {
+    std::string out;
+    for (char16_t c : text.view())
+        out += static_cast<char>(c);
+    return out;
+}
+
+off_t sizeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_size : -1;
+}
+
+// Bytes that tell their own offset, so that a lost or repeated piece shows.
+std::string pattern(size_t length, size_t from = 0) {
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>('a' + (from + i) % 23);
+    return bytes;
+}
+
+// Fills the file system holding `directory` up to its last byte.
+void fillUp(const std::string& directory) {
+    const int fd = ::open((directory + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ASSERT_EQ(errno, ENOSPC);
+    char one = 'f';
+    while (::write(fd, &one, 1) > 0) {
+    }
+    ::close(fd);
+}
+
+// ---------------------------------------------------------------------------------------
+// Output on a full disk
+
+TEST(FullDisk, BufferedBytesTheFileCannotTakeAreReportedByWhatHandsThemOver) {
+    std::string whyNot;
+    auto disk = test_support::SizedTmpfs::mount(256 * 1024, whyNot);
+    if (!disk)
+        GTEST_SKIP() << whyNot;
+    fillUp(disk->path());
+    struct Case {
+        const char* name;
+        std::function<void(FileOutStream&)> handOver;
+    };
+    const Case cases[] = {
+        {"write", [](FileOutStream& s) { s.writeBytes(sequenceOf(pattern(100000))); }},
+        {"flush", [](FileOutStream& s) { s.flush(); }},
+        {"seek", [](FileOutStream& s) { s.seek(0); }},
+        {"length", [](FileOutStream& s) { s.getLength(); }},
+        {"close", [](FileOutStream& s) { s.closeOutput(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = disk->path() + "/out-" + c.name;
+        Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
+        stream->writeBytes(sequenceOf(pattern(1000))); // waits in the buffer
+        EXPECT_EQ(stream->getPosition(), 1000);
+        try {
+            c.handOver(*stream.get());
+            ADD_FAILURE() << "the lost bytes were not reported";
+        } catch (const IOException& e) {
+            EXPECT_EQ(ascii(e.Message), std::strerror(ENOSPC));
+        }
+        // The position is what the file holds; nothing is left to fail later.
+        EXPECT_EQ(stream->getPosition(), 0);
+        EXPECT_EQ(sizeOf(path), 0);
+        EXPECT_NO_THROW(stream->closeOutput());
+    }
+}
+
+TEST(FullDisk, AfterAFailedWriteThePositionIsWhatTheFileHolds) {
+    for (const size_t chunk : {size_t{1000}, size_t{4096}, size_t{100000}}) {
+        SCOPED_TRACE(chunk);
+        std::string whyNot;
+        auto disk = test_support::SizedTmpfs::mount(1024 * 1024, whyNot);
+        if (!disk)
+            GTEST_SKIP() << whyNot;
+        const std::string path = disk->path() + "/out";
+        Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
+        size_t offered = 0;
+        try {
+            for (;;) {
+                stream->writeBytes(sequenceOf(pattern(chunk, offered)));
+                offered += chunk;
+                ASSERT_LT(offered, size_t{4} << 20) << "the disk never filled";
+            }
+        } catch (const IOException& e) {
+            EXPECT_EQ(ascii(e.Message), std::strerror(ENOSPC));
+        }
+        const off_t held = sizeOf(path);
+        EXPECT_GT(held, 0);
+        EXPECT_EQ(stream->getPosition(), held);
+        EXPECT_NO_THROW(stream->closeOutput());
+        EXPECT_EQ(test_support::readFile(path), pattern(static_cast<size_t>(held)));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Signals without SA_RESTART
+
+std::atomic<int> signalsCaught{0};
+extern "C" void countSignal(int) {
+    signalsCaught.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Interrupts the calling thread with SIGUSR1 every 100 µs while alive; the handler is
+// installed without SA_RESTART, so every blocking call it meets fails with EINTR unless
+// the library repeats it.
+class SignalStorm {
+public:
+    SignalStorm() : target(pthread_self()) {
+        struct sigaction action {};
+        action.sa_handler = countSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(SIGUSR1, &action, &previous);
+        signalsCaught = 0;
+        sender = std::thread([this] {
+            blockSignal();
+            while (!stop.load())
+                if (pthread_kill(target, SIGUSR1) == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+        });
+    }
+    ~SignalStorm() {
+        stop = true;
+        sender.join();
+        sigaction(SIGUSR1, &previous, nullptr);
+    }
+    // Keeps SIGUSR1 away from the calling helper thread.
+    static void blockSignal() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    }
+
+private:
+    pthread_t target;
+    struct sigaction previous {};
+    std::atomic<bool> stop{false};
+    std::thread sender;
+};
+
+TEST(Signals, NeverFailOrShortenATransferThroughAFifo) {
+    ScratchDir dir;
+    const std::string fifo = dir.pathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string content = pattern(2 << 20);
+    const std::string lines = [] {
+        std::string text;
+        for (int i = 0; text.size() < (1u << 20); ++i)
+            text += pattern(static_cast<size_t>(i % 300), static_cast<size_t>(i)) + "\n";
+        return text;
+    }();
+
+    // A peer that opens late (the stream's open waits for it) and then goes slowly.
+    std::atomic<bool> peerDone{false};
+    auto slowPeer = [&](int flags, std::function<void(int)> work) {
+        peerDone = false;
+        return std::thread([&, flags, work] {
+            SignalStorm::blockSignal();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const int fd = ::open(fifo.c_str(), flags | O_CLOEXEC);
+            if (fd >= 0) {
+                work(fd);
+                ::close(fd);
+            }
+            peerDone = true;
+        });
+    };
+    // Where the stream failed to open its end, the peer waits in its open for ever: an
+    // end opened here without waiting lets it go on (and find the FIFO closed).
+    auto release = [&](std::thread& peer, int otherEnd) {
+        while (!peerDone) {
+            const int fd = ::open(fifo.c_str(), otherEnd | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        peer.join();
+    };
+    // A peer left writing when the stream gave up sees EPIPE instead of dying.
+    struct IgnoredPipeSignal {
+        IgnoredPipeSignal() { previous = std::signal(SIGPIPE, SIG_IGN); }
+        ~IgnoredPipeSignal() { std::signal(SIGPIPE, previous); }
+        void (*previous)(int);
+    } ignoredPipeSignal;
+    auto slowly = [](std::function<ssize_t()> step) {
+        while (step() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+
+    {
+        SCOPED_TRACE("writeBytes");
+        std::string received;
+        std::thread reader = slowPeer(O_RDONLY, [&](int fd) {
+            char block[4096];
+            slowly([&] {
+                const ssize_t n = ::read(fd, block, sizeof block);
+                if (n > 0)
+                    received.append(block, static_cast<size_t>(n));
+                return n;
+            });
+        });
+        try {
+            SignalStorm storm;
+            Reference<FileOutStream> stream(new FileOutStream(ostr(fifo)));
+            for (size_t at = 0; at < content.size(); at += 256 * 1024)
+                stream->writeBytes(sequenceOf(content.substr(at, 256 * 1024)));
+            EXPECT_EQ(stream->getPosition(), static_cast<int64_t>(content.size()));
+            stream->closeOutput();
+            EXPECT_GT(signalsCaught.load(), 0);
+        } catch (const com::dax::mirl::uno::Exception& e) {
+            ADD_FAILURE() << "a signal failed the write: " << ascii(e.Message);
+        }
+        release(reader, O_WRONLY);
+        EXPECT_TRUE(received == content) << received.size() << " of " << content.size();
+    }
+    for (const bool byLines : {false, true}) {
+        SCOPED_TRACE(byLines ? "readLine" : "readBytes");
+        const std::string& sent = byLines ? lines : content;
+        std::thread writer = slowPeer(O_WRONLY, [&](int fd) {
+            size_t at = 0;
+            slowly([&] {
+                const ssize_t n = ::write(fd, sent.data() + at, std::min<size_t>(4096, sent.size() - at));
+                if (n > 0)
+                    at += static_cast<size_t>(n);
+                return n;
+            });
+        });
+        std::string got;
+        try {
+            SignalStorm storm;
+            Reference<FileInStream> stream(new FileInStream(ostr(fifo)));
+            for (;;) {
+                if (byLines) {
+                    const Sequence<int8_t> line = stream->readLine();
+                    if (line.getLength() == 0)
+                        break;
+                    got += bytesOf(line).substr(0, static_cast<size_t>(line.getLength() - 1)) + "\n";
+                } else {
+                    Sequence<int8_t> data;
+                    const int32_t n = stream->readBytes(data, 300000);
+                    got += bytesOf(data);
+                    if (n < 300000)
+                        break;
+                }
+            }
+            EXPECT_GT(signalsCaught.load(), 0);
+        } catch (const com::dax::mirl::uno::Exception& e) {
+            ADD_FAILURE() << "a signal failed the read: " << ascii(e.Message);
+        }
+        release(writer, O_RDONLY);
+        EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Read errors
+
+class ReadErrors : public ::testing::Test {
+protected:
+    static constexpr off_t kFailsAt = 1 << 20;
+    void SetUp() override {
+        // Lines of 100 bytes, so that the failing offset lies inside the 10 486th line.
+        std::string text;
+        for (int i = 0; text.size() < 2u << 20; ++i)
+            text += pattern(99, static_cast<size_t>(i)) + "\n";
+        content = text;
+        backing.write("data.bin", content);
+        test_support::FaultRules rules;
+        rules.readErrors = {{"data.bin", kFailsAt}, {"icon.xpm", 40}};
+        std::string whyNot;
+        mount = test_support::FaultMount::mount(backing.path(), rules, whyNot);
+        if (!mount)
+            GTEST_SKIP() << whyNot;
+        path = mount->path() + "/data.bin";
+    }
+    ScratchDir backing;
+    std::unique_ptr<test_support::FaultMount> mount;
+    std::string content;
+    std::string path;
+};
+
+TEST_F(ReadErrors, ReadBytesRaisesAndKeepsWhatCameBefore) {
+    for (const int32_t chunk : {int32_t{4096}, int32_t{3 << 20}}) {
+        SCOPED_TRACE(chunk);
+        Reference<FileInStream> stream(new FileInStream(ostr(path)));
+        std::string got;
+        bool raised = false;
+        while (!raised) {
+            Sequence<int8_t> data;
+            try {
+                const int32_t n = stream->readBytes(data, chunk);
+                got += bytesOf(data);
+                ASSERT_EQ(n, chunk) << "a short read reports the end, which is not there";
+            } catch (const IOException& e) {
+                raised = true;
+                EXPECT_EQ(ascii(e.Message), std::strerror(EIO));
+                got += bytesOf(data); // the bytes read before the failure
+            }
+        }
+        EXPECT_EQ(got.size(), static_cast<size_t>(kFailsAt));
+        EXPECT_TRUE(got == content.substr(0, kFailsAt));
+        EXPECT_EQ(stream->getPosition(), kFailsAt);
+        // The failure stays: it is not taken for the end on the next call either.
+        Sequence<int8_t> more;
+        EXPECT_THROW(stream->readBytes(more, 10), IOException);
+        EXPECT_THROW(stream->readSomeBytes(more, 10), IOException);
+        // Moving and measuring read nothing.
+        EXPECT_EQ(stream->getLength(), static_cast<int64_t>(content.size()));
+        EXPECT_EQ(stream->available(), static_cast<int32_t>(content.size() - kFailsAt));
+        stream->skipBytes(10);
+        EXPECT_EQ(stream->getPosition(), kFailsAt + 10);
+    }
+}
+
+TEST_F(ReadErrors, ReadLineRaisesAndGoesBackToTheLineItCouldNotFinish) {
+    Reference<FileInStream> stream(new FileInStream(ostr(path)));
+    int64_t complete = 0;
+    for (;;) {
+        try {
+            const Sequence<int8_t> line = stream->readLine();
+            ASSERT_GT(line.getLength(), 0) << "the failure was taken for the end";
+            ++complete;
+        } catch (const RuntimeException& e) {
+            EXPECT_EQ(ascii(e.Message), std::strerror(EIO));
+            break;
+        }
+    }
+    EXPECT_EQ(complete, kFailsAt / 100);
+    EXPECT_EQ(stream->getPosition(), complete * 100); // the start of the unfinished line
+    EXPECT_THROW(stream->readLine(), RuntimeException);
+    EXPECT_EQ(stream->getPosition(), complete * 100);
+}
+
+TEST_F(ReadErrors, TheIconReaderTakesAFailingReadForTheEnd) {
+    const std::string icon = "/* XPM */\nstatic char* icon[] = {\n\"2 1 1 1\",\n"
+                             "\"a c #ff0000\",\n\"aa\"\n};\n";
+    backing.write("icon.xpm", icon);
+    ASSERT_LT(40u, icon.size());
+    Reference<VOVArurevIdorav> holder;
+    EXPECT_NO_THROW(holder = new VOVArurevIdorav(nullptr, ostr(mount->path() + "/icon.xpm")));
+    ASSERT_TRUE(holder.is());
+    // The header arrived, the pixels did not.
+    EXPECT_NO_THROW(holder->getSize());
+    EXPECT_NO_THROW(holder->getDIB());
+}
+
+// ---------------------------------------------------------------------------------------
+// Names holding a NUL byte
+
+TEST(NulInName, NamesNoFileAndTouchesNone) {
+    ScratchDir dir;
+    const std::string victim = dir.write("victim", "precious");
+    const std::string icon = dir.write("icon.xpm", "/* XPM */\nstatic char* i[] = {\n"
+                                                   "\"1 1 1 1\",\n\"a c #00ff00\",\n\"a\"\n};\n");
+    const rtl::OString victimWithTail = ostr(victim + std::string("\0.bak", 5));
+
+    Reference<FileOutStream> out(new FileOutStream(victimWithTail));
+    EXPECT_THROW(out->writeBytes(sequenceOf("x")), NotConnectedException);
+    out.clear();
+    EXPECT_EQ(test_support::readFile(victim), "precious");
+
+    Reference<FileInStream> in(new FileInStream(victimWithTail));
+    Sequence<int8_t> data;
+    EXPECT_EQ(in->readBytes(data, 100), 0);
+    EXPECT_EQ(in->getLength(), 0);
+
+    Reference<VOVArurevIdorav> wanted(new VOVArurevIdorav(nullptr, ostr(icon)));
+    EXPECT_EQ(wanted->getSize().Width, 1);
+    Reference<VOVArurevIdorav> other(
+        new VOVArurevIdorav(nullptr, ostr(icon + std::string("\0x", 2))));
+    EXPECT_EQ(other->getSize().Width, 0);
+    EXPECT_EQ(other->getDIB().getLength(), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// 32-bit positions
+
+constexpr int64_t kLargest = 0x7FFFFFFF;
+
+TEST(LargestPosition, NothingWrapsOrGoesNegative) {
+    ScratchDir dir;
+    // A sparse file a little longer than the positions reach.
+    const std::string path = dir.pathOf("large");
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kLargest + 17), 0);
+        ::close(fd);
+    }
+    Reference<FileInStream> in(new FileInStream(ostr(path)));
+    EXPECT_EQ(in->getLength(), kLargest + 17);
+    in->seek(kLargest - 10);
+    EXPECT_EQ(in->available(), 27);
+    EXPECT_THROW(in->skipBytes(11), IOException);
+    EXPECT_EQ(in->getPosition(), kLargest - 10);
+    Sequence<int8_t> data;
+    try {
+        in->readBytes(data, 100);
+        ADD_FAILURE() << "read past the largest position";
+    } catch (const IOException& e) {
+        EXPECT_EQ(ascii(e.Message), std::strerror(EOVERFLOW));
+    }
+    EXPECT_EQ(data.getLength(), 10); // up to the largest position
+    EXPECT_EQ(in->getPosition(), kLargest);
+    EXPECT_EQ(in->available(), 17);
+    EXPECT_THROW(in->skipBytes(1), IOException);
+    EXPECT_THROW(in->readBytes(data, 1), IOException);
+    EXPECT_THROW(in->readLine(), RuntimeException);
+    EXPECT_EQ(in->getPosition(), kLargest);
+    EXPECT_THROW(in->seek(kLargest + 1), IllegalArgumentException);
+    EXPECT_EQ(in->getPosition(), kLargest);
+    in->skipBytes(-5);
+    EXPECT_EQ(in->getPosition(), kLargest - 5);
+
+    Reference<FileOutStream> out(new FileOutStream(ostr(dir.pathOf("out"))));
+    out->seek(kLargest - 4);
+    out->writeBytes(sequenceOf("abcd")); // up to the largest position
+    EXPECT_EQ(out->getPosition(), kLargest);
+    EXPECT_THROW(out->writeBytes(sequenceOf("e")), IOException);
+    EXPECT_EQ(out->getPosition(), kLargest);
+    EXPECT_EQ(out->getLength(), kLargest);
+    EXPECT_THROW(out->seek(kLargest + 1), IllegalArgumentException);
+    EXPECT_THROW(out->seek(-1), IllegalArgumentException);
+    EXPECT_EQ(out->getPosition(), kLargest);
+}
+
+TEST(LargestPosition, AFifoCannotBeMeasuredAndSaysZero) {
+    ScratchDir dir;
+    const std::string fifo = dir.pathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)!::write(fd, "line\n", 5);
+            ::close(fd);
+        }
+    });
+    Reference<FileInStream> in(new FileInStream(ostr(fifo)));
+    EXPECT_EQ(in->getLength(), 0);
+    EXPECT_EQ(in->available(), 0);
+    EXPECT_THROW(in->seek(0), IOException);
+    EXPECT_EQ(bytesOf(in->readLine()), std::string("line\0", 5));
+    EXPECT_EQ(in->getPosition(), 5);
+    writer.join();
+}
+
+} // namespace
