@@ -8,6 +8,7 @@
 // the stream's read-ahead size, so that the fuzzed bytes straddle a refill of its buffer. Every
 // operation is followed by a check of getPosition; the program ends with lines read up to the end
 // of the file.
+#include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 
 #include <cstdint>
@@ -136,21 +137,38 @@ void apply(FileInStream& stream, Model& model, uint8_t op) {
         break;
     }
     case 5: {
+        // A skip before the beginning is refused with an exception; the position stays.
         const int32_t count = arg - 16;
-        stream.skipBytes(count);
-        if (!model.closed && model.position + count >= 0)
+        const bool refused = !model.closed && model.position + count < 0;
+        bool raised = false;
+        try {
+            stream.skipBytes(count);
+        } catch (const com::dax::mirl::io::IOException&) {
+            raised = true;
+        }
+        if (raised != refused)
+            fail("skipBytes refusal", refused, raised);
+        if (!model.closed && !refused)
             model.position += count;
         break;
     }
     case 6: {
-        // Small offsets, some past the end, some negative, some above 32 bits.
+        // Small offsets, some past the end, some negative, some above 32 bits: only the
+        // positions 0 to 2^31 - 1 are taken, the others refused.
         long long location = model.base + (arg & 15) * 37 - 40;
         if (arg & 16)
             location += 0x100000000LL;
-        stream.seek(location);
-        const long long low = static_cast<int32_t>(static_cast<uint32_t>(location));
-        if (!model.closed && low >= 0)
-            model.position = low;
+        const bool refused = !model.closed && (location < 0 || location > 0x7FFFFFFFLL);
+        bool raised = false;
+        try {
+            stream.seek(location);
+        } catch (const com::dax::mirl::lang::IllegalArgumentException&) {
+            raised = true;
+        }
+        if (raised != refused)
+            fail("seek refusal", refused, raised);
+        if (!model.closed && !refused)
+            model.position = location;
         break;
     }
     case 7:
@@ -165,8 +183,8 @@ void apply(FileInStream& stream, Model& model, uint8_t op) {
                 fail("getLength", model.size(), length);
             const long long available = stream.available();
             const long long left = model.closed ? 0 : model.size() - model.position;
-            // Past the end the count left is not settled beyond being no positive.
-            if (left >= 0 ? available != left : available > 0)
+            // Past the end nothing is left.
+            if (available != (left >= 0 ? left : 0))
                 fail("available", left, available);
         }
         break;

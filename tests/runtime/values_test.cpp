@@ -50,6 +50,26 @@ TEST(Sequences, NewSequencesAreZeroAndCopiesShareUntilWritten) {
     EXPECT_EQ(ByteSequence(-4).getLength(), 0);
 }
 
+TEST(Sequences, ReallocKeepsTheFirstBytesZeroesTheRestAndUnshares) {
+    const int8_t bytes[] = {1, 2, 3, 4};
+    ByteSequence grown(bytes, 4);
+    const ByteSequence shared = grown;
+    grown.realloc(70000); // across the size where blocks come from their own mapping
+    ASSERT_EQ(grown.getLength(), 70000);
+    EXPECT_FALSE(grown.sharesBufferWith(shared));
+    EXPECT_EQ(shared.getLength(), 4);
+    EXPECT_EQ(grown[3], 4);
+    EXPECT_EQ(grown[4], 0);
+    EXPECT_EQ(grown[69999], 0);
+    grown.realloc(2);
+    EXPECT_EQ(grown, ByteSequence(bytes, 2));
+    grown.realloc(0);
+    EXPECT_EQ(grown.getLength(), 0);
+    ByteSequence empty;
+    empty.realloc(3);
+    EXPECT_EQ(empty, ByteSequence(3));
+}
+
 TEST(Sequences, AHugeUntouchedSequenceCostsNoResidentMemory) {
     if (test_support::underMemoryChecker())
         GTEST_SKIP() << "the memory checker makes every allocation resident";

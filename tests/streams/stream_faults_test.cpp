@@ -279,7 +279,8 @@ TEST(Signals, NeverFailOrShortenATransferThroughAFifo) {
         std::thread writer = slowPeer(O_WRONLY, [&](int fd) {
             size_t at = 0;
             slowly([&] {
-                const ssize_t n = ::write(fd, sent.data() + at, std::min<size_t>(4096, sent.size() - at));
+                const ssize_t n =
+                    ::write(fd, sent.data() + at, std::min<size_t>(4096, sent.size() - at));
                 if (n > 0)
                     at += static_cast<size_t>(n);
                 return n;
@@ -294,7 +295,8 @@ TEST(Signals, NeverFailOrShortenATransferThroughAFifo) {
                     const Sequence<int8_t> line = stream->readLine();
                     if (line.getLength() == 0)
                         break;
-                    got += bytesOf(line).substr(0, static_cast<size_t>(line.getLength() - 1)) + "\n";
+                    got +=
+                        bytesOf(line).substr(0, static_cast<size_t>(line.getLength() - 1)) + "\n";
                 } else {
                     Sequence<int8_t> data;
                     const int32_t n = stream->readBytes(data, 300000);

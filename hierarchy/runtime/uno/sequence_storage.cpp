@@ -29,6 +29,11 @@ uno_Sequence* allocSequence(size_t elemSize, int32_t count, bool zeroed) noexcep
     return s;
 }
 
+// The elements of a block, which run past the declared array.
+char* elementsOf(uno_Sequence* s) noexcept {
+    return reinterpret_cast<char*>(s) + offsetof(uno_Sequence, elements);
+}
+
 } // namespace
 
 extern "C" {
@@ -79,7 +84,7 @@ bool uno_sequence_realloc(uno_Sequence** sequence, typelib_TypeDescription* sequ
         if (count > 0) {
             const size_t keptBytes = size * static_cast<size_t>(kept > 0 ? kept : 0);
             std::memcpy(copy->elements, s->elements, keptBytes);
-            std::memset(copy->elements + keptBytes, 0,
+            std::memset(elementsOf(copy) + keptBytes, 0,
                         size * static_cast<size_t>(count) - keptBytes);
         }
         *sequence = copy;
@@ -93,7 +98,7 @@ bool uno_sequence_realloc(uno_Sequence** sequence, typelib_TypeDescription* sequ
     if (grown == nullptr)
         return false;
     if (count > kept)
-        std::memset(grown->elements + size * static_cast<size_t>(kept), 0,
+        std::memset(elementsOf(grown) + size * static_cast<size_t>(kept), 0,
                     size * static_cast<size_t>(count - kept));
     grown->length = count;
     *sequence = grown;
