@@ -34,6 +34,11 @@ FileInStream::FileInStream(detail::OpenedDescriptor& descriptor) : m_state(new S
 
 FileInStream::~FileInStream() = default;
 
+// Defined beside the constructor it calls.
+uno::Reference<XLineInputStream> detail::OpenedDescriptor::lines() {
+    return uno::Reference<XLineInputStream>(new FileInStream(*this));
+}
+
 int32_t FileInStream::readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) {
     osl::MutexGuard guard(m_state->mutex);
     if (!m_state->file.isOpen())

@@ -1,7 +1,5 @@
 #include "hierarchy/streams/detail/opened_descriptor.hpp"
 
-#include "hierarchy/streams/file_in_stream.hpp"
-
 #include <unistd.h>
 
 #include <utility>
@@ -15,10 +13,6 @@ OpenedDescriptor::~OpenedDescriptor() {
 
 int OpenedDescriptor::release() noexcept {
     return std::exchange(m_fd, -1);
-}
-
-uno::Reference<XLineInputStream> OpenedDescriptor::lines() {
-    return uno::Reference<XLineInputStream>(new FileInStream(*this));
 }
 
 } // namespace com::dax::mirl::hierarchy::detail
