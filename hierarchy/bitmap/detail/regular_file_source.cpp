@@ -1,6 +1,6 @@
 #include "hierarchy/bitmap/detail/regular_file_source.hpp"
 
-#include "hierarchy/helpers/detail/unique_fd.hpp"
+#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 
 #include <fcntl.h>

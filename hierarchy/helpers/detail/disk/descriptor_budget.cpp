@@ -1,4 +1,4 @@
-#include "hierarchy/helpers/detail/descriptor_budget.hpp"
+#include "hierarchy/helpers/detail/disk/descriptor_budget.hpp"
 
 #include <dirent.h>
 #include <sys/resource.h>
