@@ -37,8 +37,8 @@ long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct s
 // Writes every byte into a device or FIFO that stands at the destination; it is never
 // removed. The open did not wait for a reader; the writes do, instead of failing with
 // EAGAIN.
-long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out,
-                         const struct stat& target, TransferBuffer& buffer) {
+long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const struct stat& target,
+                         TransferBuffer& buffer) {
     const int flags = ::fcntl(out.get(), F_GETFL);
     if (flags < 0 || ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return errno;
