@@ -57,13 +57,15 @@ bool isPrivate(const struct stat& directory) {
 // destination, and the new file.
 constexpr size_t kFileCopyDescriptors = 3;
 
-class TreeCopy final : public helpers_detail::TreeVisitor {
+// The visitor of a tree copy (see TreeWalk); the mirror of each level is its
+// destination directory.
+class TreeCopy {
 public:
     explicit TreeCopy(const rtl::OString& destination) : destination_(destination) {}
 
     // Makes and opens the destination directory of `level`. The destination named by the
     // caller may be reached through links, as any path argument; nothing below it is.
-    long enter(WalkLevel& level, const WalkLevel* parent) override {
+    long enter(WalkLevel& level, const WalkLevel* parent) {
         const int where = parent != nullptr ? parent->mirror.get() : AT_FDCWD;
         const char* name = parent != nullptr ? level.name.c_str() : destination_.getStr();
         bool made = false;
@@ -78,7 +80,7 @@ public:
         return 0;
     }
 
-    long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend) override {
+    long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend) {
         const int sourceDir = level.directory.fd();
         const int destinationDir = level.mirror.get();
         const char* name = entry.name.c_str();
@@ -99,8 +101,11 @@ public:
         }
     }
 
+    // A directory that cannot be opened or listed ends the copy: it is not copied empty.
+    long notEntered(WalkLevel&, const DirectoryEntry&, int error) { return error; }
+
     // The directory's attributes come last: they may forbid what its copy needed.
-    long leave(WalkLevel& level, const WalkLevel*) override {
+    long leave(WalkLevel& level, const WalkLevel*) {
         helpers_detail::applyDirectoryAttributes(level.mirror.get(), level.status);
         privateLevels_.pop_back();
         return 0;
@@ -114,7 +119,7 @@ private:
 
 long copyTree(const rtl::OString& destination, const rtl::OString& source) {
     TreeCopy copy(destination);
-    return helpers_detail::TreeWalk(copy, 2, kFileCopyDescriptors).run(source.getStr());
+    return helpers_detail::TreeWalk(2, kFileCopyDescriptors).run(copy, source.getStr());
 }
 
 // Where a file copy named by a path goes: the directory (opened following links, as any

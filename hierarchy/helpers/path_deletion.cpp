@@ -17,11 +17,12 @@ namespace {
 using helpers_detail::DirectoryEntry;
 using helpers_detail::WalkLevel;
 
-class TreeDeletion final : public helpers_detail::TreeVisitor {
+// The visitor of a removal (see TreeWalk).
+class TreeDeletion {
 public:
-    long enter(WalkLevel&, const WalkLevel*) override { return 0; }
+    long enter(WalkLevel&, const WalkLevel*) { return 0; }
 
-    long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend) override {
+    long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend) {
         const int directory = level.directory.fd();
         const char* name = entry.name.c_str();
         struct stat status;
@@ -46,14 +47,14 @@ public:
         return 0;
     }
 
-    long notEntered(WalkLevel& level, const DirectoryEntry& entry, int error) override {
+    long notEntered(WalkLevel& level, const DirectoryEntry& entry, int error) {
         // No longer a directory: a link is removed as a link, never followed.
         if (error == ELOOP || error == ENOTDIR)
             return ::unlinkat(level.directory.fd(), entry.name.c_str(), 0) == 0 ? 0 : errno;
         return error;
     }
 
-    long leave(WalkLevel& level, const WalkLevel* parent) override {
+    long leave(WalkLevel& level, const WalkLevel* parent) {
         // The root's name is the path given, taken from the current directory.
         const int where = parent != nullptr ? parent->directory.fd() : AT_FDCWD;
         return ::unlinkat(where, level.name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
@@ -71,7 +72,7 @@ long deletePath(const rtl::OString& path) {
     if (!S_ISDIR(status.st_mode))
         return ::unlink(path.getStr()) == 0 ? 0 : errno;
     TreeDeletion deletion;
-    return helpers_detail::TreeWalk(deletion, 1, 0).run(path.getStr());
+    return helpers_detail::TreeWalk(1, 0).run(deletion, path.getStr());
 }
 
 } // namespace file_helper

@@ -23,51 +23,24 @@ int openLevel(int parentFd, const char* name, WalkLevel& level) {
 
 } // namespace
 
-TreeWalk::TreeWalk(TreeVisitor& visitor, size_t descriptorsPerLevel, size_t reserve)
-    : visitor_(visitor),
-      maxOpen_(std::max<size_t>(1, walkDescriptorBudget(reserve) / descriptorsPerLevel)) {}
+TreeWalk::TreeWalk(size_t descriptorsPerLevel, size_t reserve)
+    : maxOpen_(std::max<size_t>(1, walkDescriptorBudget(reserve) / descriptorsPerLevel)) {}
 
-long TreeWalk::run(const char* path) {
+int TreeWalk::openRoot(const char* path) {
     stack_.clear();
     firstOpen_ = 0;
     stack_.emplace_back();
     stack_.back().name = path;
-    if (int error = openLevel(AT_FDCWD, path, stack_.back()))
-        return error;
-    if (long error = visitor_.enter(stack_.back(), nullptr))
-        return error;
-    for (;;) {
-        WalkLevel& level = stack_.back();
-        if (level.next == level.entries.size()) {
-            if (long error = leaveTop())
-                return error;
-            if (stack_.empty())
-                return 0;
-            continue;
-        }
-        // The entries of a level stay where they are when the stack grows.
-        const DirectoryEntry& entry = level.entries[level.next++];
-        bool enter = false;
-        if (long error = visitor_.visit(level, entry, enter))
-            return error;
-        if (enter) {
-            if (long error = descend(entry)) // `level` is not used past here
-                return error;
-        }
-    }
+    return openLevel(AT_FDCWD, path, stack_.back());
 }
 
-long TreeWalk::descend(const DirectoryEntry& entry) {
+int TreeWalk::openChild(const DirectoryEntry& entry) {
     closeOldLevels(1);
     WalkLevel child;
     child.name = entry.name;
-    WalkLevel& parent = stack_.back();
-    if (int error = openLevel(parent.directory.fd(), child.name.c_str(), child))
-        return visitor_.notEntered(parent, entry, error);
-    stack_.push_back(std::move(child));
-    if (long error = visitor_.enter(stack_.back(), &stack_[stack_.size() - 2]))
+    if (int error = openLevel(stack_.back().directory.fd(), child.name.c_str(), child))
         return error;
-    closeOldLevels(0);
+    stack_.push_back(std::move(child));
     return 0;
 }
 
@@ -80,19 +53,14 @@ void TreeWalk::closeOldLevels(size_t adding) {
     }
 }
 
-// Ends the top level: its parent is opened again if it was closed, then the level's own
-// directory is closed and the visitor leaves it.
-long TreeWalk::leaveTop() {
+long TreeWalk::prepareLeave() {
     const size_t top = stack_.size() - 1;
     if (top > 0 && firstOpen_ == top) {
         if (long error = reopenParent())
             return error;
     }
-    WalkLevel& level = stack_.back();
-    level.directory.close();
-    const long status = visitor_.leave(level, top > 0 ? &stack_[top - 1] : nullptr);
-    stack_.pop_back();
-    return status;
+    stack_.back().directory.close();
+    return 0;
 }
 
 // Opens the level below the top again through "..", and its mirror through the mirror's

@@ -35,59 +35,88 @@ struct WalkLevel {
     size_t next = 0; // the entry the walk goes on with
 };
 
-class TreeVisitor {
-public:
-    // Called once `level` is open and listed; `parent` is the level above it, null for
-    // the root. A visitor with mirror directories opens this level's into `level.mirror`
-    // and records its status. Returns 0, or the error that ends the walk.
-    virtual long enter(WalkLevel& level, const WalkLevel* parent) = 0;
-
-    // One entry of `level`. Returns 0 to go on, with `descend` set when the walker is to
-    // enter the entry as a directory (without following a link), or the error that ends
-    // the walk.
-    virtual long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend) = 0;
-
-    // The entry to be entered could not be opened and listed as a directory, for
-    // `error`. Returns 0 to go on with the next entry, or the error that ends the walk.
-    virtual long notEntered(WalkLevel& level, const DirectoryEntry& entry, int error) {
-        (void)level;
-        (void)entry;
-        return error;
-    }
-
-    // All entries of `level` are done. Its own directory is closed by now, its mirror is
-    // still open, and `parent` (null for the root) is open again. Returns 0, or the error
-    // that ends the walk.
-    virtual long leave(WalkLevel& level, const WalkLevel* parent) = 0;
-
-protected:
-    ~TreeVisitor() = default;
-};
-
+// A visitor is a class with these four members, called by TreeWalk::run:
+//
+//   long enter(WalkLevel& level, const WalkLevel* parent);
+//     `level` is open and listed; `parent` is the level above it, null for the root. A
+//     visitor with mirror directories opens this level's into `level.mirror` and records
+//     its status in `level.mirrorStatus`.
+//   long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend);
+//     One entry of `level`; `descend` set has the walker enter it as a directory
+//     (without following a link).
+//   long notEntered(WalkLevel& level, const DirectoryEntry& entry, int error);
+//     The entry to be entered could not be opened and listed as a directory, for
+//     `error`. Returning 0 goes on with the next entry.
+//   long leave(WalkLevel& level, const WalkLevel* parent);
+//     All entries of `level` are done. Its own directory is closed by now, its mirror is
+//     still open, and `parent` (null for the root) is open again.
+//
+// Each returns 0 to go on, or the error that ends the walk.
+//
 // Only the levels from `firstOpen_` to the top of the stack hold descriptors, so the
 // depth of a tree is bounded by neither the descriptor limit nor the call stack.
 class TreeWalk {
 public:
     // `descriptorsPerLevel`: 1, or 2 for a walk with mirror directories; `reserve`: the
     // descriptors the visitor needs at the same time besides them.
-    TreeWalk(TreeVisitor& visitor, size_t descriptorsPerLevel, size_t reserve);
+    TreeWalk(size_t descriptorsPerLevel, size_t reserve);
 
     // Walks the directory `path` (a link there is not followed). Returns 0 when every
     // level was entered and left, or the error that ended the walk: the visitor's, that
     // of opening or listing a directory, or ENOENT when the way back up no longer leads to
     // the directories the walk came down through (the tree was moved meanwhile).
-    long run(const char* path);
+    template <class Visitor> long run(Visitor& visitor, const char* path);
 
 private:
-    long descend(const DirectoryEntry& entry);
-    long leaveTop();
+    int openRoot(const char* path);
+    // Opens and lists the directory `entry` of the top level as a new top level.
+    int openChild(const DirectoryEntry& entry);
+    // Makes the level below the top open again if it is closed, then closes the top's
+    // own directory, so that the visitor may leave it.
+    long prepareLeave();
     long reopenParent();
     void closeOldLevels(size_t adding);
+    const WalkLevel* parentOfTop() const {
+        return stack_.size() > 1 ? &stack_[stack_.size() - 2] : nullptr;
+    }
 
-    TreeVisitor& visitor_;
     const size_t maxOpen_; // levels with open descriptors
     size_t firstOpen_ = 0;
     std::vector<WalkLevel> stack_;
 };
+
+template <class Visitor> long TreeWalk::run(Visitor& visitor, const char* path) {
+    if (int error = openRoot(path))
+        return error;
+    if (long error = visitor.enter(stack_.back(), nullptr))
+        return error;
+    for (;;) {
+        WalkLevel& level = stack_.back();
+        if (level.next == level.entries.size()) {
+            if (long error = prepareLeave())
+                return error;
+            const long status = visitor.leave(level, parentOfTop());
+            stack_.pop_back();
+            if (status != 0 || stack_.empty())
+                return status;
+            continue;
+        }
+        // The entries of a level stay where they are when the stack grows.
+        const DirectoryEntry& entry = level.entries[level.next++];
+        bool descend = false;
+        if (long error = visitor.visit(level, entry, descend))
+            return error;
+        if (!descend)
+            continue;
+        if (int error = openChild(entry)) { // `level` is not used past here
+            if (long status = visitor.notEntered(stack_.back(), entry, error))
+                return status;
+            continue;
+        }
+        if (long error = visitor.enter(stack_.back(), parentOfTop()))
+            return error;
+        closeOldLevels(0);
+    }
+}
 
 } // namespace helpers_detail
