@@ -14,8 +14,8 @@ long openDescriptors() {
     if (dir == nullptr)
         return -1;
     long count = 0;
-    while (const dirent* e = ::readdir(dir))
-        count += e->d_name[0] != '.';
+    while (const dirent* entry = ::readdir(dir))
+        count += entry->d_name[0] != '.';
     ::closedir(dir);
     return count - 1; // the listing's own descriptor
 }
