@@ -1,7 +1,8 @@
 // file_helper::readDirectory
 #include "hierarchy/helpers/file_system.hpp"
 
-#include "hierarchy/helpers/detail/directory_stream.hpp"
+#include "hierarchy/helpers/detail/disk/directory_stream.hpp"
+#include "hierarchy/helpers/detail/disk/path_argument.hpp"
 
 #include <fcntl.h>
 
@@ -9,12 +10,17 @@ namespace file_helper {
 
 long readDirectory(const rtl::OString& directory, std::list<rtl::OString>& names) {
     names.clear();
+    if (helpers_detail::holdsNul(directory))
+        return helpers_detail::kPathWithNul;
     // A link naming a directory is followed here, as for any directory argument.
     helpers_detail::DirectoryStream stream;
     if (const int error = stream.open(AT_FDCWD, directory.getStr(), true))
         return error;
-    stream.forEachEntry([&](const dirent& e) { names.emplace_back(e.d_name); });
-    return 0;
+    const int error =
+        stream.forEachEntry([&](const dirent& entry) { names.emplace_back(entry.d_name); });
+    if (error != 0)
+        names.clear(); // a part of a listing is not handed out as if it were all of it
+    return error;
 }
 
 } // namespace file_helper

@@ -2,9 +2,9 @@
 // character type, instantiated twice here.
 #include "hierarchy/helpers/file_helper.hpp"
 
-#include "hierarchy/helpers/detail/path_normalize.hpp"
-#include "hierarchy/helpers/detail/path_split.hpp"
-#include "hierarchy/helpers/detail/token_erase.hpp"
+#include "hierarchy/helpers/detail/text/path_normalize.hpp"
+#include "hierarchy/helpers/detail/text/path_split.hpp"
+#include "hierarchy/helpers/detail/text/token_erase.hpp"
 
 namespace file_helper {
 

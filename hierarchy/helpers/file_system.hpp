@@ -2,11 +2,22 @@
 // recursive delete, copy and move. Failures come back as a status number: 0, or a
 // positive POSIX error number; nothing is thrown for a file-system error.
 //
+// A path whose text holds a NUL byte (an rtl::OString counts its length past one) names
+// nothing: every operation here refuses it, in either argument, before it touches
+// anything. The status operations return EINVAL (22), readDirectory with the list
+// emptied; pathExists gives false and resolveLink the path normalised, following nothing.
+//
+// A signal never fails or shortens an operation: a call it interrupts (EINTR), when the
+// handler was installed without SA_RESTART, is made again.
+//
 // deletePath and copyPath walk trees through directory descriptors and never follow a
 // symbolic link inside the tree, so a directory swapped for a link while they run cannot
 // make them delete, read or write anything outside the tree they were given. The depth of
 // a tree is bounded by neither the descriptor limit nor the call stack: at most a few
-// directories are held open, and a walk that finds the tree moved stops with ENOENT.
+// directories are held open, and a walk that finds the tree moved stops with ENOENT. Each
+// directory is listed in full before anything in it is done; a directory that cannot be
+// opened for reading or whose listing fails part way stops the walk with that error
+// number (EACCES, EIO, ...), so it is never taken for an empty or a shorter one.
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
@@ -17,7 +28,9 @@
 namespace file_helper {
 
 // Empties `names`, then fills it with the bare entry names of `directory` in the order
-// the directory delivers them, without "." and "..". Returns 0 or the error of opening.
+// the directory delivers them, without "." and "..". Returns 0, or the error of opening
+// or of listing the directory; after an error `names` is empty, also when the listing
+// failed part way.
 HIERARCHY_API long readDirectory(const rtl::OString& directory, std::list<rtl::OString>& names);
 
 // Follows `path` while it is a symbolic link, at most 40 links, and returns the path
@@ -29,7 +42,9 @@ HIERARCHY_API rtl::OString resolveLink(const rtl::OString& path);
 HIERARCHY_API bool pathExists(const rtl::OString& path);
 
 // Removes `path`: a directory with all it contains, anything else (a link included, never
-// its target) by unlinking. Stops at the first failure and returns its error number.
+// its target) by unlinking. Stops at the first failure and returns its error number;
+// a directory that cannot be listed (EACCES for one that may not be read, even when it
+// is empty) is such a failure, and stays with all it holds.
 HIERARCHY_API long deletePath(const rtl::OString& path);
 
 // Copies `source` (not following a link there) to `destination`: directories recursively
@@ -39,12 +54,25 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 // set-group-ID bit only when it has the source's owner or group. A file is written into
 // a new owner-only file beside the destination, holes left as holes, and renamed over
 // the destination only when complete: a failed copy leaves an existing destination as
-// it was (where no file can be made in its directory, it is written in place). A device
-// or FIFO at the destination is written in place and never removed. With `createPath`,
-// missing directories of the destination are made first (the last component too only
-// for a directory source). Returns 2 when a file cannot be opened, 20 when something that
-// must be a directory is not one, EINVAL for a directory copied onto itself or into its
-// own subtree, otherwise 0 or the error number of the failing call.
+// it was. Where no file can be made in the destination's directory, an existing file is
+// written in place (holes as zeros), but only once space for the whole new content is
+// reserved: when it cannot be, the copy returns ENOSPC (28) with the old content intact.
+// A device or FIFO at the destination is written in place and never removed. With
+// `createPath`, missing directories of the destination are made first (the last
+// component too only for a directory source). A source directory that cannot be listed
+// stops the copy with the listing's error before anything is made for it.
+//
+// The new file beside the destination has no name on file systems that offer unnamed
+// temporary files. On others it is ".<destination name>.<16 hex digits>.part" (the name
+// cut so that the whole fits in 255 bytes) for as long as it is written, and it is
+// removed when the copy ends, failed or not; over an existing destination, an unnamed
+// file takes such a name for the moment between its completion and its renaming. So a
+// file of that name stands beside a destination only while a copy to it runs or after
+// the copying process was killed; nothing removes another process's temporary file.
+//
+// Returns 2 when a file cannot be opened, 20 when something that must be a directory is
+// not one, EINVAL for a directory copied onto itself or into its own subtree, otherwise
+// 0 or the error number of the failing call.
 HIERARCHY_API long copyPath(const rtl::OString& destination, const rtl::OString& source,
                             bool createPath);
 

@@ -1,6 +1,7 @@
 // file_helper::movePath
 #include "hierarchy/helpers/file_system.hpp"
 
+#include "hierarchy/helpers/detail/disk/path_argument.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
 
 #include <cerrno>
@@ -9,9 +10,11 @@
 namespace file_helper {
 
 long movePath(const rtl::OString& destination, const rtl::OString& source) {
-    rtl::OString d = normalizeFileName(destination);
-    rtl::OString s = normalizeFileName(source);
-    return std::rename(s.getStr(), d.getStr()) == 0 ? 0 : errno;
+    if (helpers_detail::holdsNul(destination) || helpers_detail::holdsNul(source))
+        return helpers_detail::kPathWithNul;
+    const rtl::OString destinationPath = normalizeFileName(destination);
+    const rtl::OString sourcePath = normalizeFileName(source);
+    return std::rename(sourcePath.getStr(), destinationPath.getStr()) == 0 ? 0 : errno;
 }
 
 } // namespace file_helper

@@ -1,6 +1,6 @@
 #include "hierarchy/helpers/string_helper.hpp"
 
-#include "hierarchy/helpers/detail/lazy_result.hpp"
+#include "hierarchy/helpers/detail/text/lazy_result.hpp"
 #include "hierarchy/runtime/detail/ascii_characters.hpp"
 
 #include <cstring>

@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/bounded_run.hpp"
-#include "support/measurement_conditions.hpp"
-#include "support/scratch_dir.hpp"
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,19 +191,35 @@ TEST_F(DeletePath, StopsAtAnEntryThatCannotBeRemoved) {
               "");
 }
 
-TEST_F(DeletePath, UnreadableDirectoryIsHandledAsEmpty) {
+// A directory that cannot be listed stops the removal with the listing's error, empty or
+// not: what it holds is never taken to be nothing. The directory and its content stay.
+TEST_F(DeletePath, AnUnreadableDirectoryStopsTheRemovalWithItsError) {
     const std::string base = owned();
     EXPECT_EQ(runUnprivileged([&]() -> std::string {
-                  std::string t = base + "/t";
-                  ::mkdir(t.c_str(), 0755);
-                  ::mkdir((t + "/sealed").c_str(), 0700);
-                  ::close(::open((t + "/sealed/f").c_str(), O_WRONLY | O_CREAT, 0644));
-                  ::chmod((t + "/sealed").c_str(), 0300); // searchable, not readable
-                  long status = file_helper::deletePath(os(t));
-                  ::chmod((t + "/sealed").c_str(), 0755);
-                  if (status != ENOTEMPTY)
-                      return "status " + std::to_string(status) + ", expected ENOTEMPTY";
-                  return exists(t + "/sealed/f") ? "" : "the unread entry was removed";
+                  std::string problems;
+                  const std::pair<const char*, bool> cases[] = {
+                      {"searchable, not readable, holding a file", true},
+                      {"neither readable nor searchable, empty", false},
+                  };
+                  int k = 0;
+                  for (const auto& [what, holdsFile] : cases) {
+                      const std::string t = base + "/t" + std::to_string(k++);
+                      const std::string sealed = t + "/sealed";
+                      ::mkdir(t.c_str(), 0755);
+                      ::mkdir(sealed.c_str(), 0700);
+                      if (holdsFile)
+                          ::close(::open((sealed + "/f").c_str(), O_WRONLY | O_CREAT, 0644));
+                      ::chmod(sealed.c_str(), holdsFile ? 0300 : 0);
+                      const long status = file_helper::deletePath(os(t));
+                      const long alone = file_helper::deletePath(os(sealed));
+                      ::chmod(sealed.c_str(), 0755);
+                      if (status != EACCES || alone != EACCES)
+                          problems += std::string(what) + ": statuses " + std::to_string(status) +
+                                      " and " + std::to_string(alone) + ", expected EACCES; ";
+                      if (!exists(sealed) || (holdsFile && !exists(sealed + "/f")))
+                          problems += std::string(what) + ": the directory lost entries; ";
+                  }
+                  return problems;
               }),
               "");
 }
@@ -524,9 +538,8 @@ TEST_F(CopyPath, ReadOnlyAndUnreadableSourcesAsAnUnprivilegedUser) {
                   ::chmod(s.c_str(), 0500);
                   long tree = file_helper::copyPath(os(base + "/dst"), os(s), false);
                   std::string problems;
-                  // The unreadable file fails with 2 somewhere in the walk; the read-only
-                  // directory copies fully when it comes first.
-                  if (tree != 2 && tree != 0)
+                  // The unreadable file stops the walk with 2, wherever it comes.
+                  if (tree != 2)
                       problems += "tree status " + std::to_string(tree) + "; ";
                   long single = file_helper::copyPath(os(base + "/copy-ro"), os(s + "/ro"), false);
                   struct stat st;
@@ -542,22 +555,41 @@ TEST_F(CopyPath, ReadOnlyAndUnreadableSourcesAsAnUnprivilegedUser) {
                       problems += "unreadable file did not give 2; ";
                   if (exists(base + "/s2"))
                       problems += "unreadable file left a destination; ";
-                  // An unreadable directory is copied as an empty one.
-                  ::chmod(s.c_str(), 0700);
-                  ::mkdir((s + "/sealed").c_str(), 0700);
-                  ::close(::open((s + "/sealed/x").c_str(), O_WRONLY | O_CREAT, 0600));
-                  ::chmod((s + "/sealed").c_str(), 0300);
-                  if (file_helper::copyPath(os(base + "/sealed"), os(s + "/sealed"), false) != 0)
-                      problems += "unreadable directory failed; ";
-                  else if (::stat((base + "/sealed").c_str(), &st) != 0 ||
-                           (st.st_mode & 07777) != 0300 || exists(base + "/sealed/x"))
-                      problems += "unreadable directory not copied as empty; ";
-                  ::chmod((s + "/sealed").c_str(), 0700);
-                  ::chmod((base + "/sealed").c_str(), 0700);
                   ::chmod((s + "/ro").c_str(), 0700);
                   ::chmod((base + "/copy-ro").c_str(), 0700);
                   ::chmod((base + "/dst").c_str(), 0700);
                   ::chmod((base + "/dst/ro").c_str(), 0700);
+                  return problems;
+              }),
+              "");
+}
+
+// A source directory that cannot be listed stops the copy with the listing's error, alone
+// or inside a tree, before anything is made for it; nothing is copied as if it were empty.
+TEST_F(CopyPath, AnUnreadableDirectoryStopsTheCopyWithItsError) {
+    const std::string base = owned();
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  std::string problems;
+                  for (const mode_t mode : {mode_t(0300), mode_t(0)}) {
+                      const std::string tag = std::to_string(mode);
+                      const std::string s = base + "/src" + tag, sealed = s + "/sealed";
+                      ::mkdir(s.c_str(), 0700);
+                      ::mkdir(sealed.c_str(), 0700);
+                      ::close(::open((sealed + "/x").c_str(), O_WRONLY | O_CREAT, 0600));
+                      ::chmod(sealed.c_str(), mode);
+                      const std::string alone = base + "/alone" + tag, tree = base + "/tree" + tag;
+                      const long aloneStatus = file_helper::copyPath(os(alone), os(sealed), false);
+                      const long treeStatus = file_helper::copyPath(os(tree), os(s), false);
+                      if (aloneStatus != EACCES || treeStatus != EACCES)
+                          problems += "mode " + tag + ": statuses " + std::to_string(aloneStatus) +
+                                      " and " + std::to_string(treeStatus) + "; ";
+                      if (exists(alone) || exists(tree + "/sealed"))
+                          problems += "mode " + tag + ": a copy was made of what was not read; ";
+                      std::list<rtl::OString> list{os("stale")};
+                      if (file_helper::readDirectory(os(sealed), list) != EACCES || !list.empty())
+                          problems += "mode " + tag + ": readDirectory did not fail empty; ";
+                      ::chmod(sealed.c_str(), 0700);
+                  }
                   return problems;
               }),
               "");
@@ -721,136 +753,120 @@ TEST_F(CopyPath, ADirectoryClosedToNewFilesIsWrittenInPlace) {
               "");
 }
 
-// ---------------------------------------------------------------- deep trees, descriptors
+// ---------------------------------------------------------------- names with a NUL byte
 
-int countOpenDescriptors() {
-    int n = 0;
-    if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (dirent* e = ::readdir(d))
-            n += e->d_name[0] != '.';
-        ::closedir(d);
-    }
-    return n - 1; // the listing's own descriptor
-}
+// A path whose text holds a NUL byte, in either argument, is refused by every
+// file-system operation before it touches anything: the system would read the path only
+// up to the NUL and act on another file ("victim\0.bak" would name "victim").
+class NulInPath : public TempTree {};
 
-// A chain of `depth` nested directories "d" under `root`, made through descriptors
-// because its full path is longer than a path may be; a file at the bottom.
-void makeChain(const std::string& root, int depth) {
-    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
-        int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        ASSERT_GE(next, 0);
-        fd = next;
-    }
-    int f = ::openat(fd, "bottom", O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(f, 0);
-    ASSERT_EQ(::write(f, "end", 3), 3);
-    ::close(f);
-    ::close(fd);
-}
-
-int chainDepth(const std::string& root, bool& hasBottom) {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    int depth = 0;
-    while (fd >= 0) {
-        int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-        if (next < 0) {
-            struct stat st;
-            hasBottom = ::fstatat(fd, "bottom", &st, 0) == 0 && st.st_size == 3;
-            break;
-        }
-        ::close(fd);
-        fd = next;
-        ++depth;
-    }
-    ::close(fd);
-    return depth;
-}
-
-class DeepTree : public TempTree {};
-
-TEST_F(DeepTree, FiveThousandLevelsGiveSuccessOrAnErrorNumber) {
-    makeChain(path("deep"), 5000);
-    const int before = countOpenDescriptors();
-    long copied = file_helper::copyPath(os(path("copy")), os(path("deep")), false);
-    EXPECT_GE(copied, 0);
-    if (copied == 0) {
-        bool bottom = false;
-        EXPECT_EQ(chainDepth(path("copy"), bottom), 5000);
-        EXPECT_TRUE(bottom);
-    }
-    long deleted = file_helper::deletePath(os(path("deep")));
-    EXPECT_GE(deleted, 0);
-    if (deleted == 0) {
-        EXPECT_FALSE(exists(path("deep")));
-    }
-    EXPECT_EQ(countOpenDescriptors(), before);
-}
-
-// Under a low descriptor limit a tree of any depth is copied and removed in full; with no
-// descriptor left free the failure is reported. Either way no descriptor stays open.
-TEST_F(DeepTree, DepthIsNotBoundedByTheDescriptorLimit) {
-    if (test_support::underMemoryChecker())
-        GTEST_SKIP() << "the memory checker holds descriptors of its own";
-    struct Case {
-        int depth;
-        int limit; // RLIMIT_NOFILE, or the descriptors open plus `free` when 0
-        int free;
-        long expected;
+TEST_F(NulInPath, EveryOperationRefusesItAndTouchesNothing) {
+    makeDir(path("dir"));
+    writeFile(path("dir/victim"), "victim");
+    writeFile(path("other"), "other");
+    makeLink("dir/victim", path("lnk"));
+    const Snapshot before = snapshot(root_);
+    // Each names an existing file, or one copyPath would make, in its text before the NUL.
+    const auto withNul = [&](const std::string& rel) {
+        return os(path(rel) + std::string("\0.bak", 5));
     };
-    const Case cases[] = {{10000, 64, 0, 0}, {40, 0, 0, EMFILE}, {40, 0, 1, EMFILE}};
-    for (const Case& c : cases) {
-        const std::string source = path("deep"), copy = path("copy");
-        makeChain(source, c.depth);
-        const test_support::Bound bound{60, 256};
-        const test_support::Outcome outcome = test_support::runBounded(
-            [&]() -> std::string {
-                struct rlimit limit {};
-                ::getrlimit(RLIMIT_NOFILE, &limit);
-                limit.rlim_cur = rlim_t(c.limit > 0 ? c.limit : countOpenDescriptors() + 8);
-                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-                    return "setrlimit failed";
-                // Without a fixed limit: every slot taken, then exactly `free` given back.
-                std::vector<int> held;
-                for (int fd; c.limit == 0 && (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
-                    held.push_back(fd);
-                for (int k = 0; k < c.free && !held.empty(); ++k) {
-                    ::close(held.back());
-                    held.pop_back();
-                }
-                const int before = countOpenDescriptors();
-                const long copied = file_helper::copyPath(os(copy), os(source), false);
-                const int afterCopy = countOpenDescriptors();
-                bool bottom = false;
-                const bool complete = chainDepth(copy, bottom) == c.depth && bottom;
-                const long deleted = file_helper::deletePath(os(c.expected == 0 ? copy : source));
-                const int afterDelete = countOpenDescriptors();
-                for (int fd : held)
-                    ::close(fd);
-                std::string problems;
-                if (copied != c.expected || deleted != c.expected)
-                    problems += "copy status " + std::to_string(copied) + ", delete status " +
-                                std::to_string(deleted) + "; ";
-                if (afterCopy != before || afterDelete != before)
-                    problems += "descriptors left open; ";
-                if (c.expected == 0 && !complete)
-                    problems += "the copy is incomplete; ";
-                if (c.expected != 0 && chainDepth(source, bottom) != c.depth)
-                    problems += "a failed delete removed levels; ";
-                if (c.expected == 0 && exists(copy))
-                    problems += "the copy was not removed; ";
-                return problems;
-            },
-            bound);
-        EXPECT_TRUE(test_support::withinBound(outcome, bound))
-            << "depth " << c.depth << ": " << test_support::describe(outcome, bound);
-        test_support::removeTree(source);
-        test_support::removeTree(copy);
+    const rtl::OString victim = withNul("dir/victim"), dir = withNul("dir"), fresh = withNul("new");
+    const rtl::OString other = os(path("other")), freshName = os(path("new"));
+    const std::pair<const char*, long> statuses[] = {
+        {"deletePath of a file", file_helper::deletePath(victim)},
+        {"deletePath of a directory", file_helper::deletePath(dir)},
+        {"copyPath from a file", file_helper::copyPath(freshName, victim, false)},
+        {"copyPath from a directory", file_helper::copyPath(freshName, dir, true)},
+        {"copyPath to a new file", file_helper::copyPath(fresh, other, true)},
+        {"copyPath over a file", file_helper::copyPath(victim, other, false)},
+        {"movePath from", file_helper::movePath(freshName, victim)},
+        {"movePath over a file", file_helper::movePath(victim, other)},
+    };
+    for (const auto& [what, status] : statuses)
+        EXPECT_EQ(status, EINVAL) << what;
+    std::list<rtl::OString> list{os("stale")};
+    EXPECT_EQ(file_helper::readDirectory(dir, list), EINVAL);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(file_helper::pathExists(victim));
+    // Normalised as text, and no link followed.
+    const rtl::OString link = os(root_ + "//lnk" + std::string("\0x", 2));
+    EXPECT_EQ(file_helper::resolveLink(link), os(root_ + "/lnk" + std::string("\0x", 2)));
+    EXPECT_EQ(snapshot(root_), before);
+}
+
+// ---------------------------------------------------------------- signals
+
+int interruptions = 0;
+void countInterruption(int) {
+    ++interruptions;
+}
+
+// A signal handler installed without SA_RESTART, called every 100 µs, interrupts the
+// writes of a copy into a FIFO whose reader takes the bytes slowly (the writes then fail
+// with EINTR or come back short). The copy, alone and inside a tree, is complete anyway.
+TEST_F(CopyPath, SignalsWithoutRestartNeitherFailNorShortenACopy) {
+    std::string data(2 << 20, 0);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 65521);
+    makeDir(path("src"));
+    writeFile(path("src/big"), data);
+    writeFile(path("src/small"), "small");
+    makeDir(path("dst"));
+    ASSERT_EQ(::mkfifo(path("dst/big").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> copies[] = {
+        {path("fifo"), path("src/big")}, // destination FIFO, source file
+        {path("dst"), path("src")},      // the FIFO inside a tree
+    };
+    for (const auto& [destination, source] : copies) {
+        const std::string fifo = destination == path("dst") ? path("dst/big") : destination;
+        const std::string received = path("received");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t reader = ::fork();
+        ASSERT_GE(reader, 0);
+        if (reader == 0) {
+            // Opened before the copy looks for a reader; read, 4 KiB at a time, once the
+            // first bytes are there (until then no writer has come, which reads as EOF).
+            const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            const int out = ::open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            (void)!::write(ready[1], "r", 1);
+            pollfd first{in, POLLIN, 0};
+            ::poll(&first, 1, -1);
+            ::fcntl(in, F_SETFL, 0);
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) > 0; ::usleep(100))
+                (void)!::write(out, buffer, static_cast<size_t>(n));
+            ::_exit(0);
+        }
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+
+        struct sigaction action {
+        }, saved{};
+        action.sa_handler = countInterruption;
+        action.sa_flags = 0; // no SA_RESTART: a waiting call fails with EINTR
+        ASSERT_EQ(::sigaction(SIGALRM, &action, &saved), 0);
+        interruptions = 0;
+        struct itimerval every {
+            {0, 100}, { 0, 100 }
+        }, off{};
+        ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+        const long status = file_helper::copyPath(os(destination), os(source), false);
+        ::setitimer(ITIMER_REAL, &off, nullptr);
+        ::sigaction(SIGALRM, &saved, nullptr);
+        int readerStatus = 0;
+        ::waitpid(reader, &readerStatus, 0);
+
+        EXPECT_EQ(status, 0) << destination;
+        EXPECT_GT(interruptions, 0) << destination;
+        EXPECT_TRUE(readFile(received) == data) << destination << ": " << readFile(received).size()
+                                                << " of " << data.size() << " bytes arrived";
     }
+    EXPECT_EQ(readFile(path("dst/small")), "small");
+    EXPECT_TRUE(S_ISFIFO(lstatOf(path("dst/big")).st_mode));
 }
 
 // ---------------------------------------------------------------- movePath

@@ -1,6 +1,6 @@
 // The descriptor owner: closes what it holds exactly once, hands it on when moved, and
 // reports the error of an explicit close.
-#include "hierarchy/helpers/detail/unique_fd.hpp"
+#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
 #include "support/open_descriptors.hpp"
 
 #include <gtest/gtest.h>

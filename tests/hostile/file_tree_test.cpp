@@ -1,115 +1,122 @@
-// Hostile trees for the file-system operations: directories 5 000 levels deep (paths far
-// beyond the system's limit), cycles of symbolic links, and a tree copy with only 32
-// file descriptors. Each gives a status number (0 or a positive error number) in a child
-// process within its bound, never a crash, and leaves no descriptor open.
+// Hostile trees for the file-system operations: directories thousands of levels deep
+// (paths far beyond the system's limit), copies and removals with few descriptors left,
+// and cycles of symbolic links. Each case runs in a child process within its bound, gives
+// exactly the status it names, never a crash, and leaves no descriptor open.
 #include "support/bounded_run.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
 #include "hierarchy/helpers/file_system.hpp"
+#include "support/deep_tree.hpp"
 #include "support/open_descriptors.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
 
 using test_support::Bound;
+using test_support::openDescriptors;
 using test_support::ScratchDir;
 
-// Makes `depth` nested directories named "d" under `root`, with a small file "f" at
-// every level, walking with relative names so that the depth is not limited by the
-// length of a path.
-void makeDeepTree(const std::string& root, int depth) {
-    ::mkdir(root.c_str(), 0700);
-    int current = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < depth && current >= 0; ++level) {
-        const int file = ::openat(current, "f", O_WRONLY | O_CREAT, 0600);
-        if (file >= 0) {
-            (void)::write(file, "x", 1);
-            ::close(file);
-        }
-        ::mkdirat(current, "d", 0700);
-        const int next = ::openat(current, "d", O_RDONLY | O_DIRECTORY);
-        ::close(current);
-        current = next;
-    }
-    if (current >= 0)
-        ::close(current);
+struct DeepTreeCase {
+    const char* name;
+    int depth;
+    // With a value, RLIMIT_NOFILE is lowered to the descriptors open plus 16 and all of
+    // them but `freeDescriptors` are taken before the operations run.
+    int freeDescriptors;
+    long copyStatus;   // of copyPath from the tree to a new place
+    long deleteStatus; // of deletePath of the tree, after the copy
+};
+
+std::ostream& operator<<(std::ostream& out, const DeepTreeCase& c) {
+    return out << c.name;
 }
 
-// The depth of the chain of "d" directories under `root`.
-int treeDepth(const std::string& root) {
-    int current = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    int depth = 0;
-    while (current >= 0) {
-        const int next = ::openat(current, "d", O_RDONLY | O_DIRECTORY);
-        ::close(current);
-        current = next;
-        if (next >= 0)
-            ++depth;
-    }
-    return depth;
-}
+constexpr int kAllFree = -1;
 
-using test_support::openDescriptors;
+// A copy needs four descriptors at once: a source and a destination directory, the
+// file read and the file written; with both directories open but no room for a file, the
+// file cannot be opened, which is status 2. A removal needs two: a directory and the one
+// it enters.
+const DeepTreeCase kDeepTrees[] = {
+    {"1500 levels, every path within the system's limit", 1500, kAllFree, 0, 0},
+    {"5000 levels, paths beyond the system's limit", 5000, kAllFree, 0, 0},
+    {"10000 levels with 16 descriptors", 10000, 16, 0, 0},
+    {"64 levels with no descriptor free", 64, 0, EMFILE, EMFILE},
+    {"64 levels with one descriptor free", 64, 1, EMFILE, EMFILE},
+    {"64 levels with two descriptors free", 64, 2, 2, 0},
+    {"64 levels with three descriptors free", 64, 3, 2, 0},
+    {"64 levels with four descriptors free", 64, 4, 0, 0},
+    {"64 levels with eight descriptors free", 64, 8, 0, 0},
+};
 
-std::string statusProblem(const char* what, long status) {
-    if (status < 0)
-        return std::string(what) + " returned a negative status " + std::to_string(status) + "; ";
-    return std::string();
-}
+class DeepTree : public ::testing::TestWithParam<DeepTreeCase> {};
 
-const Bound kTreeBound{60, 128};
-
-TEST(HostileTree, CopyAndDeleteOfATree5000LevelsDeepReportAStatus) {
+// The copy is complete when it reports 0, and a removal that reports 0 leaves nothing;
+// a removal that fails leaves every level of the tree.
+TEST_P(DeepTree, CopyAndDeleteGiveTheirExactStatus) {
+    const DeepTreeCase& c = GetParam();
     ScratchDir dir;
-    const std::string source = dir.pathOf("deep");
-    makeDeepTree(source, 5000);
-    ASSERT_EQ(treeDepth(source), 5000);
+    const std::string source = dir.pathOf("tree"), copy = dir.pathOf("copy");
+    ASSERT_TRUE(test_support::makeDeepTree(source, c.depth));
+    const Bound bound{60, 128};
     const test_support::Outcome outcome = test_support::runBounded(
-        [&] {
-            const long copied = file_helper::copyPath(rtl::OString(dir.pathOf("copy").c_str()),
-                                                      rtl::OString(source.c_str()), false);
-            const long deleted = file_helper::deletePath(rtl::OString(source.c_str()));
-            const long deletedCopy =
-                file_helper::deletePath(rtl::OString(dir.pathOf("copy").c_str()));
-            return statusProblem("copyPath", copied) + statusProblem("deletePath", deleted) +
-                   statusProblem("deletePath of the copy", deletedCopy);
-        },
-        kTreeBound);
-    EXPECT_TRUE(test_support::withinBound(outcome, kTreeBound)) << describe(outcome, kTreeBound);
-}
-
-// Deep, but every path still fits the system's limit: both must succeed completely.
-TEST(HostileTree, CopyAndDeleteOfATree1500LevelsDeepSucceed) {
-    ScratchDir dir;
-    const std::string source = dir.pathOf("s");
-    const std::string copy = dir.pathOf("c");
-    makeDeepTree(source, 1500);
-    const test_support::Outcome outcome = test_support::runBounded(
-        [&] {
-            std::string problems;
+        [&]() -> std::string {
+            std::vector<int> held;
+            if (c.freeDescriptors != kAllFree) {
+                struct rlimit limit {};
+                ::getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = rlim_t(openDescriptors() + 16);
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                    return "setrlimit failed";
+                for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                    held.push_back(fd);
+                for (int k = 0; k < c.freeDescriptors && !held.empty(); ++k) {
+                    ::close(held.back());
+                    held.pop_back();
+                }
+            }
+            const int before = openDescriptors();
             const long copied = file_helper::copyPath(rtl::OString(copy.c_str()),
                                                       rtl::OString(source.c_str()), false);
-            if (copied != 0)
-                problems += "copyPath returned " + std::to_string(copied) + "; ";
-            if (treeDepth(copy) != 1500)
-                problems += "the copy is " + std::to_string(treeDepth(copy)) + " levels deep; ";
+            const int afterCopy = openDescriptors();
             const long deleted = file_helper::deletePath(rtl::OString(source.c_str()));
-            if (deleted != 0 || ::access(source.c_str(), F_OK) == 0)
-                problems += "deletePath returned " + std::to_string(deleted) + "; ";
+            const int afterDelete = openDescriptors();
+            for (int fd : held)
+                ::close(fd);
+
+            std::string problems;
+            if (copied != c.copyStatus || deleted != c.deleteStatus)
+                problems += "copy status " + std::to_string(copied) + ", delete status " +
+                            std::to_string(deleted) + "; ";
+            const test_support::DeepTreeShape copyShape = test_support::measureDeepTree(copy);
+            if (copied == 0 && (copyShape.depth != c.depth || !copyShape.complete))
+                problems += "the copy is " + std::to_string(copyShape.depth) + " levels deep" +
+                            (copyShape.complete ? "" : " and lacks files") + "; ";
+            if (deleted == 0 && ::access(source.c_str(), F_OK) == 0)
+                problems += "the tree is still there; ";
+            if (deleted != 0 && test_support::measureDeepTree(source).depth != c.depth)
+                problems += "a failed delete removed levels; ";
+            if (afterCopy != before || afterDelete != before)
+                problems += std::to_string(before) + " descriptors before, " +
+                            std::to_string(afterCopy) + " after the copy, " +
+                            std::to_string(afterDelete) + " after the delete; ";
             return problems;
         },
-        kTreeBound);
-    EXPECT_TRUE(test_support::withinBound(outcome, kTreeBound)) << describe(outcome, kTreeBound);
+        bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
 }
+
+INSTANTIATE_TEST_SUITE_P(Trees, DeepTree, ::testing::ValuesIn(kDeepTrees));
 
 TEST(HostileTree, ResolveLinkEndsOnCyclesAndLongChains) {
     ScratchDir dir;
@@ -131,65 +138,15 @@ TEST(HostileTree, ResolveLinkEndsOnCyclesAndLongChains) {
     const Bound bound{10, 64};
     const test_support::Outcome outcome = test_support::runBounded(
         [&] {
+            // Each stops after 40 links: a cycle of two where it began, the chain at its
+            // 40th link.
+            const std::pair<std::string, std::string> ends[] = {
+                {self, self}, {a, a}, {b, b}, {chainStart, dir.pathOf("chain59")}};
             std::string problems;
-            for (const std::string& start : {self, a, b, chainStart}) {
+            for (const auto& [start, end] : ends) {
                 const rtl::OString got = file_helper::resolveLink(rtl::OString(start.c_str()));
-                if (got.isEmpty())
-                    problems += "empty result for " + start + "; ";
-            }
-            return problems;
-        },
-        bound);
-    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
-}
-
-// With RLIMIT_NOFILE at 32, a copy and a delete of a tree 64 levels deep, with from none
-// to a few descriptors left free: each call reports a status (an error number when it
-// could not finish), and afterwards exactly the same descriptors are open as before.
-TEST(HostileTree, TreeCopyUnderADescriptorLimitLeaksNoDescriptor) {
-    ScratchDir dir;
-    const std::string source = dir.pathOf("tree");
-    makeDeepTree(source, 64);
-    const Bound bound{30, 64};
-    const test_support::Outcome outcome = test_support::runBounded(
-        [&] {
-            struct rlimit limit {};
-            ::getrlimit(RLIMIT_NOFILE, &limit);
-            limit.rlim_cur = 32;
-            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-                return std::string("setrlimit failed");
-            // Only descriptors below the limit can be used: move nothing, just count.
-            std::string problems;
-            for (int left = 0; left <= 8; ++left) {
-                std::vector<int> held;
-                while (openDescriptors() < 32 - left) {
-                    const int fd = ::open("/dev/null", O_RDONLY);
-                    if (fd < 0)
-                        break;
-                    held.push_back(fd);
-                }
-                const int before = openDescriptors();
-                const std::string copy = dir.pathOf("copy" + std::to_string(left));
-                const long copied = file_helper::copyPath(rtl::OString(copy.c_str()),
-                                                          rtl::OString(source.c_str()), false);
-                const int afterCopy = openDescriptors();
-                if (copied < 0 || (copied == 0 && treeDepth(copy) != 64))
-                    problems += "copy with " + std::to_string(left) + " free: status " +
-                                std::to_string(copied) + " but depth " +
-                                std::to_string(treeDepth(copy)) + "; ";
-                if (left == 0 && copied == 0)
-                    problems += "copy without a free descriptor reported success; ";
-                const long deleted = file_helper::deletePath(rtl::OString(copy.c_str()));
-                const int afterDelete = openDescriptors();
-                if (deleted < 0)
-                    problems += "negative delete status; ";
-                if (afterCopy != before || afterDelete != before)
-                    problems += "with " + std::to_string(left) +
-                                " free: " + std::to_string(before) + " descriptors before, " +
-                                std::to_string(afterCopy) + " after the copy, " +
-                                std::to_string(afterDelete) + " after the delete; ";
-                for (int fd : held)
-                    ::close(fd);
+                if (std::string(got.view()) != end)
+                    problems += start + " gave " + std::string(got.view()) + "; ";
             }
             return problems;
         },

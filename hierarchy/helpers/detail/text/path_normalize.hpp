@@ -14,8 +14,8 @@
 // is the result allocated, with the unchanged prefix copied once.
 #pragma once
 
-#include "hierarchy/helpers/detail/component_scan.hpp"
-#include "hierarchy/helpers/detail/lazy_result.hpp"
+#include "hierarchy/helpers/detail/text/component_scan.hpp"
+#include "hierarchy/helpers/detail/text/lazy_result.hpp"
 #include "hierarchy/runtime/rtl/string_base.hpp"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "hierarchy/helpers/detail/descriptor_budget.hpp"
+#include "hierarchy/helpers/detail/disk/descriptor_budget.hpp"
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -14,8 +14,8 @@ long openDescriptors() {
     if (dir == nullptr)
         return -1;
     long count = 0;
-    while (const dirent* e = ::readdir(dir))
-        count += e->d_name[0] != '.';
+    while (const dirent* entry = ::readdir(dir))
+        count += entry->d_name[0] != '.';
     ::closedir(dir);
     return count - 1; // the listing's own descriptor
 }

@@ -1,9 +1,13 @@
-#include "hierarchy/helpers/detail/replacement_file.hpp"
+#include "hierarchy/helpers/detail/disk/replacement_file.hpp"
+
+#include "hierarchy/helpers/detail/disk/interrupted.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,18 +18,28 @@ namespace {
 // Tries before giving up on finding a free temporary name.
 constexpr int kNameAttempts = 64;
 
-// A hidden name with 64 random bits, so that names others may have placed are unlikely
-// to be met and cannot be predicted.
-std::string temporaryName() {
+// What a temporary name adds to the destination's name: ".", "." and 16 hex digits,
+// ".part".
+constexpr size_t kNameFrame = 1 + 1 + 16 + 5;
+
+// ".<destination>.<16 hex digits>.part": hidden, telling whose it is, with 64 random
+// bits so that names others may have placed are unlikely to be met and cannot be
+// predicted. The destination's name is cut to fit NAME_MAX, never inside a UTF-8
+// sequence.
+std::string temporaryName(const std::string& destination) {
     unsigned long long bits = 0;
     if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits) {
         static std::atomic<unsigned long long> counter{0};
         bits = (static_cast<unsigned long long>(::getpid()) << 32) ^
                counter.fetch_add(0x9e3779b97f4a7c15ULL, std::memory_order_relaxed);
     }
-    char name[32];
-    std::snprintf(name, sizeof name, ".copy-%016llx", bits);
-    return name;
+    size_t kept = std::min(destination.size(), size_t(NAME_MAX) - kNameFrame);
+    while (kept > 0 && kept < destination.size() &&
+           (static_cast<unsigned char>(destination[kept]) & 0xc0) == 0x80)
+        --kept;
+    char suffix[kNameFrame];
+    std::snprintf(suffix, sizeof suffix, ".%016llx.part", bits);
+    return "." + destination.substr(0, kept) + suffix;
 }
 
 // Errors of O_TMPFILE that mean only that the file system or kernel does not offer it.
@@ -39,20 +53,21 @@ ReplacementFile::~ReplacementFile() {
     discard();
 }
 
-int ReplacementFile::create(int dirFd) {
+int ReplacementFile::create(int dirFd, const char* name) {
     discard();
     dirFd_ = dirFd;
-    fd_.reset(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    destination_ = name;
+    fd_.reset(openAt(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd_)
         return 0;
     if (!unnamedFilesUnsupported(errno))
         return errno;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = temporaryName();
-        fd_.reset(::openat(dirFd, name.c_str(),
-                           O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        std::string temporary = temporaryName(destination_);
+        fd_.reset(openAt(dirFd, temporary.c_str(),
+                         O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd_) {
-            temporaryName_ = std::move(name);
+            temporaryName_ = std::move(temporary);
             return 0;
         }
         if (errno != EEXIST)
@@ -75,10 +90,10 @@ int ReplacementFile::linkAs(const char* name) {
 
 int ReplacementFile::linkUnderTemporaryName() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = temporaryName();
-        int error = linkAs(name.c_str());
+        std::string temporary = temporaryName(destination_);
+        int error = linkAs(temporary.c_str());
         if (error == 0) {
-            temporaryName_ = std::move(name);
+            temporaryName_ = std::move(temporary);
             return 0;
         }
         if (error != EEXIST)

@@ -36,4 +36,16 @@ int copyFileBytes(int in, int out, TransferBuffer& buffer);
 // the failing call.
 int copyFileExtents(int in, int out, const struct stat& examined, TransferBuffer& buffer);
 
+// Writes the regular file `in` over the existing regular file `out` from its start, holes
+// written as zeros, then cuts `out` to the length written; `out` is not emptied first and
+// its descriptor's position is at the start. `examined` is as for copyFileExtents.
+// Returns 0, or the error number of the failing call.
+int copyFileOver(int in, int out, const struct stat& examined, TransferBuffer& buffer);
+
+// Makes sure the first `length` bytes of the file open at `fd` have their blocks, without
+// changing its size or its content. Where the file system cannot reserve blocks, its
+// free space is compared with the blocks the file lacks. Returns 0, ENOSPC when the space
+// is not there, or the error number of the failing call.
+int reserveSpace(int fd, off_t length);
+
 } // namespace helpers_detail

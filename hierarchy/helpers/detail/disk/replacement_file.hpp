@@ -1,9 +1,16 @@
 // A new file written in the directory of the file it is to replace, reachable by no name
 // (or by a temporary name only) and readable by its owner alone until it is complete;
 // then it is renamed over the file it replaces in one step.
+//
+// Where the file system offers no unnamed files (O_TMPFILE), the file is made under a
+// temporary name beside its destination: ".<destination name>.<16 hex digits>.part",
+// the destination name cut (at a character boundary) so that the whole fits in NAME_MAX
+// bytes. The name is removed again when the file is put in place or given up; only a
+// process killed while it copies leaves it behind, and nothing removes another
+// process's temporary file.
 #pragma once
 
-#include "hierarchy/helpers/detail/unique_fd.hpp"
+#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
 
 #include <string>
 
@@ -17,9 +24,10 @@ public:
     // A file that was not put in place is removed.
     ~ReplacementFile();
 
-    // Creates the file in the directory `dirFd` (which must stay open while this object
-    // is used), with owner read and write only. Returns 0, or the error number.
-    int create(int dirFd);
+    // Creates the file that is to become `name` in the directory `dirFd` (which must stay
+    // open while this object is used), with owner read and write only. Returns 0, or the
+    // error number.
+    int create(int dirFd, const char* name);
 
     int fd() const noexcept { return fd_.get(); }
 
@@ -40,6 +48,7 @@ private:
     void discard() noexcept;
 
     int dirFd_ = -1;
+    std::string destination_; // the name the file is to take
     UniqueFd fd_;
     std::string temporaryName_; // empty while the file has no name
 };

@@ -50,6 +50,29 @@ template <class C> rtl::StringT<C> directoryOf(const rtl::StringT<C>& path) {
     return path.copy(0, r.directoryLength);
 }
 
+// The directory in which the system looks up the last component of `path`: "." for a
+// bare name, "/" for a name right under the root, the directory part otherwise ("a/b/"
+// gives "a"). A path without a component is its own: "/" gives "/", "" gives ".".
+template <class C> rtl::StringT<C> lookupDirectoryOf(const rtl::StringT<C>& path) {
+    static const C kDot[] = {C('.'), C(0)};
+    static const C kRoot[] = {C('/'), C(0)};
+    FileNameRange r = findFileName(path.getStr(), path.getLength());
+    if (r.begin == 0)
+        return rtl::StringT<C>(path.getLength() > 0 && path[0] == C('/') ? kRoot : kDot, 1);
+    if (r.directoryLength == 0)
+        return rtl::StringT<C>(kRoot, 1);
+    return path.copy(0, r.directoryLength);
+}
+
+// `name` taken from the directory of the last component of `path`: the directory part
+// with its separator, then `name` ("dir/lnk" and "x" give "dir/x", "lnk" and "x" give
+// "x").
+template <class C>
+rtl::StringT<C> withinDirectoryOf(const rtl::StringT<C>& path, const rtl::StringT<C>& name) {
+    FileNameRange r = findFileName(path.getStr(), path.getLength());
+    return path.copy(0, r.begin) + name;
+}
+
 // The text after the last '.' of the file name; empty without a dot, or when the only
 // dot opens the name (".profile").
 template <class C> rtl::StringT<C> extensionOf(const rtl::StringT<C>& path) {

@@ -1,0 +1,157 @@
+#include "hierarchy/helpers/detail/disk/entry_copy.hpp"
+
+#include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
+#include "hierarchy/helpers/detail/disk/interrupted.hpp"
+#include "hierarchy/helpers/detail/disk/replacement_file.hpp"
+#include "hierarchy/helpers/detail/disk/same_file.hpp"
+#include "hierarchy/helpers/detail/disk/symbolic_links.hpp"
+#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+namespace helpers_detail {
+namespace {
+
+// Writes the data of `in` into `out`, an existing regular file that no new file can be
+// placed beside. The space for the new content is reserved before the first byte
+// changes, the file is narrowed to its owner while it is written, given the source's
+// attributes at the end, and its own mode back if the copy fails.
+long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct stat& target,
+                 TransferBuffer& buffer) {
+    if (int error = reserveSpace(out.get(), source.st_size))
+        return error;
+    (void)retryInterrupted([&] { return ::fchmod(out.get(), target.st_mode & 0700); });
+    if (int error = copyFileOver(in, out.get(), source, buffer)) {
+        (void)retryInterrupted([&] { return ::fchmod(out.get(), target.st_mode & 07777); });
+        return error;
+    }
+    applyFileAttributes(out.get(), source, target);
+    return out.close(); // a late write error counts as a failed write
+}
+
+// Writes every byte into a device or FIFO that stands at the destination; it is never
+// removed. The open did not wait for a reader; the writes do, instead of failing with
+// EAGAIN.
+long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const struct stat& target,
+                         TransferBuffer& buffer) {
+    const int flags = ::fcntl(out.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return errno;
+    if (int error = copyFileBytes(in, out.get(), buffer))
+        return error;
+    applyFileAttributes(out.get(), source, target);
+    return out.close();
+}
+
+// Makes the file under its own name in a directory only the caller may use yet.
+// Returns 0, EEXIST with nothing done when something stands there, kCannotOpen when it
+// cannot be made, or the error of the copy (and the file is removed again).
+long copyIntoPrivateDirectory(int in, const struct stat& source, int destinationDir,
+                              const char* destinationName, TransferBuffer& buffer) {
+    UniqueFd out(openAt(destinationDir, destinationName,
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out)
+        return errno == EEXIST ? EEXIST : kCannotOpen;
+    auto fail = [&](int error) -> long {
+        out.reset();
+        ::unlinkat(destinationDir, destinationName, 0);
+        return error;
+    };
+    struct stat written;
+    if (::fstat(out.get(), &written) != 0)
+        return fail(errno);
+    if (int error = copyFileExtents(in, out.get(), source, buffer))
+        return fail(error);
+    applyFileAttributes(out.get(), source, written);
+    if (int error = out.close()) // a late write error counts as a failed write
+        return fail(error);
+    return 0;
+}
+
+// Opens what stands at `name` under `directory` for writing, as a copy in place would.
+// Returns 0 with `out` invalid when nothing stands there, kCannotOpen when it cannot be
+// written (a directory, a link, a FIFO without a reader, a file the caller may not
+// write), or EINVAL when it is the source itself.
+long openExisting(int directory, const char* name, const struct stat& source, UniqueFd& out,
+                  struct stat& target) {
+    out.reset(openAt(directory, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!out)
+        return errno == ENOENT ? 0 : kCannotOpen;
+    if (::fstat(out.get(), &target) != 0)
+        return kCannotOpen;
+    if (sameFile(target, source))
+        return EINVAL; // a file copied onto itself would be truncated to nothing
+    return 0;
+}
+
+} // namespace
+
+long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& source,
+                     int destinationDir, const char* destinationName, bool privateDirectory,
+                     TransferBuffer& buffer) {
+    // Non-blocking and not through a link, then checked to be the file examined: a file
+    // swapped for a FIFO or a link can neither block nor redirect the copy.
+    UniqueFd in(openAt(sourceDir, sourceName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!in)
+        return kCannotOpen;
+    struct stat opened;
+    if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !sameFile(opened, source))
+        return kCannotOpen;
+
+    if (privateDirectory) {
+        const long status =
+            copyIntoPrivateDirectory(in.get(), opened, destinationDir, destinationName, buffer);
+        if (status != EEXIST)
+            return status;
+        // Something was made there meanwhile: dealt with as any existing destination.
+    }
+
+    UniqueFd existing;
+    struct stat target {};
+    if (long status = openExisting(destinationDir, destinationName, opened, existing, target))
+        return status;
+    if (existing && !S_ISREG(target.st_mode))
+        return copyIntoSpecialFile(in.get(), opened, std::move(existing), target, buffer);
+
+    ReplacementFile copy;
+    if (int error = copy.create(destinationDir, destinationName)) {
+        if (error == EACCES && existing)
+            return copyInPlace(in.get(), opened, std::move(existing), target, buffer);
+        return kCannotOpen;
+    }
+    const bool replacing = existing.valid();
+    existing.reset();
+    if (int error = copyFileExtents(in.get(), copy.fd(), opened, buffer))
+        return error;
+    struct stat written;
+    if (::fstat(copy.fd(), &written) != 0)
+        return errno;
+    applyFileAttributes(copy.fd(), opened, written);
+    int error = copy.commit(destinationName, replacing);
+    if (error == EEXIST && !replacing) {
+        // Something was made at the destination meanwhile: replaced only if it is a file
+        // the caller may write, as any existing destination is.
+        if (long status = openExisting(destinationDir, destinationName, opened, existing, target))
+            return status;
+        if (!existing || !S_ISREG(target.st_mode))
+            return kCannotOpen;
+        existing.reset();
+        error = copy.commit(destinationName, true);
+    }
+    return error;
+}
+
+long copyLink(int sourceDir, const char* sourceName, int destinationDir,
+              const char* destinationName) {
+    std::string target;
+    if (int error = readLinkTarget(sourceDir, sourceName, target))
+        return error;
+    return ::symlinkat(target.c_str(), destinationDir, destinationName) == 0 ? 0 : errno;
+}
+
+} // namespace helpers_detail

@@ -1,0 +1,189 @@
+#include "hierarchy/helpers/detail/disk/file_data_copy.hpp"
+
+#include "hierarchy/helpers/detail/disk/interrupted.hpp"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+namespace helpers_detail {
+namespace {
+
+// Errors of copy_file_range that only mean "not between these two files".
+bool kernelCopyUnsupported(int error) {
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF || error == EPERM;
+}
+
+int writeAll(int out, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t written = retryInterrupted([&] { return ::write(out, data, length); });
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+int copyThroughBuffer(int in, int out, TransferBuffer& buffer) {
+    char* data = buffer.get();
+    for (;;) {
+        const ssize_t got =
+            retryInterrupted([&] { return ::read(in, data, TransferBuffer::kSize); });
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (int error = writeAll(out, data, static_cast<size_t>(got)))
+            return error;
+    }
+}
+
+int pwriteAll(int out, const char* data, size_t length, off_t at) {
+    while (length > 0) {
+        const ssize_t written = retryInterrupted([&] { return ::pwrite(out, data, length, at); });
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
+        data += written;
+        at += written;
+        length -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+// Copies [from, to) of `in` to the same offsets of `out`, in the kernel while `kernel`
+// holds (cleared for good when the kernel refuses these two files). `reached` is where
+// the copy stopped: `to`, or earlier where the source ended.
+int copyRange(int in, int out, off_t from, off_t to, bool& kernel, TransferBuffer& buffer,
+              off_t& reached) {
+    while (from < to) {
+        if (kernel) {
+            loff_t inOffset = from, outOffset = from;
+            const ssize_t copied = retryInterrupted([&] {
+                return ::copy_file_range(in, &inOffset, out, &outOffset,
+                                         static_cast<size_t>(to - from), 0);
+            });
+            if (copied > 0) {
+                from += copied;
+                continue;
+            }
+            if (copied == 0)
+                break;
+            if (!kernelCopyUnsupported(errno))
+                return errno;
+            kernel = false;
+        }
+        const size_t want = static_cast<size_t>(std::min<off_t>(to - from, TransferBuffer::kSize));
+        char* data = buffer.get();
+        const ssize_t got = retryInterrupted([&] { return ::pread(in, data, want, from); });
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        if (int error = pwriteAll(out, data, static_cast<size_t>(got), from))
+            return error;
+        from += got;
+    }
+    reached = from;
+    return 0;
+}
+
+off_t seekIn(int fd, off_t offset, int whence) {
+    return retryInterrupted([&] { return ::lseek(fd, offset, whence); });
+}
+
+int truncateTo(int fd, off_t length) {
+    return retryInterrupted([&] { return ::ftruncate(fd, length); }) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int copyFileExtents(int in, int out, const struct stat& examined, TransferBuffer& buffer) {
+    if (examined.st_size <= 0)
+        return copyThroughBuffer(in, out, buffer);
+    bool kernel = true;
+    off_t position = 0;
+    if (examined.st_blocks * 512 >= examined.st_size) {
+        // Dense: one extent of the size examined, written in order, so the copy's size
+        // is where the copy stopped (earlier if the file shrank meanwhile).
+        return copyRange(in, out, 0, examined.st_size, kernel, buffer, position);
+    }
+    for (;;) {
+        off_t data = seekIn(in, position, SEEK_DATA);
+        off_t hole;
+        if (data >= 0) {
+            hole = seekIn(in, data, SEEK_HOLE);
+            if (hole < 0)
+                return errno;
+        } else if (errno == ENXIO) {
+            break; // nothing but a hole from here to the end
+        } else if (position == 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
+            // A file system without a map of its holes: the whole file is data.
+            data = 0;
+            hole = std::numeric_limits<off_t>::max();
+        } else {
+            return errno;
+        }
+        off_t reached = data;
+        if (int error = copyRange(in, out, data, hole, kernel, buffer, reached))
+            return error;
+        position = reached;
+        if (reached < hole)
+            break; // the source ended early
+    }
+    // The size: up to the end of the last extent at least, and through a final hole.
+    const off_t end = seekIn(in, 0, SEEK_END);
+    if (end < 0)
+        return errno;
+    return truncateTo(out, std::max(end, position));
+}
+
+int copyFileBytes(int in, int out, TransferBuffer& buffer) {
+    return copyThroughBuffer(in, out, buffer);
+}
+
+int copyFileOver(int in, int out, const struct stat& examined, TransferBuffer& buffer) {
+    off_t end = 0;
+    if (examined.st_size > 0) {
+        bool kernel = true;
+        if (int error = copyRange(in, out, 0, examined.st_size, kernel, buffer, end))
+            return error;
+    } else {
+        // A file that claims no size is read in order to its end.
+        if (int error = copyThroughBuffer(in, out, buffer))
+            return error;
+        end = seekIn(out, 0, SEEK_CUR);
+        if (end < 0)
+            return errno;
+    }
+    return truncateTo(out, end);
+}
+
+int reserveSpace(int fd, off_t length) {
+    if (length <= 0)
+        return 0;
+    if (retryInterrupted([&] { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length); }) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+        return errno;
+    struct stat status;
+    struct statvfs space;
+    if (::fstat(fd, &status) != 0 || retryInterrupted([&] { return ::fstatvfs(fd, &space); }) != 0)
+        return errno;
+    using Bytes = unsigned long long;
+    const Bytes held = static_cast<Bytes>(status.st_blocks) * 512;
+    const Bytes wanted = static_cast<Bytes>(length);
+    const Bytes available = static_cast<Bytes>(space.f_bavail) * space.f_frsize;
+    return wanted <= held || wanted - held <= available ? 0 : ENOSPC;
+}
+
+} // namespace helpers_detail

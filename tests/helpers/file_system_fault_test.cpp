@@ -1,0 +1,187 @@
+// The file-system operations on file systems that fail or fill up: a FUSE file system that
+// injects errors into listings, a tmpfs of a fixed size, and a FUSE mirror without
+// unnamed temporary files on which a copying process is killed. These need root (for the
+// mounts); without it, or without FUSE, each test is skipped with the reason.
+#include "hierarchy/helpers/file_system.hpp"
+
+#include "fs_fixture.hpp"
+#include "support/fault_fs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace fs_test;
+using test_support::FaultMount;
+using test_support::FaultRules;
+using test_support::SizedTmpfs;
+
+std::set<std::string> entriesOf(const std::string& directory) {
+    std::list<rtl::OString> names;
+    std::set<std::string> out;
+    if (file_helper::readDirectory(os(directory), names) == 0)
+        for (const auto& name : names)
+            out.insert(std::string(name.view()));
+    return out;
+}
+
+// ---------------------------------------------------------------- listings that fail
+
+// A directory whose listing gives three entries and then EIO ("listed", wherever it
+// stands) stops every operation with EIO: nothing is taken for a shorter listing, nothing
+// is copied of it or removed from it.
+class FailingListing : public TempTree {};
+
+TEST_F(FailingListing, StopsTheCopyTheRemovalAndTheListingWithEio) {
+    const std::string backing = path("backing");
+    makeDir(backing);
+    makeDir(backing + "/tree");
+    writeFile(backing + "/tree/first", "first");
+    makeDir(backing + "/tree/listed");
+    for (int k = 0; k < 6; ++k)
+        writeFile(backing + "/tree/listed/f" + std::to_string(k), "data");
+    FaultRules rules;
+    rules.listingErrors = {{"listed", 3}};
+    std::string whyNot;
+    const std::unique_ptr<FaultMount> mount = FaultMount::mount(backing, rules, whyNot);
+    if (!mount)
+        GTEST_SKIP() << "no fault file system: " << whyNot;
+    const std::string tree = mount->path() + "/tree", listed = tree + "/listed";
+    const Snapshot before = snapshot(backing + "/tree/listed");
+
+    std::list<rtl::OString> names{os("stale")};
+    EXPECT_EQ(file_helper::readDirectory(os(listed), names), EIO);
+    EXPECT_TRUE(names.empty()) << names.size() << " names handed out";
+
+    EXPECT_EQ(file_helper::copyPath(os(path("alone")), os(listed), false), EIO);
+    EXPECT_FALSE(exists(path("alone")));
+    EXPECT_EQ(file_helper::copyPath(os(path("copy")), os(tree), false), EIO);
+    EXPECT_FALSE(exists(path("copy/listed")));
+
+    EXPECT_EQ(file_helper::deletePath(os(listed)), EIO);
+    EXPECT_EQ(file_helper::deletePath(os(tree)), EIO);
+    // A removal may take the other entry before it meets the directory, nothing in it.
+    EXPECT_EQ(describe(snapshot(backing + "/tree/listed")), describe(before));
+}
+
+// ---------------------------------------------------------------- in place on a full disk
+
+// Where no new file can be made beside it, an existing file is written in place. When the
+// file system cannot hold the new content, the copy returns ENOSPC before the first byte
+// changes: the old content stays byte for byte, with its mode. New content that fits
+// replaces it.
+class FullDisk : public TempTree {};
+
+TEST_F(FullDisk, AnInPlaceCopyThatCannotFitKeepsTheOldFile) {
+    std::string whyNot;
+    const std::unique_ptr<SizedTmpfs> disk = SizedTmpfs::mount(1 << 20, whyNot);
+    if (!disk)
+        GTEST_SKIP() << "no tmpfs of a fixed size: " << whyNot;
+    const std::string closed = disk->path() + "/closed", target = closed + "/f";
+    makeDir(closed, 0755);
+    std::string old(100 << 10, 0);
+    for (size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>(i * 13 + 5);
+    writeFile(target, old, 0640);
+    const std::string big = owned() + "/big", small = owned() + "/small";
+    writeFile(big, std::string(2 << 20, 'B'), 0644);
+    writeFile(small, std::string(200 << 10, 's'), 0644);
+    ASSERT_EQ(::chown(closed.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0500), 0); // no new file in it for its owner
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  std::string problems;
+                  const long tooBig = file_helper::copyPath(os(target), os(big), false);
+                  if (tooBig != ENOSPC)
+                      problems += "status " + std::to_string(tooBig) + ", expected ENOSPC; ";
+                  if (readFile(target) != old)
+                      problems += "the old content changed; ";
+                  if ((lstatOf(target).st_mode & 07777) != 0640)
+                      problems += "the old mode changed; ";
+                  const long fits = file_helper::copyPath(os(target), os(small), false);
+                  if (fits != 0 || readFile(target) != std::string(200 << 10, 's'))
+                      problems += "a copy that fits gave " + std::to_string(fits) + "; ";
+                  return problems;
+              }),
+              "");
+    ::chmod(closed.c_str(), 0755);
+}
+
+// ---------------------------------------------------------------- a killed copy
+
+// On a file system without unnamed temporary files, a copy writes a temporary file beside
+// its destination, which stays when the copying process is killed. Its name tells whose
+// it is: ".<destination>.<16 hex digits>.part", the destination's name cut (never inside a
+// character) so that the whole stays within 255 bytes.
+class KilledCopy : public TempTree {};
+
+TEST_F(KilledCopy, LeavesATemporaryFileNamedAfterItsDestination) {
+    const std::string backing = path("backing");
+    makeDir(backing);
+    std::string whyNot;
+    const std::unique_ptr<FaultMount> mount = FaultMount::mount(backing, FaultRules{}, whyNot);
+    if (!mount)
+        GTEST_SKIP() << "no fault file system: " << whyNot;
+    const int unnamed = ::open(mount->path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        GTEST_SKIP() << "this FUSE file system offers unnamed temporary files";
+    }
+    const std::string source = path("source");
+    writeFile(source, std::string(64 << 20, 'c'));
+
+    std::string accented = "x";
+    for (int k = 0; k < 120; ++k)
+        accented += "\xc3\xa9"; // U+00E9, two bytes
+    const std::string names[] = {"report.txt", std::string(250, 'n'), accented};
+    for (const std::string& name : names) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, backing.c_str(), IN_CREATE), 0);
+        const pid_t copier = ::fork();
+        ASSERT_GE(copier, 0);
+        if (copier == 0) {
+            file_helper::copyPath(os(mount->path() + "/" + name), os(source), false);
+            ::_exit(0);
+        }
+        // Killed as soon as the temporary file appears, long before 64 MiB are written.
+        alignas(inotify_event) char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        ::kill(copier, SIGKILL);
+        ::waitpid(copier, nullptr, 0);
+        ::close(watch);
+        ASSERT_GT(got, 0);
+
+        const std::set<std::string> left = entriesOf(backing);
+        ASSERT_EQ(left.size(), 1u) << name.size() << "-byte name";
+        const std::string temporary = *left.begin();
+        const size_t kept = temporary.size() - 23;
+        EXPECT_LE(temporary.size(), 255u);
+        EXPECT_TRUE(temporary.size() == name.size() + 23 || temporary.size() >= 254)
+            << temporary;
+        EXPECT_EQ(temporary.substr(0, 1 + kept), "." + name.substr(0, kept));
+        EXPECT_EQ(temporary.substr(temporary.size() - 5), ".part");
+        const std::string hex = temporary.substr(temporary.size() - 21, 16);
+        EXPECT_EQ(temporary[temporary.size() - 22], '.');
+        EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << hex;
+        // Cut at a character boundary: the next byte of the name starts a character.
+        if (kept < name.size()) {
+            EXPECT_NE(static_cast<unsigned char>(name[kept]) & 0xc0, 0x80) << temporary;
+        }
+        ::unlink((backing + "/" + temporary).c_str());
+    }
+}
+
+} // namespace
