@@ -169,8 +169,7 @@ TEST_F(KilledCopy, LeavesATemporaryFileNamedAfterItsDestination) {
         const std::string temporary = *left.begin();
         const size_t kept = temporary.size() - 23;
         EXPECT_LE(temporary.size(), 255u);
-        EXPECT_TRUE(temporary.size() == name.size() + 23 || temporary.size() >= 254)
-            << temporary;
+        EXPECT_TRUE(temporary.size() == name.size() + 23 || temporary.size() >= 254) << temporary;
         EXPECT_EQ(temporary.substr(0, 1 + kept), "." + name.substr(0, kept));
         EXPECT_EQ(temporary.substr(temporary.size() - 5), ".part");
         const std::string hex = temporary.substr(temporary.size() - 21, 16);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/measurement_conditions.hpp"
 
 #include <cstdio>
@@ -68,6 +70,30 @@ TEST(Sequences, ReallocKeepsTheFirstBytesZeroesTheRestAndUnshares) {
     ByteSequence empty;
     empty.realloc(3);
     EXPECT_EQ(empty, ByteSequence(3));
+}
+
+TEST(Sequences, AssignRefillsAnUnsharedBlockAndNeverOneThatIsShared) {
+    const int8_t first[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const int8_t second[] = {9, 9, 9};
+    ByteSequence kept(first, 8);
+    const ByteSequence handedOut = kept;
+    kept.assign(second, 3); // shared: a new block, the copy keeps its bytes
+    EXPECT_FALSE(kept.sharesBufferWith(handedOut));
+    EXPECT_EQ(handedOut, ByteSequence(first, 8));
+    EXPECT_EQ(kept, ByteSequence(second, 3));
+    const int8_t* block = kept.getConstArray();
+    kept.assign(first, 2); // unshared, and room for 2 bytes: the same block
+    EXPECT_EQ(kept.getConstArray(), block);
+    EXPECT_EQ(kept, ByteSequence(first, 2));
+    const std::vector<int8_t> large(4096, 5);
+    kept.assign(large.data(), 4096); // far too small: a new block
+    EXPECT_EQ(kept, ByteSequence(large.data(), 4096));
+    block = kept.getConstArray();
+    kept.assign(second, 3); // far too large for 3 bytes: a new block again
+    EXPECT_NE(kept.getConstArray(), block);
+    EXPECT_EQ(kept, ByteSequence(second, 3));
+    kept.assign(nullptr, 0);
+    EXPECT_EQ(kept.getLength(), 0);
 }
 
 TEST(Sequences, AHugeUntouchedSequenceCostsNoResidentMemory) {

@@ -43,6 +43,13 @@ RT_API bool uno_sequence_reference2One(uno_Sequence** sequence,
 // short or the element type has no fixed size; *sequence is then unchanged.
 RT_API bool uno_sequence_realloc(uno_Sequence** sequence, typelib_TypeDescription* sequenceType,
                                  int32_t count);
+// Makes *sequence a byte sequence of `count` bytes copied from `bytes`: in its own block
+// when the caller holds the only reference and the block has room for them without
+// wasting much (at most twice the bytes and 128 more), otherwise in a new block. A
+// reader that keeps a reference to the sequence it handed out thus fills the same block
+// again once its caller has let go of it. False when memory is short; *sequence is then
+// unchanged.
+RT_API bool uno_sequence_assignBytes(uno_Sequence** sequence, const void* bytes, int32_t count);
 RT_API void uno_sequence_acquire(uno_Sequence* sequence);
 RT_API void uno_sequence_release(uno_Sequence* sequence);
 // The shared empty sequence (one reference taken for the caller).

@@ -71,6 +71,11 @@ void Sequence<int8_t>::realloc(int32_t length) {
     runtime::requireAllocated(uno_sequence_realloc(&seq, byteSequenceDescription(), length));
 }
 
+void Sequence<int8_t>::assign(const int8_t* data, int32_t length) {
+    byteSequenceDescription();
+    runtime::requireAllocated(uno_sequence_assignBytes(&seq, data, length));
+}
+
 bool Sequence<int8_t>::operator==(const Sequence& o) const noexcept {
     return seq == o.seq ||
            (seq->length == o.seq->length &&

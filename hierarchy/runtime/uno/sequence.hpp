@@ -37,6 +37,11 @@ public:
     // buffer becomes exclusively owned. An unshared buffer is resized where it is, so a
     // sequence grown step by step costs its final size and no second copy.
     void realloc(int32_t length);
+    // Holds `length` bytes copied from `data` from now on. The buffer is filled again
+    // where it is when no copy shares it and it has about the right size, so that a
+    // producer that keeps the sequence it handed out reuses its buffer once the receiver
+    // let go of it; otherwise a new buffer is made.
+    void assign(const int8_t* data, int32_t length);
     const int8_t& operator[](int32_t i) const noexcept { return getConstArray()[i]; }
     int8_t& operator[](int32_t i) { return getArray()[i]; }
     bool operator==(const Sequence& o) const noexcept;

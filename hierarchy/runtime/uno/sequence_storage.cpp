@@ -2,9 +2,13 @@
 #include "hierarchy/runtime/uno/data.hpp"
 
 #include "hierarchy/runtime/detail/counted_block.hpp"
+#include "hierarchy/runtime/uno/detail/byte_block.hpp"
 #include "hierarchy/runtime/uno/detail/type_sizes.hpp"
 
 #include <cstddef>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 
 namespace {
@@ -27,6 +31,16 @@ uno_Sequence* allocSequence(size_t elemSize, int32_t count, bool zeroed) noexcep
     if (s != nullptr)
         s->length = count;
     return s;
+}
+
+// The bytes a block may hold: what the allocator gave it, where the allocator tells, and
+// otherwise only what its elements take.
+size_t blockRoom(const uno_Sequence* s) noexcept {
+#if defined(__GLIBC__)
+    return ::malloc_usable_size(const_cast<uno_Sequence*>(s));
+#else
+    return offsetof(uno_Sequence, elements) + static_cast<size_t>(s->length);
+#endif
 }
 
 // The elements of a block, which run past the declared array.
@@ -102,6 +116,26 @@ bool uno_sequence_realloc(uno_Sequence** sequence, typelib_TypeDescription* sequ
                     size * static_cast<size_t>(count - kept));
     grown->length = count;
     *sequence = grown;
+    return true;
+}
+
+bool uno_sequence_assignBytes(uno_Sequence** sequence, const void* bytes, int32_t count) {
+    uno_Sequence* s = *sequence;
+    const size_t wanted =
+        offsetof(uno_Sequence, elements) + static_cast<size_t>(count > 0 ? count : 0);
+    if (count > 0 && !isStaticBlock(s) && isExclusive(s)) {
+        const size_t room = blockRoom(s);
+        if (room >= wanted && room <= 2 * wanted + 128) {
+            std::memcpy(s->elements, bytes, static_cast<size_t>(count));
+            s->length = count;
+            return true;
+        }
+    }
+    uno_Sequence* fresh = com::dax::mirl::uno::detail::newByteBlock(bytes, count);
+    if (fresh == nullptr)
+        return false;
+    *sequence = fresh;
+    releaseBlock(s);
     return true;
 }
 

@@ -124,14 +124,15 @@ uno::Sequence<int8_t> ReadSide::readLineWithRefills(StreamFile& file, int& error
 uno::Sequence<int8_t> ReadSide::takeBufferedLine(StreamFile& file, size_t lineEnd) {
     // The whole line lies in the buffer. It is copied out once, with the terminator's
     // byte standing in for the final 0 (it is taken here anyway), before the look-ahead
-    // for a CR's LF can refill the buffer. One named result, returned as itself, so that
-    // it is built in the caller's place.
+    // for a CR's LF can refill the buffer. The stream keeps the line it hands out, so
+    // that the next line fills the same block once the caller has let go of this one
+    // instead of costing an allocation and a release each.
     const size_t length = lineEnd - m_begin;
     char* const begin = m_buffer.get() + m_begin;
     const char terminator = begin[length];
     begin[length] = '\0';
-    uno::Sequence<int8_t> line(reinterpret_cast<const int8_t*>(begin),
-                               static_cast<int32_t>(length + 1));
+    m_lastLine.assign(reinterpret_cast<const int8_t*>(begin), static_cast<int32_t>(length + 1));
+    uno::Sequence<int8_t> line = m_lastLine;
     if (terminator != kCarriageReturn) {
         take(length + 1);
     } else if (lineEnd + 1 < m_end) {
@@ -239,6 +240,7 @@ int ReadSide::available(StreamFile& file, int32_t& count) {
 }
 
 void ReadSide::close() noexcept {
+    m_lastLine = uno::Sequence<int8_t>();
     m_buffer.reset();
     m_begin = m_end = 0;
     m_atEnd = false;

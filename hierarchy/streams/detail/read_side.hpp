@@ -82,6 +82,9 @@ private:
 
     LineEndFinder m_findLineEnd = lineEndFinder();
     std::unique_ptr<char[]> m_buffer;
+    // The last line handed out of the buffer, whose block the next one reuses when the
+    // caller has released it.
+    uno::Sequence<int8_t> m_lastLine;
     size_t m_begin = 0;
     size_t m_end = 0;
     int32_t m_position = 0;
