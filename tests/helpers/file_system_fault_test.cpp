@@ -1,6 +1,7 @@
 // The file-system operations on file systems that fail or fill up: a FUSE file system that
 // injects errors into listings, a tmpfs of a fixed size, and a FUSE mirror without
-// unnamed temporary files on which a copying process is killed. These need root (for the
+// unnamed temporary files on which a copying process is killed; and a copy under a storm
+// of signals. These need root (for the
 // mounts); without it, or without FUSE, each test is skipped with the reason.
 #include "hierarchy/helpers/file_system.hpp"
 
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <poll.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +184,84 @@ TEST_F(KilledCopy, LeavesATemporaryFileNamedAfterItsDestination) {
         }
         ::unlink((backing + "/" + temporary).c_str());
     }
+}
+
+// ---------------------------------------------------------------- signals
+
+int interruptions = 0;
+void countInterruption(int) {
+    ++interruptions;
+}
+
+// Too many signals for valgrind, which would handle nothing else.
+class Interruptions : public TempTree {};
+
+// A signal handler installed without SA_RESTART, called every 100 µs, interrupts the
+// writes of a copy into a FIFO whose reader takes the bytes slowly (the writes then fail
+// with EINTR or come back short). The copy, alone and inside a tree, is complete anyway.
+TEST_F(Interruptions, SignalsWithoutRestartNeitherFailNorShortenACopy) {
+    std::string data(2 << 20, 0);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 65521);
+    makeDir(path("src"));
+    writeFile(path("src/big"), data);
+    writeFile(path("src/small"), "small");
+    makeDir(path("dst"));
+    ASSERT_EQ(::mkfifo(path("dst/big").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> copies[] = {
+        {path("fifo"), path("src/big")}, // destination FIFO, source file
+        {path("dst"), path("src")},      // the FIFO inside a tree
+    };
+    for (const auto& [destination, source] : copies) {
+        const std::string fifo = destination == path("dst") ? path("dst/big") : destination;
+        const std::string received = path("received");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t reader = ::fork();
+        ASSERT_GE(reader, 0);
+        if (reader == 0) {
+            // Opened before the copy looks for a reader; read, 4 KiB at a time, once the
+            // first bytes are there (until then no writer has come, which reads as EOF).
+            const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            const int out = ::open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            (void)!::write(ready[1], "r", 1);
+            pollfd first{in, POLLIN, 0};
+            ::poll(&first, 1, -1);
+            ::fcntl(in, F_SETFL, 0);
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) > 0; ::usleep(100))
+                (void)!::write(out, buffer, static_cast<size_t>(n));
+            ::_exit(0);
+        }
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+
+        struct sigaction action {
+        }, saved{};
+        action.sa_handler = countInterruption;
+        action.sa_flags = 0; // no SA_RESTART: a waiting call fails with EINTR
+        ASSERT_EQ(::sigaction(SIGALRM, &action, &saved), 0);
+        interruptions = 0;
+        struct itimerval every {
+            {0, 100}, { 0, 100 }
+        }, off{};
+        ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+        const long status = file_helper::copyPath(os(destination), os(source), false);
+        ::setitimer(ITIMER_REAL, &off, nullptr);
+        ::sigaction(SIGALRM, &saved, nullptr);
+        int readerStatus = 0;
+        ::waitpid(reader, &readerStatus, 0);
+
+        EXPECT_EQ(status, 0) << destination;
+        EXPECT_GT(interruptions, 0) << destination;
+        EXPECT_TRUE(readFile(received) == data) << destination << ": " << readFile(received).size()
+                                                << " of " << data.size() << " bytes arrived";
+    }
+    EXPECT_EQ(readFile(path("dst/small")), "small");
+    EXPECT_TRUE(S_ISFIFO(lstatOf(path("dst/big")).st_mode));
 }
 
 } // namespace
