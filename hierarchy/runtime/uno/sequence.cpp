@@ -40,7 +40,7 @@ Sequence<int8_t>::Sequence(int32_t length) : seq(construct(nullptr, length)) {}
 Sequence<int8_t>::Sequence(const int8_t* data, int32_t length) : seq(construct(data, length)) {}
 
 Sequence<int8_t>::Sequence(const Sequence& o) noexcept : seq(o.seq) {
-    uno_sequence_acquire(seq);
+    runtime::detail::acquireBlock(seq);
 }
 
 Sequence<int8_t>::Sequence(Sequence&& o) noexcept
@@ -72,6 +72,8 @@ void Sequence<int8_t>::realloc(int32_t length) {
 }
 
 void Sequence<int8_t>::assign(const int8_t* data, int32_t length) {
+    if (detail::refillInPlace(seq, data, length))
+        return;
     byteSequenceDescription();
     runtime::requireAllocated(uno_sequence_assignBytes(&seq, data, length));
 }

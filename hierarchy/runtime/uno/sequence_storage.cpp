@@ -6,10 +6,8 @@
 #include "hierarchy/runtime/uno/detail/type_sizes.hpp"
 
 #include <cstddef>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -31,16 +29,6 @@ uno_Sequence* allocSequence(size_t elemSize, int32_t count, bool zeroed) noexcep
     if (s != nullptr)
         s->length = count;
     return s;
-}
-
-// The bytes a block may hold: what the allocator gave it, where the allocator tells, and
-// otherwise only what its elements take.
-size_t blockRoom(const uno_Sequence* s) noexcept {
-#if defined(__GLIBC__)
-    return ::malloc_usable_size(const_cast<uno_Sequence*>(s));
-#else
-    return offsetof(uno_Sequence, elements) + static_cast<size_t>(s->length);
-#endif
 }
 
 // The elements of a block, which run past the declared array.
@@ -120,22 +108,12 @@ bool uno_sequence_realloc(uno_Sequence** sequence, typelib_TypeDescription* sequ
 }
 
 bool uno_sequence_assignBytes(uno_Sequence** sequence, const void* bytes, int32_t count) {
-    uno_Sequence* s = *sequence;
-    const size_t wanted =
-        offsetof(uno_Sequence, elements) + static_cast<size_t>(count > 0 ? count : 0);
-    if (count > 0 && !isStaticBlock(s) && isExclusive(s)) {
-        const size_t room = blockRoom(s);
-        if (room >= wanted && room <= 2 * wanted + 128) {
-            std::memcpy(s->elements, bytes, static_cast<size_t>(count));
-            s->length = count;
-            return true;
-        }
-    }
+    if (com::dax::mirl::uno::detail::refillInPlace(*sequence, bytes, count))
+        return true;
     uno_Sequence* fresh = com::dax::mirl::uno::detail::newByteBlock(bytes, count);
     if (fresh == nullptr)
         return false;
-    *sequence = fresh;
-    releaseBlock(s);
+    releaseBlock(std::exchange(*sequence, fresh));
     return true;
 }
 

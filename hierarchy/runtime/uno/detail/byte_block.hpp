@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace com::dax::mirl::uno::detail {
 
@@ -29,6 +32,31 @@ inline uno_Sequence* newByteBlock(const void* bytes, int32_t count) noexcept {
             std::memcpy(block->elements, bytes, static_cast<size_t>(count));
     }
     return block;
+}
+
+// The bytes a block may hold: what the allocator gave it, where the allocator tells, and
+// otherwise only what its elements take.
+inline size_t blockRoom(const uno_Sequence* block) noexcept {
+#if defined(__GLIBC__)
+    return ::malloc_usable_size(const_cast<uno_Sequence*>(block));
+#else
+    return offsetof(uno_Sequence, elements) + static_cast<size_t>(block->length);
+#endif
+}
+
+// Puts `count` bytes into `block` itself when the caller holds its only reference and it
+// has room for them without wasting much (at most twice their size and 128 bytes more);
+// false, with nothing changed, otherwise.
+inline bool refillInPlace(uno_Sequence* block, const void* bytes, int32_t count) noexcept {
+    if (count <= 0 || runtime::detail::isStaticBlock(block) || !runtime::detail::isExclusive(block))
+        return false;
+    const size_t wanted = offsetof(uno_Sequence, elements) + static_cast<size_t>(count);
+    const size_t room = blockRoom(block);
+    if (room < wanted || room > 2 * wanted + 128)
+        return false;
+    std::memcpy(block->elements, bytes, static_cast<size_t>(count));
+    block->length = count;
+    return true;
 }
 
 } // namespace com::dax::mirl::uno::detail
