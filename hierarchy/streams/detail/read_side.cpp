@@ -11,13 +11,40 @@ namespace {
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 
-// Appends `count` bytes to `data`, whose first `length` bytes are kept; the result
-// grows where it is, so a long result is never held twice.
-void append(uno::Sequence<int8_t>& data, size_t length, const char* bytes, size_t count,
-            size_t extra = 0) {
-    data.realloc(static_cast<int32_t>(length + count + extra));
-    std::memcpy(data.getArray() + length, bytes, count);
-}
+// A result that grows as its bytes arrive. Its sequence grows where it is, by a
+// thirty-second at least once it is large, so that a long result is neither held twice nor copied
+// again and again where the allocator cannot grow a block in place; it ends with its exact length.
+class GrowingResult {
+public:
+    // Room for `count` more bytes after those held: where they go.
+    char* reserve(size_t count) {
+        const size_t needed = m_held + count;
+        const size_t capacity = static_cast<size_t>(m_bytes.getLength());
+        if (needed > capacity) {
+            const size_t grown = std::min(std::max(needed, capacity + capacity / 32),
+                                          static_cast<size_t>(kLargestPosition));
+            m_bytes.realloc(static_cast<int32_t>(grown));
+        }
+        return reinterpret_cast<char*>(m_bytes.getArray()) + m_held;
+    }
+    void append(const char* bytes, size_t count) {
+        std::memcpy(reserve(count), bytes, count);
+        m_held += count;
+    }
+    // `count` bytes were written where reserve pointed.
+    void added(size_t count) noexcept { m_held += count; }
+    size_t size() const noexcept { return m_held; }
+    // The bytes held and `zeros` 0 bytes after them (room beyond the held bytes is never
+    // written, so it holds zeros).
+    uno::Sequence<int8_t> finish(size_t zeros = 0) {
+        m_bytes.realloc(static_cast<int32_t>(m_held + zeros));
+        return std::move(m_bytes);
+    }
+
+private:
+    uno::Sequence<int8_t> m_bytes;
+    size_t m_held = 0;
+};
 
 } // namespace
 
@@ -46,43 +73,39 @@ int ReadSide::readBytes(StreamFile& file, uno::Sequence<int8_t>& data, int32_t c
     // The result grows as the bytes arrive, and large reads go straight into it, so a
     // large count on a short file costs no more than the file holds, and a large read
     // no more than its result and the buffer.
-    uno::Sequence<int8_t> result;
-    size_t have = std::min(wanted, buffered());
-    if (have > 0) {
-        append(result, 0, next(), have);
-        take(have);
+    GrowingResult result;
+    if (const size_t fromBuffer = std::min(wanted, buffered())) {
+        result.append(next(), fromBuffer);
+        take(fromBuffer);
     }
     int error = 0;
-    while (have < wanted) {
-        const size_t missing = wanted - have;
+    while (result.size() < wanted) {
+        const size_t missing = wanted - result.size();
+        // What a regular file holds beyond the offset as it stands now; -1 for others.
+        const int64_t remaining = file.remainingBytes();
         size_t got = 0;
-        if (missing < kBufferSize) {
+        if (missing < kBufferSize || remaining == 0) {
+            // A small rest, or a file that may have ended: through the buffer.
             if ((error = refill(file, got)) != 0 || got == 0)
                 break;
             const size_t step = std::min(missing, got);
-            append(result, have, next(), step);
+            result.append(next(), step);
             take(step);
-            have += step;
             continue;
         }
-        // A regular file is read in one step up to its end as it stands now (and a
-        // buffer's worth beyond, to find a growing file's new bytes or the end); other
-        // files a buffer at a time, as they deliver.
-        const int64_t remaining = file.remainingBytes();
-        const size_t step =
-            remaining > 0 ? std::min(missing, std::max(static_cast<size_t>(remaining), kBufferSize))
-                          : std::min(missing, kBufferSize);
-        result.realloc(static_cast<int32_t>(have + step));
-        error = file.readSome(reinterpret_cast<char*>(result.getArray()) + have, step, got);
-        have += got;
+        // A regular file is read in one step up to its end as it stands now; other files
+        // a buffer at a time, as they deliver.
+        const size_t step = remaining > 0 ? std::min(missing, static_cast<size_t>(remaining))
+                                          : std::min(missing, kBufferSize);
+        error = file.readSome(result.reserve(step), step, got);
+        result.added(got);
         m_position += static_cast<int32_t>(got);
         if (error != 0 || got == 0)
             break;
     }
-    if (static_cast<size_t>(result.getLength()) != have)
-        result.realloc(static_cast<int32_t>(have));
+    const size_t have = result.size();
     m_atEnd = error == 0 && have < wanted;
-    data = std::move(result);
+    data = result.finish();
     if (error == 0 && have == wanted && wanted < static_cast<size_t>(count))
         error = dataPastLargestPosition(file);
     return error;
@@ -163,8 +186,7 @@ void ReadSide::takeLineFeedAfterCarriageReturn(StreamFile& file) {
 uno::Sequence<int8_t> ReadSide::readLineAcrossRefills(StreamFile& file, int& error) {
     // The line grows in the result itself as it arrives, which ends with its 0 byte.
     const int32_t lineStart = m_position;
-    uno::Sequence<int8_t> line;
-    size_t length = 0;
+    GrowingResult line;
     for (;;) {
         size_t got = buffered();
         if (got == 0 && ((error = refill(file, got)) != 0 || got == 0))
@@ -176,8 +198,7 @@ uno::Sequence<int8_t> ReadSide::readLineAcrossRefills(StreamFile& file, int& err
             error = EOVERFLOW;
             break;
         }
-        append(line, length, next(), piece, 1);
-        length += piece;
+        line.append(next(), piece);
         if (lineEnd == m_end) {
             take(piece);
             continue;
@@ -187,21 +208,19 @@ uno::Sequence<int8_t> ReadSide::readLineAcrossRefills(StreamFile& file, int& err
         if (terminator == kCarriageReturn)
             takeLineFeedAfterCarriageReturn(file);
         m_atEnd = false;
-        return line;
+        return line.finish(1);
     }
     if (error != 0) {
         // Back to the line's beginning, so that a later read delivers it whole; a pipe,
         // which cannot go back, has lost what it gave.
-        if (length > 0)
+        if (line.size() > 0)
             moveTo(file, lineStart);
         return uno::Sequence<int8_t>();
     }
     // The data ended inside the line: a last line without terminator. The end is marked
     // by the next call's read, so that a file that grows meanwhile goes on.
     m_atEnd = false;
-    if (length == 0)
-        line.realloc(1);
-    return line;
+    return line.finish(1);
 }
 
 int ReadSide::skip(StreamFile& file, int32_t count) {
