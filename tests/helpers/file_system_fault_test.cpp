@@ -1,8 +1,8 @@
 // The file-system operations on file systems that fail or fill up: a FUSE file system that
-// injects errors into listings, a tmpfs of a fixed size, and a FUSE mirror without
-// unnamed temporary files on which a copying process is killed; and a copy under a storm
-// of signals. These need root (for the
-// mounts); without it, or without FUSE, each test is skipped with the reason.
+// injects errors into listings, a tmpfs of a fixed size, a read-only mount, and a FUSE mirror
+// without unnamed temporary files on which a copying process is killed; and a copy under a storm of
+// signals. These need root (for the mounts); without it, or without FUSE, each test is skipped with
+// the reason.
 #include "hierarchy/helpers/file_system.hpp"
 
 #include "fs_fixture.hpp"
@@ -120,6 +120,40 @@ TEST_F(FullDisk, AnInPlaceCopyThatCannotFitKeepsTheOldFile) {
               }),
               "");
     ::chmod(closed.c_str(), 0755);
+}
+
+// ---------------------------------------------------------------- a read-only mount
+
+// On a read-only mount every change fails with EROFS (or the fixed 2 of a file that
+// cannot be opened), the status says so, and nothing there or at the source is lost.
+class ReadOnlyMount : public TempTree {};
+
+TEST_F(ReadOnlyMount, EveryChangeIsRefusedAndReportedAndNothingIsLost) {
+    makeDir(path("shown"));
+    makeDir(path("shown/tree"));
+    writeFile(path("shown/tree/f"), "kept");
+    writeFile(path("shown/file"), "old");
+    makeDir(path("src"));
+    writeFile(path("src/g"), "new");
+    std::string whyNot;
+    const std::unique_ptr<test_support::ReadOnlyBind> mounted =
+        test_support::ReadOnlyBind::mount(path("shown"), whyNot);
+    if (!mounted)
+        GTEST_SKIP() << "no read-only mount: " << whyNot;
+    const std::string at = mounted->path();
+    const Snapshot before = snapshot(path("shown"));
+    const Snapshot source = snapshot(path("src"));
+    EXPECT_EQ(file_helper::deletePath(os(at + "/tree")), EROFS);
+    EXPECT_EQ(file_helper::deletePath(os(at + "/file")), EROFS);
+    EXPECT_EQ(file_helper::copyPath(os(at + "/file"), os(path("src/g")), false), 2);
+    EXPECT_EQ(file_helper::copyPath(os(at + "/copy"), os(path("src")), false), EROFS);
+    EXPECT_EQ(file_helper::copyPath(os(at + "/made/deep"), os(path("src/g")), true), EROFS);
+    EXPECT_EQ(file_helper::movePath(os(at + "/moved"), os(at + "/file")), EROFS);
+    EXPECT_EQ(snapshot(path("shown")), before) << describe(snapshot(path("shown")));
+    EXPECT_EQ(snapshot(path("src")), source);
+    std::list<rtl::OString> names;
+    EXPECT_EQ(file_helper::readDirectory(os(at), names), 0);
+    EXPECT_EQ(names.size(), 2u);
 }
 
 // ---------------------------------------------------------------- a killed copy

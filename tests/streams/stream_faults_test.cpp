@@ -151,6 +151,24 @@ TEST(FullDisk, AfterAFailedWriteThePositionIsWhatTheFileHolds) {
     }
 }
 
+TEST(ReadOnlyMount, AnOutputStreamThereIsClosedAndTruncatesNothing) {
+    ScratchDir dir;
+    const std::string kept = dir.write("kept", "old content");
+    std::string whyNot;
+    auto mounted = test_support::ReadOnlyBind::mount(dir.path(), whyNot);
+    if (!mounted)
+        GTEST_SKIP() << whyNot;
+    for (const std::string name : {"kept", "new"}) {
+        SCOPED_TRACE(name);
+        Reference<FileOutStream> stream(new FileOutStream(ostr(mounted->path() + "/" + name)));
+        EXPECT_THROW(stream->writeBytes(sequenceOf("x")), NotConnectedException);
+    }
+    EXPECT_EQ(test_support::readFile(kept), "old content");
+    EXPECT_EQ(sizeOf(dir.pathOf("new")), -1);
+    Reference<FileInStream> in(new FileInStream(ostr(mounted->path() + "/kept")));
+    EXPECT_EQ(bytesOf(in->readLine()), std::string("old content\0", 12));
+}
+
 // ---------------------------------------------------------------------------------------
 // Signals without SA_RESTART
 
