@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Compares the icon holder with libXpm and libX11 on real icon files, on one X display.
 #
-#   scripts/icon_fidelity.sh [-v] DIR...
+#   scripts/icon_fidelity.sh [-v] [DIR...]
 #
 # Each DIR is searched recursively (for instance a package unpacked by
 # scripts/unpack_icon_packages.sh); prints every file that does not come out identical
-# and a summary line per DIR. Runs under its own Xvfb when $DISPLAY is not set.
+# and a summary line per DIR. Without a DIR, the packages listed in
+# scripts/icon_packages.txt are unpacked into ICON_PACKAGES_DIR (default
+# build/icon-packages; packages already there are kept) and compared. Runs under its own
+# Xvfb when $DISPLAY is not set.
 # BUILD_DIR names the build tree that holds tests/fidelity/icon_fidelity (default
 # build/plain, the plain build of scripts/test.sh).
 set -euo pipefail
@@ -15,6 +18,24 @@ if [ ! -x "$tool" ]; then
   echo "icon_fidelity.sh: $tool not built (it needs libXpm)" >&2
   exit 2
 fi
+verbose=()
+if [ "${1:-}" = "-v" ]; then
+  verbose=(-v)
+  shift
+fi
+if [ $# -eq 0 ]; then
+  packages=${ICON_PACKAGES_DIR:-$root/build/icon-packages}
+  mapfile -t listed < <(grep -v '^#' "$root/scripts/icon_packages.txt")
+  missing=()
+  for package in "${listed[@]}"; do
+    [ -d "$packages/$package" ] || missing+=("$package")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    "$root/scripts/unpack_icon_packages.sh" "$packages" "${missing[@]}"
+  fi
+  set -- "${listed[@]/#/$packages/}"
+fi
+set -- "${verbose[@]}" "$@"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$tool" "$@"
 fi

@@ -1,8 +1,9 @@
 // Decodes the generated icon files with the library and its peers in paired rounds and
 // prints one line per comparison (see support/paired_rounds.hpp). The display
 // connection is opened before any timing starts.
-//   usage: icon_bench DIRECTORY [ROUNDS]
-// DIRECTORY holds what icon_bench_generate wrote there.
+//   usage: icon_bench DIRECTORY [ROUNDS [FILTER]]
+// DIRECTORY holds what icon_bench_generate wrote there; with FILTER only the comparisons
+// whose names hold it are run.
 #include "icon_decoder.hpp"
 #include "support/paired_rounds.hpp"
 
@@ -30,6 +31,23 @@ std::vector<std::string> filesIn(const std::string& directory) {
     return files;
 }
 
+// The files named in `listFile`, one a line; none when it does not exist.
+std::vector<std::string> filesListedIn(const std::string& listFile) {
+    std::vector<std::string> files;
+    if (FILE* list = std::fopen(listFile.c_str(), "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, list)) {
+            std::string name(line);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+                name.pop_back();
+            if (!name.empty())
+                files.push_back(name);
+        }
+        std::fclose(list);
+    }
+    return files;
+}
+
 // Work that decodes every file `passes` times with `decode`; a file that fails to decode
 // stops the benchmark, so that no figure is made of skipped work.
 std::function<void()> decoding(const std::vector<std::string>& files, int passes,
@@ -48,11 +66,12 @@ std::function<void()> decoding(const std::vector<std::string>& files, int passes
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIRECTORY [ROUNDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIRECTORY [ROUNDS [FILTER]]\n", argv[0]);
         return 2;
     }
     const std::string directory = argv[1];
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const std::string filter = argc > 3 ? argv[3] : "";
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
@@ -71,6 +90,8 @@ int main(int argc, char** argv) {
     std::vector<bench::PairedRatios> results;
     auto compare = [&](const std::string& name, const std::string& peer,
                        const std::function<void()>& mine, const std::function<void()>& theirs) {
+        if (name.find(filter) == std::string::npos)
+            return;
         results.push_back(bench::compareInRounds(name, peer, mine, theirs, rounds));
         results.back().print();
         std::fflush(stdout);
@@ -82,6 +103,13 @@ int main(int argc, char** argv) {
         compare(name + "-limit", xpmPeer, decoding(file, 4, limit), decoding(file, 4, libXpm));
         compare(name + "-gdk-pixbuf", "gdk-pixbuf", decoding(file, 4, ours),
                 decoding(file, 4, gdkPixbuf));
+    }
+    // Keys as pixmap writers draw them ('/' and '*' included), every pixel varying.
+    for (const char* form : {"2cpp", "1cpp"}) {
+        const std::vector<std::string> file{directory + "/writers-" + form + ".xpm"};
+        const std::string name = std::string("icon-1024-") + form + "-writers";
+        compare(name, xpmPeer, decoding(file, 4, ours), decoding(file, 4, libXpm));
+        compare(name + "-limit", xpmPeer, decoding(file, 4, limit), decoding(file, 4, libXpm));
     }
     const std::vector<std::string> large{directory + "/large-2cpp.xpm"};
     const std::vector<std::string> huge{directory + "/huge-2cpp.xpm"};
@@ -100,6 +128,21 @@ int main(int argc, char** argv) {
             decoding(small, 1, libXpm));
     compare("icons-small-gdk-pixbuf", "gdk-pixbuf", decoding(small, 1, oursWithoutDisplay),
             decoding(small, 1, gdkPixbuf));
+
+    // Real pixmaps of Debian packages, decoded as one list; files that either side cannot
+    // decode (another format under the .xpm name, say) are left out, and counted.
+    const std::vector<std::string> listed = filesListedIn(directory + "/real-pixmaps.txt");
+    if (!listed.empty() && std::string("icons-real").find(filter) != std::string::npos) {
+        std::vector<std::string> real;
+        for (const std::string& file : listed)
+            if (ours(file) != 0 && libXpm(file) != 0)
+                real.push_back(file);
+        std::fprintf(stderr, "# icons-real: %zu of %zu listed files decode on both sides\n",
+                     real.size(), listed.size());
+        compare("icons-real-display", xpmPeer, decoding(real, 1, ours), decoding(real, 1, libXpm));
+        compare("icons-real-null", xpmPeer, decoding(real, 1, oursWithoutDisplay),
+                decoding(real, 1, libXpm));
+    }
     XCloseDisplay(display);
     return 0;
 }

@@ -1,6 +1,9 @@
 // Writes the icon files of the benchmark into a directory:
 //   large-2cpp.xpm   1024 x 1024, 256 hex colours, 2 characters per pixel
 //   large-1cpp.xpm   1024 x 1024, 64 hex colours, 1 character per pixel
+//   writers-2cpp.xpm 1024 x 1024, 256 hex colours, 2 characters per pixel, keys of the
+//                    writers' alphabet, every pixel drawn afresh
+//   writers-1cpp.xpm 1024 x 1024, 92 hex colours, 1 character per pixel, the same
 //   huge-2cpp.xpm    4096 x 4096, 256 hex colours, 2 characters per pixel
 //   small/NNNN.xpm   2000 icons of 16 x 16 to 48 x 48 with hex and named colours and None
 // The content is made from a fixed seed, so every run decodes the same files.
@@ -25,14 +28,23 @@ struct Random {
 const std::string keyCharacters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.+@#$%&*=-;:>,<1234";
 
-std::string keyFor(int index, int charsPerPixel) {
-    const int base = 64;
+// The characters that pixmap writers draw keys from, in their order: the printable
+// range without the double quote and the backslash, '/' and '*' among them.
+const std::string writersCharacters =
+    " .XoO+@#$%&*=-;:>,<1234567890qwertyuipasdfghjklzxcvbnmMNBVCZASDFGHJKLPIUYTREWQ!~^/()_`'][{}|";
+
+std::string keyFrom(const std::string& alphabet, int index, int charsPerPixel) {
+    const int base = int(alphabet.size());
     std::string key;
     for (int i = 0; i < charsPerPixel; ++i) {
-        key += keyCharacters[size_t(index % base)];
+        key += alphabet[size_t(index % base)];
         index /= base;
     }
     return key;
+}
+
+std::string keyFor(int index, int charsPerPixel) {
+    return keyFrom(keyCharacters.substr(0, 64), index, charsPerPixel);
 }
 
 // Names that every X colour database knows.
@@ -45,8 +57,10 @@ struct ColourLine {
     std::string value;
 };
 
+// `changeEvery`: a pixel takes a new colour with a chance of 1 in this (1: every pixel).
 bool writePixmap(const std::string& path, const std::string& name, int width, int height,
-                 const std::vector<ColourLine>& colours, int charsPerPixel, Random& random) {
+                 const std::vector<ColourLine>& colours, int charsPerPixel, Random& random,
+                 uint32_t changeEvery = 8) {
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
         return false;
@@ -60,7 +74,7 @@ bool writePixmap(const std::string& path, const std::string& name, int width, in
         // Runs of equal pixels, as in drawn pictures, with some noise.
         size_t current = random.below(uint32_t(colours.size()));
         for (int x = 0; x < width; ++x) {
-            if (random.below(8) == 0)
+            if (random.below(changeEvery) == 0)
                 current = random.below(uint32_t(colours.size()));
             row += colours[current].key;
         }
@@ -82,6 +96,14 @@ bool writeLarge(const std::string& path, int side, int colourCount, int charsPer
     for (int i = 0; i < colourCount; ++i)
         colours.push_back({keyFor(i, charsPerPixel), i == 0 ? "None" : hexColour(random)});
     return writePixmap(path, "large", side, side, colours, charsPerPixel, random);
+}
+
+bool writeWriters(const std::string& path, int side, int colourCount, int charsPerPixel,
+                  Random& random) {
+    std::vector<ColourLine> colours;
+    for (int i = 0; i < colourCount; ++i)
+        colours.push_back({keyFrom(writersCharacters, i, charsPerPixel), hexColour(random)});
+    return writePixmap(path, "writers", side, side, colours, charsPerPixel, random, 1);
 }
 
 bool writeSmall(const std::string& path, Random& random) {
@@ -113,7 +135,9 @@ int main(int argc, char** argv) {
     Random random{20261220};
     bool ok = writeLarge(directory + "/large-2cpp.xpm", 1024, 256, 2, random) &&
               writeLarge(directory + "/large-1cpp.xpm", 1024, 64, 1, random) &&
-              writeLarge(directory + "/huge-2cpp.xpm", 4096, 256, 2, random);
+              writeLarge(directory + "/huge-2cpp.xpm", 4096, 256, 2, random) &&
+              writeWriters(directory + "/writers-2cpp.xpm", 1024, 256, 2, random) &&
+              writeWriters(directory + "/writers-1cpp.xpm", 1024, 92, 1, random);
     mkdir((directory + "/small").c_str(), 0755);
     for (int i = 0; ok && i < 2000; ++i) {
         char name[32];

@@ -29,7 +29,10 @@ FileInStream::FileInStream(const rtl::OString& path) : m_state(new State) {
 }
 
 FileInStream::FileInStream(detail::OpenedDescriptor& descriptor) : m_state(new State) {
+    const int64_t length = descriptor.m_length;
     m_state->file.adopt(descriptor.release());
+    if (length >= 0)
+        m_state->file.endReadsAt(length);
 }
 
 FileInStream::~FileInStream() = default;

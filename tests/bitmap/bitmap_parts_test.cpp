@@ -1,12 +1,16 @@
 // Internal parts of the decoder on their own: checked number reading, the local colour
-// forms, and the cut of a colour value before a later key word.
+// forms, the cut of a colour value before a later key word, and the comment tracker.
 #include "hierarchy/bitmap/detail/colour_key_cut.hpp"
+#include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/bitmap/detail/dib_block.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
 
 using namespace com::dax::mirl::hierarchy::detail;
 
@@ -133,4 +137,58 @@ TEST(DibBlocks, LengthsAndLimits) {
     EXPECT_EQ(dibBlockLength(DibKind::PixmapImage, INT64_MAX, INT64_MAX), std::nullopt);
     EXPECT_EQ(dibBlockLength(DibKind::PixmapMask, 1, 536870895), 64 + 4 * 536870895);
     EXPECT_EQ(dibBlockLength(DibKind::PixmapMask, 1, 536870896), std::nullopt);
+}
+
+namespace {
+
+// The comment rules walked one byte at a time: the tracker's result must be this.
+struct CommentModel {
+    bool open = false;
+    std::string strip(const std::string& text) {
+        std::string kept;
+        bool inString = false;
+        for (size_t i = 0; i < text.size();) {
+            if (open) {
+                if (text.compare(i, 2, "*/") == 0) {
+                    open = false;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+                continue;
+            }
+            if (text[i] == '"')
+                inString = !inString;
+            if (!inString && text.compare(i, 2, "/*") == 0) {
+                open = true;
+                i += 2;
+                continue;
+            }
+            kept += text[i++];
+        }
+        return kept;
+    }
+};
+
+} // namespace
+
+// Lines dense in slashes, stars and quotes, as pixel rows of keys drawn from the whole
+// printable range are, followed across lines.
+TEST(CommentTracker, StripsExactlyWhatTheByteByByteRulesStrip) {
+    std::mt19937 rng(20261221);
+    const std::string alphabet = "/*\"a ";
+    for (int file = 0; file < 2000; ++file) {
+        CommentTracker tracker;
+        CommentModel model;
+        for (int lineNumber = 0; lineNumber < 6; ++lineNumber) {
+            std::string line;
+            const size_t length = rng() % 24;
+            for (size_t i = 0; i < length; ++i)
+                line += alphabet[rng() % alphabet.size()];
+            SCOPED_TRACE("file " + std::to_string(file) + " line «" + line + "»");
+            const std::string expected = model.strip(line);
+            ASSERT_EQ(std::string(tracker.strip(line)), expected);
+            ASSERT_EQ(tracker.isOpen(), model.open);
+        }
+    }
 }

@@ -1,13 +1,16 @@
 // The decoder compared with libXpm as a peer: generated pixmaps (random sizes, 1 to 3
-// characters per pixel, hex and named colours, None; a blank or a tab before the key
-// word, a c or only a g key, a symbolic name after the colour, every string indented,
-// comments holding old colour and pixel lines) are read by XpmReadFileToXpmImage, their
-// colours resolved with XParseColor, and compared pixel for pixel and mask bit for mask
-// bit with the holder's blocks, with and without a display.
+// characters per pixel, hex and named colours, None; a blank or a tab before and after
+// the key word, runs of blanks inside and after a value, a c or only a g key, a symbolic
+// name after the colour, every string indented, comments holding old colour and pixel
+// lines, keys defined twice; the quoted form and the plain one with its '!' comments)
+// are read by XpmReadFileToXpmImage, their colours resolved with XParseColor, and
+// compared pixel for pixel and mask bit for mask bit with the holder's blocks, with and
+// without a display.
 //
 // The generated files keep to what both read alike. Where the two differ by design the
 // generator stays away: the holder paints an unresolvable colour black where the peer
-// reports an error, and on a key defined twice it takes the first colour line.
+// reports an error, and on a key of three or more characters defined twice the holder
+// takes the later colour line, as every other reader does, and the peer the earlier.
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -47,11 +50,24 @@ std::string randomColour(std::mt19937& rng) {
     }
 }
 
+// A colour value as writers and hand edits leave it: its words separated by runs of
+// blanks or tabs now and then, and blanks after it.
+std::string looselyWritten(const std::string& value, std::mt19937& rng) {
+    std::string text;
+    for (const char c : value)
+        text +=
+            c == ' ' && rng() % 3 == 0 ? std::string(rng() % 2 ? "  " : " \t") : std::string(1, c);
+    if (rng() % 4 == 0)
+        text += rng() % 2 ? " " : " \t ";
+    return text;
+}
+
 std::string generatePixmap(std::mt19937& rng, int& width, int& height) {
     width = 1 + static_cast<int>(rng() % 40);
     height = 1 + static_cast<int>(rng() % 12);
     const int cpp = 1 + static_cast<int>(rng() % 3);
     const int colours = 1 + static_cast<int>(rng() % 12);
+    const bool plain = rng() % 4 == 0;
     std::set<std::string> seen;
     std::vector<std::string> keys;
     while (static_cast<int>(keys.size()) < colours) {
@@ -61,28 +77,41 @@ std::string generatePixmap(std::mt19937& rng, int& width, int& height) {
         if (seen.insert(key).second)
             keys.push_back(key);
     }
-    const std::string indent = rng() % 3 == 0 ? "   " : "";
-    std::string text = "/* XPM */\nstatic char * peer[] = {\n" + indent + "\"" +
-                       std::to_string(width) + " " + std::to_string(height) + " " +
-                       std::to_string(colours) + " " + std::to_string(cpp) + "\",\n";
+    // Keys of one or two characters defined again, later in the table.
+    std::vector<std::string> lines = keys;
+    if (cpp <= 2 && rng() % 3 == 0)
+        lines.push_back(keys[rng() % keys.size()]);
+    // Each line: its content, and whether it is a comment that no content is made of.
+    const std::string indent = !plain && rng() % 3 == 0 ? "   " : "";
+    auto line = [&](const std::string& content) {
+        return plain ? content + "\n" : indent + "\"" + content + "\",\n";
+    };
+    std::string text = plain ? "! XPM2\n" : "/* XPM */\nstatic char * peer[] = {\n";
+    text += line(std::to_string(width) + " " + std::to_string(height) + " " +
+                 std::to_string(lines.size()) + " " + std::to_string(cpp));
     // Old colour lines in a comment, which would shift the real ones.
     if (rng() % 3 == 0)
-        text +=
-            "/* old colours:\n\"" + keys[0] + " c #123456\",\n\"" + keys[0] + " c None\",\n*/\n";
-    for (const std::string& key : keys) {
+        text += plain ? "! old colours:\n!" + keys[0] + " c #123456\n"
+                      : "/* old colours:\n\"" + keys[0] + " c #123456\",\n\"" + keys[0] +
+                            " c None\",\n*/\n";
+    for (const std::string& key : lines) {
         const char* const separator = rng() % 2 ? " " : "\t";
-        const char* const keyWord = rng() % 4 == 0 ? "g " : "c ";
+        const char* const keyWord = rng() % 4 == 0 ? "g" : "c";
+        const char* const afterKeyWord = rng() % 3 == 0 ? "\t" : " ";
         const char* const symbol = rng() % 4 == 0 ? " s active_colour" : "";
-        text += indent + "\"" + key + separator + keyWord + randomColour(rng) + symbol + "\",\n";
+        text += line(key + separator + keyWord + afterKeyWord +
+                     looselyWritten(randomColour(rng), rng) + symbol);
     }
     for (int y = 0; y < height; ++y) {
-        text += indent + "\"";
+        std::string pixels;
         for (int x = 0; x < width; ++x)
-            text += keys[rng() % keys.size()];
-        text += y + 1 < height ? "\",\n" : "\"};\n";
-        if (y + 1 < height && rng() % 4 == 0)
-            text +=
-                "/* \"" + std::string(static_cast<size_t>(width * cpp), keys[0][0]) + "\", */\n";
+            pixels += keys[rng() % keys.size()];
+        text +=
+            plain ? pixels + "\n" : indent + "\"" + pixels + (y + 1 < height ? "\",\n" : "\"};\n");
+        if (y + 1 < height && rng() % 4 == 0) {
+            const std::string old(static_cast<size_t>(width * cpp), keys[0][0]);
+            text += plain ? "!" + old + "\n" : "/* \"" + old + "\", */\n";
+        }
     }
     return text;
 }

@@ -89,7 +89,7 @@ TEST(OversizedClaims, LongLinesNulBytesAndRepeatedKeys) {
         repeated += "\"w c #000000\",\r\r\r\n";
     repeated += std::string("\"w\0\",\n", 6);
     const Decoded keys = decode(dir.write("keys.xpm", repeated));
-    EXPECT_EQ(keys.image.at(60), 0xFF) << "the first colour line of a key wins";
+    EXPECT_EQ(keys.image.at(60), 0x00) << "the last colour line of a key wins";
     EXPECT_EQ(keys.mask.at(64), 0x80);
     // A bitmap data line of 1 MB of values for a small bitmap.
     std::string values = "#define v_width 8\n#define v_height 2\n";

@@ -61,6 +61,15 @@ TEST(PixmapDecoding, ColourLineValues) {
         {"a c red", red},
         {"a c cadet blue", {0xA0, 0x9E, 0x5F, true}},
         {"a c CadetBlue", {0xA0, 0x9E, 0x5F, true}},
+        // The value is its words joined by one blank: blanks at its end, runs of blanks
+        // and tabs inside it, and a tab after the key word change nothing.
+        {"a c Cadet   Blue", {0xA0, 0x9E, 0x5F, true}},
+        {"a c cadet\tblue ", {0xA0, 0x9E, 0x5F, true}},
+        {"a c #FF0000 ", red},
+        {"a c\t#FF0000", red},
+        {"a c\tNone", clear},
+        {"a c\t none \t", clear},
+        {"a\tc\t\t#00FF00\t", green},
         // Without "c " the value is the line less its first character.
         {"a#00FF00", green},
         // The value runs to the end: retried cut before the next key word.
@@ -84,7 +93,6 @@ TEST(PixmapDecoding, ColourLineValues) {
         {"a s bg #FF0000", black},
         // Nothing resolves: painted black.
         {"a c nosuchcolour", black},
-        {"a c Cadet   Blue", black},
         {"a c rgbi:1/0/0", black},
         {"a c ", black},
         {"a", black},
@@ -99,15 +107,25 @@ TEST(PixmapDecoding, ColourLineValues) {
 
 TEST(PixmapDecoding, KeysDuplicatesAndUnknownKeys) {
     ScratchDir dir;
-    // Earliest colour line wins; every none line is transparent; an unknown key is clear.
+    // The latest colour line of a key wins, also over None and for None; every none line
+    // is transparent; an unknown key is clear.
     const Decoded d = decodeRow(
         dir, 6, {"a c #FF0000", "a c #00FF00", "n c None", "m c none", "b c #00FF00"}, "aanmbz");
-    EXPECT_EQ(pixelAt(d, 0), red);
-    EXPECT_EQ(pixelAt(d, 1), red);
+    EXPECT_EQ(pixelAt(d, 0), green);
+    EXPECT_EQ(pixelAt(d, 1), green);
     EXPECT_EQ(pixelAt(d, 2), clear);
     EXPECT_EQ(pixelAt(d, 3), clear);
     EXPECT_EQ(pixelAt(d, 4), green);
     EXPECT_EQ(pixelAt(d, 5), clear);
+    for (int cpp : {1, 2, 3}) {
+        SCOPED_TRACE(cpp);
+        const std::string n(static_cast<size_t>(cpp), 'n');
+        const std::string p(static_cast<size_t>(cpp), 'p');
+        const Decoded twice = decodeRow(
+            dir, 2, {n + " c None", p + " c #FF0000", n + " c #00FF00", p + " c None"}, n + p, cpp);
+        EXPECT_EQ(pixelAt(twice, 0), green);
+        EXPECT_EQ(pixelAt(twice, 1), clear);
+    }
     // Keys are case-sensitive.
     EXPECT_EQ(pixelAt(decodeRow(dir, 1, {"A c #FF0000"}, "a"), 0), clear);
 }
@@ -266,6 +284,17 @@ TEST(PixmapDecoding, PlainFormLineRules) {
         std::string("! XPM2\r\n2 1 2 1\rr c #FF0000\r\ng c #00FF00\ngr\0rr\r\r\r\n", 47)));
     EXPECT_EQ(pixelAt(mixed, 0), green);
     EXPECT_EQ(pixelAt(mixed, 1), red);
+    // A line that begins with '!' is a comment, before the values line, among the colour
+    // lines and among the pixel lines; one indented is not.
+    const Decoded comments =
+        decode(dir.write("comments.xpm", "! XPM2\n! size\n2 1 2 1\n! colours\nr c #FF0000\n!g c "
+                                         "#0000FF\ng c #00FF00\n! pixels\n!rr\ngr\n"));
+    EXPECT_EQ(comments.width, 2);
+    EXPECT_EQ(pixelAt(comments, 0), green);
+    EXPECT_EQ(pixelAt(comments, 1), red);
+    const Decoded indented =
+        decode(dir.write("indented.xpm", "! XPM2\n2 1 2 1\nr c #FF0000\n !g c #00FF00\n!rr\n"));
+    EXPECT_EQ(pixelAt(indented, 0), clear);
 }
 
 TEST(PixmapDecoding, NamedColoursResolveLocallyWithoutADisplay) {

@@ -82,6 +82,7 @@ int maskByte(const Result& r, int64_t k, int64_t y) {
 }
 
 constexpr long kRed = 0x0000FF; // stored blue, green, red
+constexpr long kGreen = 0x00FF00;
 constexpr long kBlue = 0xFF0000;
 constexpr long kBlack = 0;
 
@@ -275,7 +276,7 @@ std::vector<IconCase> pixmapCases() {
         {"RepeatedKeysAndSeveralNone",
          file("\"4 1 5 1\",\n\"a c #FF0000\",\n\"a c #00FF00\",\n\"b c none\",\n\"c c None\",\n"
               "\"b c #0000FF\",\n\"abcd\"\n"),
-         pixmap(4, 1, {kRed, kBlack, kBlack, kBlack}, 0x80), kSmall},
+         pixmap(4, 1, {kGreen, kBlue, kBlack, kBlack}, 0xC0), kSmall},
         {"UnresolvableColourIsBlackAndPainted",
          file("\"2 1 1 1\",\n\"a c nosuchcolour\",\n\"aa\"\n"),
          pixmap(2, 1, {kBlack, kBlack}, 0xC0), kSmall},

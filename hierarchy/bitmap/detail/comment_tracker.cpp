@@ -1,43 +1,73 @@
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
 
+#include <cstring>
+
 namespace com::dax::mirl::hierarchy::detail {
 
-std::string_view CommentTracker::strip(std::string_view text) {
-    // Most lines hold no comment at all.
-    if (!open && text.find('/') == std::string_view::npos)
-        return text;
-    bool removed = open;
-    bool inString = false;
-    kept.clear();
-    size_t keptFrom = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (open) {
-            const size_t close = text.find("*/", i);
-            if (close == std::string_view::npos)
-                return kept;
-            open = false;
-            i = close + 2;
-            keptFrom = i;
-            continue;
-        }
-        const char c = text[i];
-        if (c == '"') {
-            inString = !inString;
-        } else if (c == '/' && !inString && i + 1 < text.size() && text[i + 1] == '*') {
-            kept.append(text.substr(keptFrom, i - keptFrom));
-            open = true;
-            removed = true;
-            i += 2;
-            continue;
-        }
-        ++i;
+namespace {
+
+// Whether `text` holds an odd number of double quotes.
+bool oddQuotes(std::string_view text) {
+    bool odd = false;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (const void* quote = std::memchr(p, '"', static_cast<size_t>(end - p))) {
+        odd = !odd;
+        p = static_cast<const char*>(quote) + 1;
     }
-    if (!removed)
-        return text;
-    if (!open)
-        kept.append(text.substr(keptFrom));
-    return kept;
+    return odd;
+}
+
+// The position of the first "/*" at or after `from` that stands outside a string, where
+// no string is open at `from`; npos when there is none. Only the candidates, places
+// where "/*" stands at all, are looked at one by one: whether one lies inside a string
+// follows from the number of quotes before it, counted from the previous candidate on.
+size_t commentOpening(std::string_view text, size_t from) {
+    bool inString = false;
+    size_t counted = from;
+    for (size_t at = text.find("/*", from); at != std::string_view::npos;
+         at = text.find("/*", at + 1)) {
+        if (oddQuotes(text.substr(counted, at - counted)))
+            inString = !inString;
+        counted = at;
+        if (!inString)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::string_view CommentTracker::strip(std::string_view text) {
+    size_t i = 0;
+    if (!open) {
+        // Most lines hold no comment at all, and then the line is its own result.
+        i = commentOpening(text, 0);
+        if (i == std::string_view::npos)
+            return text;
+        kept.assign(text.data(), i);
+        open = true;
+        i += 2;
+    } else {
+        kept.clear();
+    }
+    // A comment is open at i. A string cannot be open after a comment closes, because a
+    // comment opens only outside one.
+    for (;;) {
+        const size_t close = text.find("*/", i);
+        if (close == std::string_view::npos)
+            return kept;
+        open = false;
+        const size_t after = close + 2;
+        const size_t next = commentOpening(text, after);
+        if (next == std::string_view::npos) {
+            kept.append(text.substr(after));
+            return kept;
+        }
+        kept.append(text.substr(after, next - after));
+        open = true;
+        i = next + 2;
+    }
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

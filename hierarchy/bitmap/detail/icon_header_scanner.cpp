@@ -71,6 +71,9 @@ bool IconHeaderScanner::takeLine(std::string_view text) {
         state = searchLine(text, comments.strip(text));
         break;
     case ScanState::PlainValuesExpected:
+        // In the plain form a line that begins with '!' is a comment.
+        if (!text.empty() && text[0] == '!')
+            break;
         readPixmapValues(text);
         state = ScanState::Done;
         break;

@@ -1,6 +1,5 @@
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 
-#include "hierarchy/helpers/file_helper.hpp"
 #include "hierarchy/runtime/detail/ascii_characters.hpp"
 
 #include <algorithm>
@@ -38,6 +37,28 @@ int compareFolded(std::string_view text, const char* name) {
     return name[i] == '\0' ? 0 : -1;
 }
 
+// The values of the hexadecimal digits, -1 for every other byte. A table instead of
+// comparisons: the digits of colours mix letters and numbers in no order a branch
+// predictor could follow.
+struct HexDigits {
+    int8_t value[256];
+    constexpr HexDigits() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = -1;
+        for (int d = 0; d < 10; ++d)
+            value['0' + d] = static_cast<int8_t>(d);
+        for (int d = 0; d < 6; ++d) {
+            value['a' + d] = static_cast<int8_t>(10 + d);
+            value['A' + d] = static_cast<int8_t>(10 + d);
+        }
+    }
+};
+constexpr HexDigits hexDigits;
+
+inline int hexDigit(char c) {
+    return hexDigits.value[static_cast<unsigned char>(c)];
+}
+
 } // namespace
 
 std::optional<Rgb16> parseHexColour(std::string_view text) {
@@ -50,7 +71,7 @@ std::optional<Rgb16> parseHexColour(std::string_view text) {
     uint32_t components[3] = {};
     for (size_t c = 0; c < 3; ++c) {
         for (size_t i = 0; i < perComponent; ++i) {
-            const int digit = file_helper::getHexDigit(digits[c * perComponent + i]);
+            const int digit = hexDigit(digits[c * perComponent + i]);
             if (digit < 0)
                 return std::nullopt;
             components[c] = components[c] * 16 + static_cast<uint32_t>(digit);
@@ -70,10 +91,10 @@ std::optional<Rgb16> parseRgbColour(std::string_view text) {
     for (int c = 0; c < 3; ++c) {
         uint32_t value = 0;
         size_t digits = 0;
-        while (pos < text.size() && file_helper::getHexDigit(text[pos]) >= 0) {
+        while (pos < text.size() && hexDigit(text[pos]) >= 0) {
             if (++digits > 4)
                 return std::nullopt;
-            value = value * 16 + static_cast<uint32_t>(file_helper::getHexDigit(text[pos]));
+            value = value * 16 + static_cast<uint32_t>(hexDigit(text[pos]));
             ++pos;
         }
         if (digits == 0)

@@ -1,18 +1,62 @@
 #include "hierarchy/bitmap/detail/pixel_key_table.hpp"
 
-#include <cstring>
+#include <cstdlib>
 #include <new>
 
 namespace com::dax::mirl::hierarchy::detail {
 
+namespace {
+
+constexpr size_t kTwoCharEntries = 65536;
+
+// A thread's direct table of two-character keys, kept zeroed between pixmaps and freed
+// when the thread ends. At most one key table borrows it at a time.
+struct SpareTwoCharTable {
+    uint32_t* entries = nullptr;
+    bool lent = false;
+    ~SpareTwoCharTable() { std::free(entries); }
+};
+thread_local SpareTwoCharTable spareTwoCharTable;
+
+uint32_t* zeroedEntries(size_t count) {
+    auto* entries = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
+    if (!entries)
+        throw std::bad_alloc();
+    return entries;
+}
+
+} // namespace
+
 PixelKeyTable::PixelKeyTable(int32_t charsPerPixel)
     : keyLength(static_cast<size_t>(charsPerPixel > 0 ? charsPerPixel : 1)) {
-    if (keyLength <= 2) {
-        const size_t size = keyLength == 1 ? 256 : 65536;
-        direct.reset(static_cast<uint32_t*>(std::calloc(size, sizeof(uint32_t))));
-        if (!direct)
-            throw std::bad_alloc();
+    if (keyLength == 1) {
+        direct = zeroedEntries(256);
+    } else if (keyLength == 2) {
+        SpareTwoCharTable& spare = spareTwoCharTable;
+        if (spare.lent) {
+            direct = zeroedEntries(kTwoCharEntries);
+            return;
+        }
+        if (!spare.entries)
+            spare.entries = zeroedEntries(kTwoCharEntries);
+        direct = spare.entries;
+        spare.lent = true;
+        lent = true;
     }
+}
+
+PixelKeyTable::~PixelKeyTable() {
+    if (!lent) {
+        std::free(direct);
+        return;
+    }
+    // Past a few thousand keys one pass over the whole table is the cheaper way.
+    if (used.size() > kTwoCharEntries / 16)
+        std::memset(direct, 0, kTwoCharEntries * sizeof(uint32_t));
+    else
+        for (const uint16_t at : used)
+            direct[at] = 0;
+    spareTwoCharTable.lent = false;
 }
 
 uint64_t PixelKeyTable::hash(const char* key) const {
@@ -37,17 +81,27 @@ void PixelKeyTable::grow() {
 }
 
 void PixelKeyTable::add(const char* key, uint32_t entry) {
-    if (direct) {
-        const uint32_t at =
-            keyLength == 1 ? static_cast<unsigned char>(key[0])
-                           : (static_cast<unsigned char>(key[0]) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(key[1])) << 8));
-        if (direct[at] == 0)
-            direct[at] = entry;
+    if (keyLength == 1) {
+        direct[static_cast<unsigned char>(key[0])] = entry;
         return;
     }
-    if (find(key) != 0)
+    if (keyLength == 2) {
+        const uint32_t at = twoCharIndexAt(reinterpret_cast<const unsigned char*>(key));
+        if (lent && direct[at] == 0)
+            used.push_back(static_cast<uint16_t>(at));
+        direct[at] = entry;
         return;
+    }
+    if (!slots.empty()) {
+        size_t slot = hash(key) & (slots.size() - 1);
+        while (const uint32_t index = slots[slot]) {
+            if (std::memcmp(keys.data() + (index - 1) * keyLength, key, keyLength) == 0) {
+                entries[index - 1] = entry;
+                return;
+            }
+            slot = (slot + 1) & (slots.size() - 1);
+        }
+    }
     if ((entries.size() + 1) * 2 > slots.size())
         grow();
     keys.append(key, keyLength);
@@ -59,10 +113,10 @@ void PixelKeyTable::add(const char* key, uint32_t entry) {
 }
 
 uint32_t PixelKeyTable::find(const char* key) const {
-    if (direct)
-        return keyLength == 1 ? findOneChar(static_cast<unsigned char>(key[0]))
-                              : findTwoChars(static_cast<unsigned char>(key[0]),
-                                             static_cast<unsigned char>(key[1]));
+    if (keyLength == 1)
+        return findOneChar(static_cast<unsigned char>(key[0]));
+    if (keyLength == 2)
+        return direct[twoCharIndexAt(reinterpret_cast<const unsigned char*>(key))];
     if (slots.empty())
         return 0;
     size_t slot = hash(key) & (slots.size() - 1);

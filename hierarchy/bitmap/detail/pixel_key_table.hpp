@@ -1,12 +1,11 @@
 // The colour keys of a pixmap, looked up in constant time per pixel: a direct table for
 // keys of one or two characters, an open-addressing hash table for longer keys. The
-// table grows with the keys actually added; the first colour added for a key wins.
+// table grows with the keys actually added; a later colour added for a key replaces the
+// earlier one.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,15 @@ public:
     static constexpr uint32_t known = 1u << 25;
     static constexpr uint32_t painted = 1u << 24;
 
+    // The direct table of two-character keys (65 536 entries) is lent by the thread when
+    // it has one to spare: clearing the few entries a pixmap set costs less than zeroing
+    // 256 KiB for every small icon. Throws std::bad_alloc when no table can be had.
     explicit PixelKeyTable(int32_t charsPerPixel);
+    ~PixelKeyTable();
+    PixelKeyTable(const PixelKeyTable&) = delete;
+    PixelKeyTable& operator=(const PixelKeyTable&) = delete;
 
-    // `key` holds charsPerPixel characters. Does nothing when the key is already known.
+    // `key` holds charsPerPixel characters. A key already known takes the new entry.
     void add(const char* key, uint32_t entry);
 
     uint32_t findOneChar(unsigned char c) const { return direct[c]; }
@@ -30,7 +35,7 @@ public:
     }
     // The direct table of one- and two-character keys, for loops that look up many
     // pixels: a key's entry is at its character (one), or at twoCharIndex (two).
-    const uint32_t* directEntries() const { return direct.get(); }
+    const uint32_t* directEntries() const { return direct; }
     static uint32_t twoCharIndex(unsigned char a, unsigned char b) {
         return a | (static_cast<uint32_t>(b) << 8);
     }
@@ -48,16 +53,15 @@ public:
     uint32_t find(const char* key) const;
 
 private:
-    struct FreeDeleter {
-        void operator()(uint32_t* p) const { std::free(p); }
-    };
     uint64_t hash(const char* key) const;
     void grow();
 
     size_t keyLength;
-    // One- and two-character keys: zero-initialised memory, so an unused direct table
-    // of two-character keys costs no resident memory.
-    std::unique_ptr<uint32_t[], FreeDeleter> direct;
+    // One- and two-character keys: zero-initialised memory, either the table's own or
+    // the thread's spare one, whose set entries `used` lists for clearing.
+    uint32_t* direct = nullptr;
+    bool lent = false;
+    std::vector<uint16_t> used;
     // Longer keys: the keys back to back, their entries, and the slots (index + 1).
     std::string keys;
     std::vector<uint32_t> entries;

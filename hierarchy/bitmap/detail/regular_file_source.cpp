@@ -41,9 +41,12 @@ uno::Reference<XLineInputStream> openRegularFileLines(const rtl::OString& path) 
     const int fd = openForReading(path.getStr());
     if (fd < 0)
         return {};
-    OpenedDescriptor file(fd);
-    if (::fstat(fd, &status) != 0 || !isRegularFile(status))
+    if (::fstat(fd, &status) != 0 || !isRegularFile(status)) {
+        ::close(fd);
         return {};
+    }
+    // The icon is read as the file was when it was measured here.
+    OpenedDescriptor file(fd, static_cast<int64_t>(status.st_size));
     return file.lines();
 }
 

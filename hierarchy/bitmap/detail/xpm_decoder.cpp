@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "hierarchy/bitmap/detail/dib_block.hpp"
-#include "hierarchy/helpers/string_helper.hpp"
-#include "hierarchy/runtime/rtl/ostring.hpp"
+#include "hierarchy/runtime/detail/ascii_characters.hpp"
 
 namespace com::dax::mirl::hierarchy::detail {
 
@@ -21,36 +20,82 @@ std::string_view pixmapLineContent(std::string_view text, bool plainForm) {
 
 namespace {
 
-// The position after the last `word` (a key letter and its blank) that begins a word of
-// the colour line: one standing right after the pixel key, or after a blank or tab.
-// npos when there is none.
-size_t afterKeyWord(std::string_view content, size_t keyLength, std::string_view word) {
-    size_t from = std::string_view::npos;
+using runtime::detail::isAsciiSpace;
+
+// Where the colour value begins: after the last c key word; without one, after the
+// last g, then g4, then m key word, the order in which a colour display falls back;
+// without any of them, after the line's first character. A key word is a word of its
+// own, right after the pixel key or after whitespace, with whitespace after it. The
+// words are read in one pass.
+size_t colourValueStart(std::string_view content, size_t keyLength) {
+    enum { kC, kG, kG4, kM, kKeyWords };
+    size_t after[kKeyWords] = {0, 0, 0, 0};
+    const size_t n = content.size();
+    size_t i = keyLength;
+    while (i < n) {
+        while (i < n && isAsciiSpace(content[i]))
+            ++i;
+        const size_t begin = i;
+        while (i < n && !isAsciiSpace(content[i]))
+            ++i;
+        // A key word needs whitespace after it: i < n.
+        const size_t length = i - begin;
+        if (i == n || length > 2)
+            continue;
+        const char first = content[begin];
+        if (length == 1) {
+            if (first == 'c')
+                after[kC] = i + 1;
+            else if (first == 'g')
+                after[kG] = i + 1;
+            else if (first == 'm')
+                after[kM] = i + 1;
+        } else if (first == 'g' && content[begin + 1] == '4') {
+            after[kG4] = i + 1;
+        }
+    }
+    for (const size_t start : after)
+        if (start != 0)
+            return start;
+    return 1;
+}
+
+// The words of `value` joined by one blank: `value` itself when it is written so
+// already, else the joined text in `joined`.
+std::string_view joinWords(std::string_view value, std::string& joined) {
+    size_t i = 0;
+    const size_t n = value.size();
+    bool plain = n == 0 || (!isAsciiSpace(value[0]) && !isAsciiSpace(value[n - 1]));
+    for (i = 0; plain && i < n; ++i)
+        if (isAsciiSpace(value[i]) && (value[i] != ' ' || isAsciiSpace(value[i + 1])))
+            plain = false;
+    if (plain)
+        return value;
+    joined.clear();
+    i = 0;
     for (;;) {
-        const size_t at = content.rfind(word, from);
-        if (at == std::string_view::npos || at < keyLength)
-            return std::string_view::npos;
-        if (at == keyLength || content[at - 1] == ' ' || content[at - 1] == '\t')
-            return at + word.size();
-        from = at - 1;
+        while (i < n && isAsciiSpace(value[i]))
+            ++i;
+        if (i == n)
+            return joined;
+        const size_t begin = i;
+        while (i < n && !isAsciiSpace(value[i]))
+            ++i;
+        if (!joined.empty())
+            joined += ' ';
+        joined.append(value.data() + begin, i - begin);
     }
 }
 
-// Where the colour value begins: after the c key; without one, after the g, then the
-// g4, then the m key, the order in which a colour display falls back; without any of
-// them, after the line's first character.
-size_t colourValueStart(std::string_view content, size_t keyLength) {
-    for (const std::string_view word : {"c ", "g ", "g4 ", "m "}) {
-        const size_t start = afterKeyWord(content, keyLength, word);
-        if (start != std::string_view::npos)
-            return start;
-    }
-    return 1;
+// Whether `text` begins with "none" in any case.
+bool beginsWithNone(std::string_view text) {
+    return text.size() >= 4 && (text[0] | 0x20) == 'n' && (text[1] | 0x20) == 'o' &&
+           (text[2] | 0x20) == 'n' && (text[3] | 0x20) == 'e';
 }
 
 } // namespace
 
-ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel) {
+ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std::string& joined) {
     ColourLine line;
     const size_t keyLength = static_cast<size_t>(charsPerPixel);
     if (content.size() >= keyLength) {
@@ -58,12 +103,9 @@ ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel) {
         line.key = content.substr(0, keyLength);
     }
     const size_t valueStart = colourValueStart(content, std::min(keyLength, content.size()));
-    line.colourText = valueStart < content.size() ? content.substr(valueStart) : std::string_view{};
-    const rtl::OString folded = string_helper::normalizeWhitespace(
-        rtl::toAsciiLowerCase(
-            rtl::OString(line.colourText.data(), static_cast<int32_t>(line.colourText.size()))),
-        true);
-    line.transparent = folded.getLength() >= 4 && folded.view().substr(0, 4) == "none";
+    line.colourText = joinWords(
+        valueStart < content.size() ? content.substr(valueStart) : std::string_view{}, joined);
+    line.transparent = beginsWithNone(line.colourText);
     return line;
 }
 
@@ -76,6 +118,8 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
       maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
 bool XpmDecoder::takeLine(std::string_view text) {
+    if (plainForm && !text.empty() && text[0] == '!')
+        return true;
     const std::string_view content =
         pixmapLineContent(plainForm ? text : comments.strip(text), plainForm);
     if (content.empty())
@@ -90,7 +134,7 @@ bool XpmDecoder::takeLine(std::string_view text) {
 }
 
 void XpmDecoder::takeColourLine(std::string_view content) {
-    const ColourLine line = parseColourLine(content, charsPerPixel);
+    const ColourLine line = parseColourLine(content, charsPerPixel, joinedValue);
     if (!line.hasKey)
         return;
     uint32_t entry = PixelKeyTable::known;

@@ -1,10 +1,10 @@
 // The body of an X pixmap, decoded line by line into a 24-bit image block and a 1-bit
 // mask block. In the quoted form a line's content is taken after its C comment text is
-// removed. The first `colourCount` non-empty content lines are colour lines; the
-// later ones are pixel lines, each filling the next row from the top if it holds at
-// least charsPerPixel x width characters (shorter ones are skipped). Rows are written
-// as their lines arrive; the blocks are created when the first row is written (or at
-// the end), lazily zeroed, so unfilled rows cost nothing.
+// removed; in the plain form a line that begins with '!' is a comment. The first `colourCount`
+// non-empty content lines are colour lines; the later ones are pixel lines, each filling the next
+// row from the top if it holds at least charsPerPixel x width characters (shorter ones are
+// skipped). Rows are written as their lines arrive; the blocks are created when the first row is
+// written (or at the end), lazily zeroed, so unfilled rows cost nothing.
 #pragma once
 
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
@@ -13,6 +13,7 @@
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace com::dax::mirl::hierarchy::detail {
@@ -26,13 +27,15 @@ std::string_view pixmapLineContent(std::string_view text, bool plainForm);
 struct ColourLine {
     bool hasKey = false;  // false when the line is shorter than the key
     std::string_view key; // the first charsPerPixel characters
-    // After the last c key word ("c " right after the key or after a blank or tab);
-    // without one after the g, g4 or m key word, in that order; without any, the line
-    // less its first character.
+    // The words after the last c key word (a "c" right after the key or after
+    // whitespace, and whitespace after it), joined by one blank; without one after the
+    // g, g4 or m key word, in that order; without any, the words of the line less its
+    // first character.
     std::string_view colourText;
-    bool transparent = false; // the value, lower-cased and folded, begins with "none"
+    bool transparent = false; // the value begins with "none", in any case
 };
-ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel);
+// `joined` holds the value when its words have to be joined anew; colourText may view it.
+ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std::string& joined);
 
 class XpmDecoder {
 public:
@@ -61,7 +64,8 @@ private:
     const int32_t charsPerPixel;
     const int64_t pixelLineLength;
     ColourResolver resolver;
-    CommentTracker comments; // quoted form only; the plain form has no comments
+    CommentTracker comments; // quoted form only
+    std::string joinedValue;
     PixelKeyTable keys;
     int32_t coloursRead = 0;
     int32_t rowsLeft;

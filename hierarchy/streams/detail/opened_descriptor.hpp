@@ -6,6 +6,8 @@
 #include "hierarchy/frame/xline_input_stream.hpp"
 #include "hierarchy/runtime/uno/reference.hpp"
 
+#include <cstdint>
+
 namespace com::dax::mirl::hierarchy {
 class FileInStream;
 }
@@ -14,8 +16,11 @@ namespace com::dax::mirl::hierarchy::detail {
 
 class OpenedDescriptor {
 public:
-    // Takes over `descriptor`, which stands at the file's beginning.
-    explicit OpenedDescriptor(int descriptor) noexcept : m_fd(descriptor) {}
+    // Takes over `descriptor`, which stands at the file's beginning. With a `length`
+    // (not -1), the stream reads the file as it was when its opener measured it: the
+    // first `length` bytes, so that it knows the end without a read that finds it.
+    explicit OpenedDescriptor(int descriptor, int64_t length = -1) noexcept
+        : m_fd(descriptor), m_length(length) {}
     // Closes the descriptor unless a stream took it.
     ~OpenedDescriptor();
     OpenedDescriptor(const OpenedDescriptor&) = delete;
@@ -30,6 +35,7 @@ private:
     int release() noexcept;
 
     int m_fd;
+    int64_t m_length;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -51,10 +51,17 @@ int StreamFile::readSome(char* into, size_t count, size_t& got) noexcept {
     got = 0;
     if (count > kLargestTransfer)
         count = kLargestTransfer;
+    if (m_readEnd >= 0) {
+        if (m_offset >= m_readEnd)
+            return 0;
+        if (static_cast<uint64_t>(m_readEnd - m_offset) < count)
+            count = static_cast<size_t>(m_readEnd - m_offset);
+    }
     for (;;) {
         const ssize_t n = ::read(m_fd, into, count);
         if (n >= 0) {
             got = static_cast<size_t>(n);
+            m_offset += n;
             return 0;
         }
         if (errno != EINTR)
@@ -79,7 +86,10 @@ int StreamFile::writeAll(const char* from, size_t count, size_t& written) noexce
 }
 
 int StreamFile::seekTo(int64_t offset) noexcept {
-    return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+        return errno;
+    m_offset = offset;
+    return 0;
 }
 
 int StreamFile::offset(int64_t& result) noexcept {

@@ -26,7 +26,12 @@ public:
     void adopt(int descriptor) noexcept {
         close();
         m_fd = descriptor;
+        m_readEnd = -1;
+        m_offset = 0;
     }
+    // Reads end after the first `length` bytes of the file, which the descriptor's offset
+    // has not passed: a file of a known length needs no read to find its end.
+    void endReadsAt(int64_t length) noexcept { m_readEnd = length; }
     bool isOpen() const noexcept { return m_fd >= 0; }
     int descriptor() const noexcept { return m_fd; }
     // Closes the descriptor; 0, or the error that closing reported (a late write error
@@ -51,6 +56,9 @@ public:
 
 private:
     int m_fd = -1;
+    // With m_readEnd set (not -1): where reads end, and the descriptor's offset.
+    int64_t m_readEnd = -1;
+    int64_t m_offset = 0;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail
