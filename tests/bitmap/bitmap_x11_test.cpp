@@ -187,7 +187,8 @@ TEST(ColoursOnAServer, HolderWithADisplayMatchesTheLocalResult) {
 }
 
 // Each distinct text is asked of the server once per connection; the answers of a
-// connection go with it when it is closed, and a new connection asks again.
+// connection go with it when it is closed, and a new connection asks again. A question
+// to the server shows as a step of the connection's request number.
 TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name || !displayOrSkip())
@@ -199,9 +200,13 @@ TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
         ASSERT_NE(display, nullptr);
         for (const char* text : {"red", "Steel Blue", "nosuchcolour", "rgb:12/34/56"}) {
             SCOPED_TRACE(text);
+            const bool askedOfServer = std::string(text).rfind("rgb:", 0) != 0;
+            const unsigned long before = XNextRequest(display);
             const icon_test::Colour8 a = icon_test::colourOfValue(text, display);
-            // from the remembered answer
+            const unsigned long afterFirst = XNextRequest(display);
             const icon_test::Colour8 b = icon_test::colourOfValue(text, display);
+            EXPECT_EQ(afterFirst != before, askedOfServer) << "round " << round;
+            EXPECT_EQ(XNextRequest(display), afterFirst) << "the second answer is remembered";
             const std::optional<Rgb16> server = parseWithServer(display, text);
             const icon_test::Colour8 expected =
                 server ? icon_test::Colour8{uint8_t(server->red >> 8), uint8_t(server->green >> 8),
@@ -214,7 +219,7 @@ TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
             EXPECT_EQ(b.green, a.green);
             EXPECT_EQ(b.blue, a.blue);
         }
-        XCloseDisplay(display); // drops the connection's answers through the close hook
+        XCloseDisplay(display); // drops the connection's answers through its close notice
     }
 }
 
