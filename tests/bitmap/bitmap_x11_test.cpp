@@ -1,6 +1,7 @@
-// Colour resolution against a real X server: every name of the generated table and a
-// set of "#" and "rgb:" forms give the same colour locally as through XParseColor, and
-// a holder with a display gives the same blocks as one without.
+// Colour resolution against a real X server: every name of the generated table, the names
+// the server knows beyond the colour database, and a set of "#" and "rgb:" forms give the
+// same colour locally as through XParseColor, and a holder with a display gives the same
+// blocks as one without.
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 #include "icon_test_support.hpp"
 
@@ -64,6 +65,34 @@ TEST(ColoursOnAServer, EveryTableNameResolvesAsTheServerResolvesIt) {
         expectSameAsServer(display, " " + name);
         expectSameAsServer(display, name + " ");
     }
+}
+
+// Names the server knows beside the X colour database: the web colour keywords and the
+// server's "web" and "x11" variants, in the spellings it accepts. Without a display the
+// holder gives each the server's colour; the misspellings resolve nowhere.
+TEST(ColoursOnAServer, NamesBeyondTheColourDatabaseResolveWithoutADisplay) {
+    void* display = displayOrSkip();
+    if (!display)
+        GTEST_SKIP() << "no X display";
+    const char* known[] = {
+        "crimson",  "Aqua",      "FUCHSIA",        "indigo",        "Lime",       "olive",
+        "silver",   "teal",      "rebecca purple", "RebeccaPurple", "web gray",   "WebGrey",
+        "web grey", "webgray",   "Web Green",      "WebMaroon",     "web purple", "x11 green",
+        "X11Green", "X11Maroon", "x11 maroon",     "x11 purple",    "X11 Grey",   "x11gray"};
+    for (const char* text : known) {
+        SCOPED_TRACE(text);
+        const std::optional<Rgb16> server = parseWithServer(display, text);
+        ASSERT_TRUE(server.has_value()) << "the server knows «" << text << "»";
+        expectSameAsServer(display, text);
+        const icon_test::Colour8 local = icon_test::colourOfValue(text);
+        EXPECT_EQ(local.red, server->red >> 8);
+        EXPECT_EQ(local.green, server->green >> 8);
+        EXPECT_EQ(local.blue, server->blue >> 8);
+    }
+    for (const char* text :
+         {"web  gray", " crimson", "crimson ", "rebecca  purple", "rebec capurple", "x 11 green",
+          "x11-green", "web_maroon", "webb gray"})
+        expectSameAsServer(display, text);
 }
 
 TEST(ColoursOnAServer, HexAndRgbFormsResolveAsTheServerResolvesThem) {
@@ -158,7 +187,8 @@ TEST(ColoursOnAServer, HolderWithADisplayMatchesTheLocalResult) {
 }
 
 // Each distinct text is asked of the server once per connection; the answers of a
-// connection go with it when it is closed, and a new connection asks again.
+// connection go with it when it is closed, and a new connection asks again. A question
+// to the server shows as a step of the connection's request number.
 TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name || !displayOrSkip())
@@ -170,9 +200,13 @@ TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
         ASSERT_NE(display, nullptr);
         for (const char* text : {"red", "Steel Blue", "nosuchcolour", "rgb:12/34/56"}) {
             SCOPED_TRACE(text);
+            const bool askedOfServer = std::string(text).rfind("rgb:", 0) != 0;
+            const unsigned long before = XNextRequest(display);
             const icon_test::Colour8 a = icon_test::colourOfValue(text, display);
-            // from the remembered answer
+            const unsigned long afterFirst = XNextRequest(display);
             const icon_test::Colour8 b = icon_test::colourOfValue(text, display);
+            EXPECT_EQ(afterFirst != before, askedOfServer) << "round " << round;
+            EXPECT_EQ(XNextRequest(display), afterFirst) << "the second answer is remembered";
             const std::optional<Rgb16> server = parseWithServer(display, text);
             const icon_test::Colour8 expected =
                 server ? icon_test::Colour8{uint8_t(server->red >> 8), uint8_t(server->green >> 8),
@@ -185,7 +219,7 @@ TEST(ColoursOnAServer, RememberedAnswersBelongToTheirConnection) {
             EXPECT_EQ(b.green, a.green);
             EXPECT_EQ(b.blue, a.blue);
         }
-        XCloseDisplay(display); // drops the connection's answers through the close hook
+        XCloseDisplay(display); // drops the connection's answers through its close notice
     }
 }
 

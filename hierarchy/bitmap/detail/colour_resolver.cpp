@@ -1,27 +1,8 @@
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
 
 #include "hierarchy/bitmap/detail/display_colour_cache.hpp"
-#include "hierarchy/runtime/osl/mutex.hpp"
-#include "hierarchy/process/x11_mutex.hpp"
-
-#include <X11/Xlib.h>
 
 namespace com::dax::mirl::hierarchy::detail {
-
-std::optional<Rgb16> ColourResolver::parseWithDisplay(void* display, const std::string& text) {
-    auto* x = static_cast<Display*>(display);
-    XColor colour{};
-    colour.flags = DoRed | DoGreen | DoBlue;
-    Status status;
-    {
-        osl::MutexGuard guard(x11protector::getX11Mutex());
-        const Colormap colormap = DefaultColormap(x, DefaultScreen(x));
-        status = XParseColor(x, colormap, text.c_str(), &colour);
-    }
-    if (!status)
-        return std::nullopt;
-    return Rgb16{colour.red, colour.green, colour.blue};
-}
 
 namespace {
 
@@ -43,28 +24,7 @@ std::optional<Rgb16> ColourResolver::resolveOnce(std::string_view text) {
     if (!display || isClientSideForm(text))
         return parseColourLocally(text);
     scratch.assign(text);
-    if (const DisplayColourCache::Result known = DisplayColourCache::find(display, scratch))
-        return *known;
-    bool hooked = false;
-    const bool hook = DisplayColourCache::needsCloseHook(display);
-    XColor colour{};
-    colour.flags = DoRed | DoGreen | DoBlue;
-    Status status;
-    {
-        osl::MutexGuard guard(x11protector::getX11Mutex());
-        auto* x = static_cast<Display*>(display);
-        if (hook)
-            hooked = DisplayColourCache::registerCloseHook(display);
-        const Colormap colormap = DefaultColormap(x, DefaultScreen(x));
-        status = XParseColor(x, colormap, scratch.c_str(), &colour);
-    }
-    if (hooked)
-        DisplayColourCache::markHooked(display);
-    std::optional<Rgb16> result;
-    if (status)
-        result = Rgb16{colour.red, colour.green, colour.blue};
-    DisplayColourCache::remember(display, scratch, result);
-    return result;
+    return DisplayColourCache::parseColour(display, scratch);
 }
 
 Bgr8 ColourResolver::resolve(std::string_view text) {

@@ -1,11 +1,11 @@
 // Resolves the colour value of a pixmap colour line to 8-bit blue, green and red.
 //
-// With a display, colour names and the other X forms go to XParseColor against the
-// default colormap of the display's default screen, one call at a time under the X11
-// mutex, and each distinct text once per display connection (DisplayColourCache); the
-// "#" and "rgb:" forms, which the X library parses without the server, are resolved
-// locally with the same results (and without its over-read on a malformed "rgb:" text). Without a
-// display no X call is ever made and everything is resolved locally.
+// With a display, colour names and the other X forms go to XParseColor through
+// DisplayColourCache, which asks the server each distinct text once per display
+// connection; the "#" and "rgb:" forms, which the X library parses without the server,
+// are resolved locally with the same results (and without its over-read on a malformed
+// "rgb:" text). Without a display no X call is ever made and everything is resolved
+// locally.
 //
 // A text that does not resolve is retried once, cut before the first later word that
 // is a pixmap colour key ("m", "s", "g4", "g", "c"), so «red  g gray60  m black»
@@ -34,10 +34,6 @@ public:
     explicit ColourResolver(void* display) : display(display) {}
 
     Bgr8 resolve(std::string_view text);
-
-    // One XParseColor call on `display` under the X11 mutex, with a cleared colour
-    // record; nothing when it fails. Exposed for the comparison with the local forms.
-    static std::optional<Rgb16> parseWithDisplay(void* display, const std::string& text);
 
 private:
     std::optional<Rgb16> resolveOnce(std::string_view text);

@@ -1,15 +1,31 @@
-// Results of XParseColor against a display's default colormap, remembered per display
-// connection and text (the default colormap of a connection never changes).
+// What XParseColor answers for a text against a display's default colormap, asked of the
+// server once per display connection and text (the default colormap of a connection
+// never changes).
 //
 // Resolving a colour name costs one round trip to the X server, and icons of one
 // application use the same few names over and over, so each distinct text is asked once
-// per display. The entries of a display are dropped when that display is closed (a close
-// hook registered through the display's extension list), so a new connection that
-// happens to reuse the address never sees them.
+// per display. This is the library's one XParseColor bracket: the call is made under the
+// X11 mutex, with nothing else of the library inside it.
 //
-// The cache's own mutex is a leaf lock, never held while the X11 mutex is taken and
-// never taken inside this library's X11 brackets; the close hook runs inside
-// XCloseDisplay and takes only that mutex.
+// What it holds, per display connection: a close notice on the display's extension list
+// (an XExtData record whose free routine XCloseDisplay runs), and up to 4096 texts with
+// their answers, a colour or "does not resolve"; past that the display's texts start
+// afresh. The first lookup on a display puts the notice there, inside its X11 bracket.
+// When the display is closed the notice drops all of the display's entries, so a new
+// connection that happens to reuse the address never sees them. Answers are remembered
+// only for displays that carry the notice.
+//
+// Lock: one mutex of the cache guards all of it. It is never held while the X11 mutex is
+// taken and never taken inside the lookup's X11 bracket. The close notice runs inside
+// XCloseDisplay, perhaps while its caller holds the X11 mutex, and takes only the cache's
+// mutex; so does the finalisation below, after the X11 mutex. The order is always the
+// X11 mutex first.
+//
+// Lifetime: the cache is created on the first lookup with a display and destroyed by the
+// library's finalisation (unload or process exit), before the X11 mutex. Displays still
+// open then outlive it, and their notices would call into a library that is gone: the
+// finalisation takes each notice off its display's extension list first, so a later
+// XCloseDisplay finds nothing of this library.
 #pragma once
 
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
@@ -21,19 +37,10 @@ namespace com::dax::mirl::hierarchy::detail {
 
 class DisplayColourCache {
 public:
-    // What is remembered for a text: nothing when it was never asked, otherwise the
-    // result of XParseColor (itself empty when the text does not resolve).
-    using Result = std::optional<std::optional<Rgb16>>;
-
-    static Result find(void* display, const std::string& text);
-    static void remember(void* display, const std::string& text,
-                         const std::optional<Rgb16>& colour);
-    // True when the close hook still has to be registered for `display`.
-    static bool needsCloseHook(void* display);
-    // X calls: make them with the X11 mutex held. True when the hook is in place; the
-    // caller then reports it with markHooked after its X11 bracket.
-    static bool registerCloseHook(void* display);
-    static void markHooked(void* display);
+    // XParseColor's answer for `text` on `display` (an open Display*): the colour, or
+    // nothing when the text does not resolve. Asked of the server the first time only;
+    // thread-safe.
+    static std::optional<Rgb16> parseColour(void* display, const std::string& text);
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -1,6 +1,8 @@
 // Resolves an X colour text without a display, with the results that
 // XParseColor gives on an X server: the "#" hex forms, the "rgb:" form and the colour
-// names of the X colour database. Every other form is reported as unresolved.
+// names the server knows (those of the X colour database, the web colour keywords such as
+// «crimson», and the server's «web ...» and «x11 ...» variants). Every other form is
+// reported as unresolved.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,9 @@ std::optional<Rgb16> parseHexColour(std::string_view text);
 // bits; after the blue component the text ends or goes on with '/'.
 std::optional<Rgb16> parseRgbColour(std::string_view text);
 
-// A colour name, matched without regard to case against the names as the database lists
-// them (so «cadet blue» and «CadetBlue», but not «cadet  blue»).
+// A colour name, matched as the server matches it: without regard to case, against each
+// spelling the server knows, blanks included (so «cadet blue» and «CadetBlue», but not
+// «cadet  blue» or « cadet blue»).
 std::optional<Rgb16> lookUpColourName(std::string_view text);
 
 // The three above, in that order of form.
