@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
         compare("icons-real-display", xpmPeer, decoding(real, 1, ours), decoding(real, 1, libXpm));
         compare("icons-real-null", xpmPeer, decoding(real, 1, oursWithoutDisplay),
                 decoding(real, 1, libXpm));
+        compare("icons-real-limit", xpmPeer, decoding(real, 1, readAtLimit),
+                decoding(real, 1, libXpm));
     }
     XCloseDisplay(display);
     return 0;

@@ -107,3 +107,31 @@ uint64_t decodeAtLimit(const std::string& file) {
     const size_t size = 60 + picture.stride * picture.height;
     return size + picture.image[size / 2] + picture.image[size - 1] + picture.mask[64];
 }
+
+uint64_t readAtLimit(const std::string& file) {
+    const int fd = open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    std::vector<char> content;
+    char chunk[64 * 1024];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) > 0)
+        content.insert(content.end(), chunk, chunk + got);
+    close(fd);
+    content.push_back('\0');
+    // The first quoted string that holds the four numbers of the values line.
+    unsigned width = 0, height = 0, colours = 0, cpp = 0;
+    for (const char* quote = std::strchr(content.data(), '"'); quote;
+         quote = std::strchr(quote + 1, '"'))
+        if (std::sscanf(quote, "\"%u %u %u %u", &width, &height, &colours, &cpp) == 4)
+            break;
+    if (width == 0 || height == 0)
+        return 0;
+    const size_t stride = (3 * size_t(width) + 3) & ~size_t(3);
+    const size_t maskStride = ((size_t(width) + 31) / 8) & ~size_t(3);
+    const Block image = zeroedBlock(60 + stride * height);
+    const Block mask = zeroedBlock(64 + maskStride * height);
+    if (!image || !mask)
+        return 0;
+    return content.size() + image[60] + mask[64] + 1;
+}

@@ -12,3 +12,6 @@ uint64_t decodeWithLibXpm(void* display, const std::string& file);
 uint64_t decodeWithGdkPixbuf(const std::string& file);
 // The least any pixmap decoder does: read the file once and write every output pixel.
 uint64_t decodeAtLimit(const std::string& file);
+// The least any decoder of a real pixmap does: read the whole file and make its two
+// zeroed blocks, without decoding a colour or a pixel.
+uint64_t readAtLimit(const std::string& file);
