@@ -21,7 +21,7 @@ packages=(cmake make g++ clang clang-format pkg-config python3
           libgtest-dev libgmock-dev
           libx11-dev x11-common libxpm-dev libgdk-pixbuf-2.0-dev
           libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core
-          xvfb xauth valgrind fuse3 libfuse3-dev)
+          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools)
 
 install_missing() { # packages...
   local missing=() p
@@ -79,6 +79,7 @@ step "source and header lists" scripts/check_source_lists.sh
 echo "== plain build"
 configure "$build/plain"
 step "tests (plain)" run_ctest "$build/plain"
+step "ABI against the record (abidiff)" scripts/check_abi.sh "$build/plain"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined
