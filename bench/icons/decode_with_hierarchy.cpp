@@ -14,3 +14,12 @@ uint64_t decodeWithHierarchy(void* display, const std::string& file) {
         sum += uint8_t(image[image.getLength() - 1]) + uint8_t(image[image.getLength() / 2]);
     return sum;
 }
+
+std::vector<uint8_t> bitmapBlockWithHierarchy(const std::string& file) {
+    namespace hier = com::dax::mirl::hierarchy;
+    com::dax::mirl::uno::Reference<com::dax::mirl::awt::XBitmap> bitmap(
+        new hier::VOVArurevIdorav(nullptr, rtl::OString(file.c_str())));
+    const com::dax::mirl::uno::Sequence<int8_t> image = bitmap->getDIB();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.getConstArray());
+    return std::vector<uint8_t>(bytes, bytes + image.getLength());
+}

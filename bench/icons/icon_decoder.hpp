@@ -6,9 +6,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 uint64_t decodeWithHierarchy(void* display, const std::string& file);
 uint64_t decodeWithLibXpm(void* display, const std::string& file);
 uint64_t decodeWithGdkPixbuf(const std::string& file);
 // The least any pixmap decoder does: read the file once and write every output pixel.
 uint64_t decodeAtLimit(const std::string& file);
+
+// X bitmaps: the peer, libX11's XReadBitmapFileData with the block built from its data,
+// and the least any bitmap decoder does.
+uint64_t decodeWithLibX11(const std::string& file);
+uint64_t decodeBitmapAtLimit(const std::string& file);
+
+// The 1-bit image block of a bitmap as the library and as the peer make it (empty when
+// the file could not be decoded), to check that both do the same work.
+std::vector<uint8_t> bitmapBlockWithHierarchy(const std::string& file);
+std::vector<uint8_t> bitmapBlockWithLibX11(const std::string& file);
