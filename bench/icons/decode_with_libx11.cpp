@@ -35,8 +35,7 @@ std::vector<uint8_t> bitmapBlockWithLibX11(const std::string& file) {
     unsigned width = 0, height = 0;
     unsigned char* data = nullptr;
     int xHot = 0, yHot = 0;
-    if (XReadBitmapFileData(file.c_str(), &width, &height, &data, &xHot, &yHot) !=
-        BitmapSuccess)
+    if (XReadBitmapFileData(file.c_str(), &width, &height, &data, &xHot, &yHot) != BitmapSuccess)
         return {};
     const size_t stride = ((size_t(width) + 31) / 8) & ~size_t(3);
     const size_t bytesPerRow = (size_t(width) + 7) / 8;

@@ -75,6 +75,9 @@ bool IconHeaderScanner::takeLine(std::string_view text) {
         state = ScanState::Done;
         break;
     case ScanState::CollectingDefinitions:
+        // Comments are still followed, so that the bitmap reader knows whether one is
+        // open where the header ends; definitions are read whole all the same.
+        (void)comments.strip(text);
         state = collectDefinition(text);
         break;
     case ScanState::Done:
@@ -93,6 +96,7 @@ IconHeader IconHeaderScanner::result() const {
         if (!dibBlockLength(DibKind::BitmapOneBit, width, height))
             return header;
         header.form = IconForm::Xbm;
+        header.commentOpen = comments.isOpen();
     } else {
         const int64_t colourCount = scanned.colourCount;
         const int64_t charsPerPixel = scanned.charsPerPixel;
