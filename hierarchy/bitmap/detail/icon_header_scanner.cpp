@@ -3,8 +3,6 @@
 #include "hierarchy/bitmap/detail/dib_block.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/bitmap/detail/xbm_decoder.hpp"
-#include "hierarchy/helpers/string_helper.hpp"
-#include "hierarchy/runtime/rtl/ostring.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -58,9 +56,7 @@ ScanState IconHeaderScanner::searchLine(std::string_view text, std::string_view 
 ScanState IconHeaderScanner::collectDefinition(std::string_view text) {
     if (!holdsDefine(text))
         return ScanState::CollectingDefinitions;
-    const rtl::OString folded = string_helper::normalizeWhitespace(
-        rtl::OString(text.data(), static_cast<int32_t>(text.size())), true);
-    takeSizeDefinition(folded.view(), scanned.width, scanned.height);
+    takeSizeDefinitionLine(text, scanned.width, scanned.height);
     return scanned.width != 0 && scanned.height != 0 ? ScanState::Done
                                                      : ScanState::CollectingDefinitions;
 }

@@ -47,6 +47,11 @@ using runtime::detail::tokenOf;
 // nothing.
 void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height);
 
+// takeSizeDefinition on a line as it stands, whose whitespace is folded first; a line
+// without quotation marks in its first three words, whose folding would change nothing
+// in them but their whitespace, is read without making the folded text.
+void takeSizeDefinitionLine(std::string_view line, int64_t& width, int64_t& height);
+
 class XbmDecoder {
 public:
     // `commentOpen`: a comment is open before the first line.
@@ -62,9 +67,7 @@ public:
 private:
     // The data values of a line without its comments. Returns false once decoding is over.
     bool takeValues(std::string_view line);
-    // Each returns false once decoding is over.
-    bool storeValue(uint8_t value);
-    bool storeWord(uint16_t word);
+    // Makes the block at the first data value; false when the size allows none.
     bool createBlock();
 
     int64_t width;
@@ -76,9 +79,10 @@ private:
     uint8_t* pixels = nullptr;
     int64_t stride = 0;
     int64_t bytesPerRow = 0;
+    // The stored row being filled, where its next value goes and where it ends.
     int64_t row = 0;
-    int64_t position = 0;
-    int64_t count = 0;
+    uint8_t* next = nullptr;
+    uint8_t* rowEnd = nullptr;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail
