@@ -185,57 +185,46 @@ bool XbmDecoder::takeValues(std::string_view line) {
     const auto& digits = numbers_detail::digitValues.of;
     for (;;) {
         // Once the block exists, byte values written as bitmap writers write them, "0x"
-        // and two hex digits followed by the comma after blanks, are taken here; anything else is
-        // read by the general steps below, one part at a time.
-        while (at && !words) {
-            const char* q = p;
-            while (q != end && *q == ' ')
-                ++q;
-            if (end - q < 5)
-                break;
-            const unsigned high = digits[static_cast<uint8_t>(q[2])];
-            const unsigned low = digits[static_cast<uint8_t>(q[3])];
-            if (q[0] != '0' || (q[1] | 0x20) != 'x' || q[4] != ',' || (high | low) >= 16)
-                break;
-            *at++ = storedBytes.of[high * 16 + low];
-            if (at == atRowEnd) {
-                if (--atRow < 0)
-                    return false;
-                at = pixels + oneBitPixelOffset + stride * atRow;
-                atRowEnd = at + bytesPerRow;
+        // and two hex digits followed by the comma after blanks, are taken here;
+        // anything else is read by the general steps below, one part at a time.
+        if (at && !words) {
+            for (;;) {
+                const char* q = p;
+                while (q != end && *q == ' ')
+                    ++q;
+                if (end - q < 5 || q[0] != '0' || (q[1] | 0x20) != 'x' || q[4] != ',')
+                    break;
+                const unsigned high = digits[static_cast<uint8_t>(q[2])];
+                const unsigned low = digits[static_cast<uint8_t>(q[3])];
+                if ((high | low) >= 16)
+                    break;
+                *at++ = storedBytes.of[high * 16 + low];
+                if (at == atRowEnd) {
+                    if (--atRow < 0)
+                        return false;
+                    at = pixels + oneBitPixelOffset + stride * atRow;
+                    atRowEnd = at + bytesPerRow;
+                }
+                p = q + 5;
+                if (p == end || *p == ',')
+                    goto lineDone;
             }
-            p = q + 5;
-            if (p == end || *p == ',')
-                goto lineDone;
         }
         // `p` is at the beginning of a part, `after` goes to its end.
         const char* after = p;
-        while (after != end && (*after == ' ' || isAsciiSpace(*after)))
-            ++after;
-        BitmapValue value;
-        // Most values are written "0x" and two hex digits, followed by the comma.
-        if (end - after > 4 && after[0] == '0' && (after[1] | 0x20) == 'x' && after[4] == ',' &&
-            (digits[static_cast<uint8_t>(after[2])] | digits[static_cast<uint8_t>(after[3])]) <
-                16) {
-            value.read = true;
-            value.value = static_cast<uint16_t>(digits[static_cast<uint8_t>(after[2])] * 16 +
-                                                digits[static_cast<uint8_t>(after[3])]);
-            after += 4;
-        } else {
-            value = readBitmapValueAt(after, end);
-            if (!value.read || (after != end && *after != ',')) {
-                // Not a number followed by the comma: the part may hold the opening
-                // brace, and the value after the last brace counts.
-                const char* brace = nullptr;
-                if (!value.read)
-                    after = p;
-                for (; after != end && *after != ','; ++after)
-                    if (*after == '{')
-                        brace = after;
-                if (brace) {
-                    const char* from = brace + 1;
-                    value = readBitmapValueAt(from, after);
-                }
+        BitmapValue value = readBitmapValueAt(after, end);
+        if (!value.read || (after != end && *after != ',')) {
+            // Not a number followed by the comma: the part may hold the opening brace,
+            // and the value after the last brace counts.
+            const char* brace = nullptr;
+            if (!value.read)
+                after = p;
+            for (; after != end && *after != ','; ++after)
+                if (*after == '{')
+                    brace = after;
+            if (brace) {
+                const char* from = brace + 1;
+                value = readBitmapValueAt(from, after);
             }
         }
         if (value.read) {
