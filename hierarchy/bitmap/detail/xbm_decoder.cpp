@@ -189,10 +189,15 @@ bool XbmDecoder::takeValues(std::string_view line) {
         // anything else is read by the general steps below, one part at a time.
         if (at && !words) {
             for (;;) {
-                const char* q = p;
-                while (q != end && *q == ' ')
-                    ++q;
-                if (end - q < 5 || q[0] != '0' || (q[1] | 0x20) != 'x' || q[4] != ',')
+                // Mostly one blank after the comma before it, else any number of them.
+                const char* q = p + 1;
+                if (end - p < 6 || p[0] != ' ' || q[0] != '0') {
+                    for (q = p; q != end && *q == ' ';)
+                        ++q;
+                    if (end - q < 5 || q[0] != '0')
+                        break;
+                }
+                if ((q[1] | 0x20) != 'x' || q[4] != ',')
                     break;
                 const unsigned high = digits[static_cast<uint8_t>(q[2])];
                 const unsigned low = digits[static_cast<uint8_t>(q[3])];
