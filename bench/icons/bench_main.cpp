@@ -1,9 +1,10 @@
 // Decodes the generated icon files with the library and its peers in paired rounds and
 // prints one line per comparison (see support/paired_rounds.hpp). The display
 // connection is opened before any timing starts.
-//   usage: icon_bench DIRECTORY [ROUNDS [FILTER]]
-// DIRECTORY holds what icon_bench_generate wrote there; with FILTER only the comparisons
-// whose names hold it are run.
+//   usage: icon_bench DIRECTORY [ROUNDS [PREFIX]]
+// DIRECTORY holds what icon_bench_generate wrote there; with PREFIX only the comparisons
+// whose names begin with it are run. The bitmaps of the xbitmaps package are read from
+// its installed folder; without it their comparisons are left out with a notice.
 #include "icon_decoder.hpp"
 #include "support/paired_rounds.hpp"
 
@@ -48,6 +49,20 @@ std::vector<std::string> filesListedIn(const std::string& listFile) {
     return files;
 }
 
+// The folder where the xbitmaps package installs its bitmaps.
+const char* const packagedBitmaps = "/usr/include/X11/bitmaps";
+
+// Whether the library and the peer make the same block of every bitmap, so that both do
+// the same work; tells the first file where they differ.
+bool sameBitmapBlocks(const std::vector<std::string>& files) {
+    for (const std::string& file : files)
+        if (bitmapBlockWithHierarchy(file) != bitmapBlockWithLibX11(file)) {
+            std::fprintf(stderr, "icon_bench: %s decodes unlike libX11\n", file.c_str());
+            return false;
+        }
+    return true;
+}
+
 // Work that decodes every file `passes` times with `decode`; a file that fails to decode
 // stops the benchmark, so that no figure is made of skipped work.
 std::function<void()> decoding(const std::vector<std::string>& files, int passes,
@@ -71,7 +86,7 @@ int main(int argc, char** argv) {
     }
     const std::string directory = argv[1];
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
-    const std::string filter = argc > 3 ? argv[3] : "";
+    const std::string only = argc > 3 ? argv[3] : "";
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
@@ -88,9 +103,12 @@ int main(int argc, char** argv) {
     const std::string xpmPeer = "libXpm+XParseColor";
 
     std::vector<bench::PairedRatios> results;
+    auto wanted = [&only](const std::string& name) {
+        return name.compare(0, only.size(), only) == 0;
+    };
     auto compare = [&](const std::string& name, const std::string& peer,
                        const std::function<void()>& mine, const std::function<void()>& theirs) {
-        if (name.find(filter) == std::string::npos)
+        if (!wanted(name))
             return;
         results.push_back(bench::compareInRounds(name, peer, mine, theirs, rounds));
         results.back().print();
@@ -132,7 +150,8 @@ int main(int argc, char** argv) {
     // Real pixmaps of Debian packages, decoded as one list; files that either side cannot
     // decode (another format under the .xpm name, say) are left out, and counted.
     const std::vector<std::string> listed = filesListedIn(directory + "/real-pixmaps.txt");
-    if (!listed.empty() && std::string("icons-real").find(filter) != std::string::npos) {
+    if (!listed.empty() &&
+        (wanted("icons-real-display") || wanted("icons-real-null") || wanted("icons-real-limit"))) {
         std::vector<std::string> real;
         for (const std::string& file : listed)
             if (ours(file) != 0 && libXpm(file) != 0)
@@ -144,6 +163,30 @@ int main(int argc, char** argv) {
                 decoding(real, 1, libXpm));
         compare("icons-real-limit", xpmPeer, decoding(real, 1, readAtLimit),
                 decoding(real, 1, libXpm));
+    }
+
+    // Bitmaps: whole lists of small files, as a program loads its icons.
+    const Decode libX11 = decodeWithLibX11;
+    const Decode bitmapLimit = decodeBitmapAtLimit;
+    const std::string x11Peer = "XReadBitmapFileData+block";
+    const std::vector<std::string> packaged = filesIn(packagedBitmaps);
+    const std::vector<std::string> generatedBitmaps = filesIn(directory + "/small-xbm");
+    if (!sameBitmapBlocks(generatedBitmaps))
+        return 1;
+    compare("bitmaps-small", x11Peer, decoding(generatedBitmaps, 4, ours),
+            decoding(generatedBitmaps, 4, libX11));
+    compare("bitmaps-small-limit", x11Peer, decoding(generatedBitmaps, 4, bitmapLimit),
+            decoding(generatedBitmaps, 4, libX11));
+    if (packaged.empty()) {
+        std::printf("bitmaps-xbitmaps: left out, %s is empty (install xbitmaps)\n",
+                    packagedBitmaps);
+    } else if (sameBitmapBlocks(packaged)) {
+        compare("bitmaps-xbitmaps", x11Peer, decoding(packaged, 20, ours),
+                decoding(packaged, 20, libX11));
+        compare("bitmaps-xbitmaps-limit", x11Peer, decoding(packaged, 20, bitmapLimit),
+                decoding(packaged, 20, libX11));
+    } else {
+        return 1;
     }
     XCloseDisplay(display);
     return 0;

@@ -6,6 +6,8 @@
 //   writers-1cpp.xpm 1024 x 1024, 92 hex colours, 1 character per pixel, the same
 //   huge-2cpp.xpm    4096 x 4096, 256 hex colours, 2 characters per pixel
 //   small/NNNN.xpm   2000 icons of 16 x 16 to 48 x 48 with hex and named colours and None
+//   small-xbm/NNNN.xbm  400 bitmaps of 8 to 64 pixels a side, written in the two layouts
+//                    of real bitmap writers, some with a hot spot
 // The content is made from a fixed seed, so every run decodes the same files.
 #include <cstdint>
 #include <cstdio>
@@ -124,6 +126,66 @@ bool writeSmall(const std::string& path, Random& random) {
     return writePixmap(path, "icon", width, height, colours, 1, random);
 }
 
+// A bitmap drawn as icons are: a few rectangles, filled or outlined, on a clear ground.
+std::vector<std::vector<bool>> drawBitmap(int width, int height, Random& random) {
+    std::vector<std::vector<bool>> pixels(size_t(height), std::vector<bool>(size_t(width), false));
+    const int shapes = 1 + int(random.below(4));
+    for (int shape = 0; shape < shapes; ++shape) {
+        const int left = int(random.below(uint32_t(width)));
+        const int top = int(random.below(uint32_t(height)));
+        const int right = left + int(random.below(uint32_t(width - left)));
+        const int bottom = top + int(random.below(uint32_t(height - top)));
+        const bool filled = random.below(2) == 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (filled || y == top || y == bottom || x == left || x == right)
+                    pixels[size_t(y)][size_t(x)] = true;
+    }
+    return pixels;
+}
+
+// The two layouts of "0x%02x, " values that bitmap writers produce: twelve a line after
+// three blanks with the closing brace after the last value, or sixteen a line after two
+// blanks, each value followed by its comma, and the closing brace on a line of its own.
+bool writeBitmap(const std::string& path, int index, Random& random) {
+    const int width = 8 + int(random.below(57));
+    const int height = random.below(2) == 0 ? width : 8 + int(random.below(57));
+    const bool twelveALine = random.below(2) == 0;
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    char name[16];
+    std::snprintf(name, sizeof name, "glyph%d", index);
+    std::fprintf(file, "#define %s_width %d\n#define %s_height %d\n", name, width, name, height);
+    if (random.below(4) == 0)
+        std::fprintf(file, "#define %s_x_hot %u\n#define %s_y_hot %u\n", name,
+                     random.below(uint32_t(width)), name, random.below(uint32_t(height)));
+    std::fprintf(file, "static %schar %s_bits[] = {", random.below(2) == 0 ? "unsigned " : "",
+                 name);
+    const std::vector<std::vector<bool>> pixels = drawBitmap(width, height, random);
+    const int bytesPerRow = (width + 7) / 8;
+    const int perLine = twelveALine ? 12 : 16;
+    int written = 0;
+    const int total = bytesPerRow * height;
+    for (int y = 0; y < height; ++y)
+        for (int byte = 0; byte < bytesPerRow; ++byte) {
+            unsigned value = 0;
+            for (int bit = 0; bit < 8 && 8 * byte + bit < width; ++bit)
+                if (pixels[size_t(y)][size_t(8 * byte + bit)])
+                    value |= 1u << bit;
+            if (written % perLine == 0)
+                std::fputs(twelveALine ? "\n   " : "\n  ", file);
+            ++written;
+            if (twelveALine)
+                std::fprintf(file, written < total ? "0x%02x, " : "0x%02x};\n", value);
+            else
+                std::fprintf(file, "0x%02x, ", value);
+        }
+    if (!twelveALine)
+        std::fputs("\n};\n", file);
+    return std::fclose(file) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +205,12 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "/small/%04d.xpm", i);
         ok = writeSmall(directory + name, random);
+    }
+    mkdir((directory + "/small-xbm").c_str(), 0755);
+    for (int i = 0; ok && i < 400; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/small-xbm/%04d.xbm", i);
+        ok = writeBitmap(directory + name, i, random);
     }
     if (!ok) {
         std::perror(directory.c_str());

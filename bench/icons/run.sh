@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Icon decoding benchmark. Usage: bench/icons/run.sh BUILD_DIR [ROUNDS]
+# Icon decoding benchmark. Usage: bench/icons/run.sh BUILD_DIR [ROUNDS [PREFIX]]
 # BUILD_DIR is a build configured with -DHIERARCHY_BUILD_BENCH=ON (Release recommended); the
 # benchmark's targets are built there first. The icons are generated into a temporary
-# directory, and one process decodes them with the library and its peers in paired rounds.
+# directory, and one process decodes them with the library and its peers in paired rounds;
+# PREFIX runs only the comparisons whose names begin with it (such as "bitmaps").
 # The real pixmaps of the Debian packages in scripts/icon_packages.txt are decoded as one
 # list too: they are unpacked once into ICON_PACKAGES_DIR (default BUILD_DIR/icon-packages)
 # with scripts/unpack_icon_packages.sh; where they cannot be fetched that line is left out
@@ -15,8 +16,10 @@ if [[ $# -lt 1 ]]; then
 fi
 build="$(cd "$1" && pwd)"
 rounds="${2:-9}"
+only="${3:-}"
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$0" "$build" "$rounds"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$0" "$build" "$rounds" \
+        "$only"
 fi
 
 cmake --build "$build" --target icon_bench -j4 >/dev/null
@@ -37,4 +40,4 @@ if ((${#missing[@]} > 0)) &&
 else
     find "$packages" -type f -name '*.xpm' | sort >"$work/real-pixmaps.txt"
 fi
-"$bin/icon_bench_decoders" "$work" "$rounds"
+"$bin/icon_bench_decoders" "$work" "$rounds" "$only"

@@ -37,7 +37,9 @@ struct VOVArurevIdorav::State {
     explicit State(void* display) : display(display) {}
 
     void readIcon(const rtl::OString& fileName);
-    void readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask);
+    // `commentOpen`: the header left a comment open.
+    void readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask,
+                     bool commentOpen = false);
     // `commentOpen`: the quoted form's header left a comment open.
     void readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
                      int32_t colourCount, int32_t charsPerPixel, bool commentOpen);
@@ -98,7 +100,7 @@ void VOVArurevIdorav::State::readIcon(const rtl::OString& fileName) {
     width = header.width;
     height = header.height;
     if (form == IconForm::Xbm) {
-        readXBMFile(lineSource, false);
+        readXBMFile(lineSource, false, header.commentOpen);
         return;
     }
     readXPMFile(lineSource, form == IconForm::Xpm2, header.colourCount, header.charsPerPixel,
@@ -114,14 +116,11 @@ void VOVArurevIdorav::State::readIcon(const rtl::OString& fileName) {
 }
 
 void VOVArurevIdorav::State::readXBMFile(const uno::Reference<XLineInputStream>& lineSource,
-                                         bool mask) {
-    detail::XbmDecoder decoder(width, height);
+                                         bool mask, bool commentOpen) {
+    detail::XbmDecoder decoder(width, height, commentOpen);
     for (;;) {
         const uno::Sequence<int8_t> line = nextLine(lineSource);
-        if (!line.hasElements())
-            break;
-        const std::string_view text = lineText(line);
-        if (!decoder.takeLine(rtl::OString(text.data(), static_cast<int32_t>(text.size()))))
+        if (!line.hasElements() || !decoder.takeLine(lineText(line)))
             break;
     }
     if (!decoder.hasBlock())

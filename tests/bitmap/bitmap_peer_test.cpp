@@ -11,6 +11,10 @@
 // generator stays away: the holder paints an unresolvable colour black where the peer
 // reports an error, and on a key of three or more characters defined twice the holder
 // takes the later colour line, as every other reader does, and the peer the earlier.
+//
+// Bitmaps are compared with libX11's XReadBitmapFileData: generated ones of both data
+// types, a fixture with C comments in its values (comments that the X library, which
+// knows none, happens to skip as well), and every bitmap of the xbitmaps package.
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +23,9 @@
 #include <X11/Xutil.h>
 #include <X11/xpm.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -27,6 +34,32 @@
 using namespace icon_test;
 
 namespace {
+
+// The block that the holder should make of a bitmap, built from what
+// XReadBitmapFileData reads: rows of (width + 7) / 8 bytes, the leftmost pixel in the
+// lowest bit, stored bottom-up with the bits reversed and inverted. Empty when the
+// X library cannot read the file.
+Bytes blockAsTheXLibraryReadsIt(const std::string& file) {
+    unsigned width = 0, height = 0;
+    unsigned char* data = nullptr;
+    int xHot = 0, yHot = 0;
+    if (XReadBitmapFileData(file.c_str(), &width, &height, &data, &xHot, &yHot) != BitmapSuccess)
+        return {};
+    Bytes block = emptyBitmapBlock(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    const size_t bytesPerRow = (width + 7) / 8;
+    const size_t stride = (width + 31) / 32 * 4;
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < bytesPerRow; ++x) {
+            const unsigned value = data[y * bytesPerRow + x];
+            unsigned reversed = 0;
+            for (unsigned bit = 0; bit < 8; ++bit)
+                if (value & (1u << bit))
+                    reversed |= 0x80u >> bit;
+            block.at(64 + (height - 1 - y) * stride + x) = static_cast<uint8_t>(~reversed);
+        }
+    XFree(data);
+    return block;
+}
 
 const char* const names[] = {"red",  "cadet blue", "CadetBlue", "LightGoldenrodYellow", "gray60",
                              "navy", "white",      "black",     "dark slate gray",      "Orchid"};
@@ -226,4 +259,34 @@ TEST(PeerComparison, GeneratedBitmapsDecodeAsTheXLibraryReadsThem) {
                 }
             XDestroyImage(image);
         }
+}
+
+TEST(PeerComparison, CommentedBitmapDecodesAsTheXLibraryReadsIt) {
+    const std::string file = fixture("commented.xbm");
+    const Bytes peer = blockAsTheXLibraryReadsIt(file);
+    ASSERT_FALSE(peer.empty());
+    const Decoded ours = decode(file);
+    EXPECT_EQ(ours.width, 16);
+    EXPECT_EQ(ours.height, 4);
+    EXPECT_EQ(ours.image, peer);
+}
+
+TEST(PeerComparison, PackagedBitmapsDecodeAsTheXLibraryReadsThem) {
+    const std::string folder = "/usr/include/X11/bitmaps";
+    std::vector<std::string> files;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                files.push_back(folder + "/" + entry->d_name);
+        closedir(dir);
+    }
+    if (files.empty())
+        GTEST_SKIP() << "no bitmaps in " << folder << " (install xbitmaps)";
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const Bytes peer = blockAsTheXLibraryReadsIt(file);
+        ASSERT_FALSE(peer.empty());
+        EXPECT_EQ(decode(file).image, peer);
+    }
 }

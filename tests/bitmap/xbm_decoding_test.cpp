@@ -1,5 +1,5 @@
 // X bitmaps through the holder: data value formats, the value after the opening brace,
-// definitions after the data, too few and too many values.
+// definitions after the data, too few and too many values, C comments in the values.
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -126,4 +126,51 @@ TEST(BitmapDecoding, ShortDataHoldsTwoBytesAValueLowByteFirst) {
                                                         "\n#define w_height 2\n" + c.data));
         EXPECT_EQ(rowsOf(d), c.rows);
     }
+}
+
+TEST(XbmDecoding, CommentsInTheValuesCountForNothing) {
+    const std::string header = "#define b_width 8\n#define b_height 3\n";
+    // The stored rows of the values 0x00, 0x01, 0x0F, bottom row first.
+    const Bytes threeValues = {0x0F, 0, 0, 0, 0x7F, 0, 0, 0, 0xFF, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::string text;
+        Bytes rows;
+    };
+    const Case cases[] = {
+        {"a comment between two values", header + "0x00, /* zz */ 0x01, 0x0F\n", threeValues},
+        {"a comment of several lines, values in it",
+         header + "0x00, /* 0x55,\n0x66, */ 0x01,\n0x0F };\n", threeValues},
+        {"comments between a value and its comma",
+         header + "0x00 /* one */, 0x01 /* two */, 0x0F\n", threeValues},
+        {"comments without blanks", header + "0x00,/**/0x01,/*x*/0x0F\n", threeValues},
+        {"a comment after the opening brace",
+         header + "static char b_bits[] = { /* 0x33, */ 0x00, 0x01,\n0x0F };\n", threeValues},
+        {"a comment opened on a definition line",
+         header + "#define b_x_hot 1 /* the hot spot:\n   0x55, 0x66 */\n0x00, 0x01, 0x0F\n",
+         threeValues},
+        {"a comment opened on the definition that completes the header",
+         "#define b_width 8\n#define b_height 3 /* rows,\n 0x55 of them */\n0x00, 0x01, 0x0F\n",
+         threeValues},
+        {"a comment that is never closed",
+         header + "0x00, 0x01, /* 0x0F\n0x0F\n",
+         {0, 0, 0, 0, 0x7F, 0, 0, 0, 0xFF, 0, 0, 0}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Decoded d = decode(dir.write("b.xbm", c.text));
+        EXPECT_EQ(d.width, 8);
+        EXPECT_EQ(d.height, 3);
+        EXPECT_EQ(rowsOf(d), c.rows);
+    }
+    // A definition is read whole, a comment or not, as definitions always were.
+    const Decoded d =
+        decode(dir.write("b.xbm", header + "/*\n#define b_height 2\n*/\n0x00, 0x01\n"));
+    EXPECT_EQ(d.image, [] {
+        Bytes expected = emptyBitmapBlock(8, 2);
+        expected[64] = 0x7F;
+        expected[68] = 0xFF;
+        return expected;
+    }());
 }

@@ -3,8 +3,6 @@
 #include "hierarchy/bitmap/detail/dib_block.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/bitmap/detail/xbm_decoder.hpp"
-#include "hierarchy/helpers/string_helper.hpp"
-#include "hierarchy/runtime/rtl/ostring.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -58,9 +56,7 @@ ScanState IconHeaderScanner::searchLine(std::string_view text, std::string_view 
 ScanState IconHeaderScanner::collectDefinition(std::string_view text) {
     if (!holdsDefine(text))
         return ScanState::CollectingDefinitions;
-    const rtl::OString folded = string_helper::normalizeWhitespace(
-        rtl::OString(text.data(), static_cast<int32_t>(text.size())), true);
-    takeSizeDefinition(folded.view(), scanned.width, scanned.height);
+    takeSizeDefinitionLine(text, scanned.width, scanned.height);
     return scanned.width != 0 && scanned.height != 0 ? ScanState::Done
                                                      : ScanState::CollectingDefinitions;
 }
@@ -78,6 +74,9 @@ bool IconHeaderScanner::takeLine(std::string_view text) {
         state = ScanState::Done;
         break;
     case ScanState::CollectingDefinitions:
+        // Comments are still followed, so that the bitmap reader knows whether one is
+        // open where the header ends; definitions are read whole all the same.
+        (void)comments.strip(text);
         state = collectDefinition(text);
         break;
     case ScanState::Done:
@@ -96,6 +95,7 @@ IconHeader IconHeaderScanner::result() const {
         if (!dibBlockLength(DibKind::BitmapOneBit, width, height))
             return header;
         header.form = IconForm::Xbm;
+        header.commentOpen = comments.isOpen();
     } else {
         const int64_t colourCount = scanned.colourCount;
         const int64_t charsPerPixel = scanned.charsPerPixel;

@@ -22,7 +22,8 @@ struct IconHeader {
     int32_t height = 0;
     int32_t colourCount = 0;
     int32_t charsPerPixel = 0;
-    bool commentOpen = false; // quoted form: a comment is open after the values line
+    // Quoted form and bitmap: a comment is open after the line that completed the header.
+    bool commentOpen = false;
 };
 
 // Where the scan stands. Each line makes at most one transition, and only forwards:
@@ -57,8 +58,8 @@ private:
     void readPixmapValues(std::string_view values);
 
     ScanState state = ScanState::Searching;
-    // Comments are followed while searching, since the form is not yet known; they
-    // matter only to the quoted form.
+    // Comments are followed while searching, since the form is not yet known, and over
+    // a bitmap's definitions; they matter to the quoted form and to the bitmap's values.
     CommentTracker comments;
     ScannedHeader scanned;
 };

@@ -1,7 +1,5 @@
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
 
-#include "hierarchy/helpers/file_helper.hpp"
-
 #include <limits>
 
 namespace com::dax::mirl::hierarchy::detail {
@@ -71,33 +69,8 @@ DecimalNumber readDecimalNumber(std::string_view text) {
 }
 
 BitmapValue readBitmapValue(std::string_view text) {
-    BitmapValue result;
-    bool negative = false;
-    size_t i = firstDigit(text, 0, negative);
-    if (i == text.size())
-        return result;
-    unsigned base = 10;
-    if (text[i] == '0') {
-        base = 8;
-        ++i;
-        if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
-            base = 16;
-            ++i;
-        }
-    }
-    // Arithmetic modulo 2^64 keeps the low sixteen bits exact however long the number is.
-    uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = file_helper::getHexDigit(text[i]);
-        if (digit < 0 || static_cast<unsigned>(digit) >= base)
-            break;
-        value = value * base + static_cast<unsigned>(digit);
-    }
-    if (negative)
-        value = ~value + 1;
-    result.read = true;
-    result.value = static_cast<uint16_t>(value & 0xFFFF);
-    return result;
+    const char* at = text.data();
+    return readBitmapValueAt(at, at + text.size());
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -41,4 +41,61 @@ struct BitmapValue {
 };
 BitmapValue readBitmapValue(std::string_view text);
 
+namespace numbers_detail {
+
+// The value of each byte as a digit of base 16 at most; 0xFF for bytes that are none.
+struct DigitValues {
+    uint8_t of[256];
+    constexpr DigitValues() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c >= '0' && c <= '9'   ? static_cast<uint8_t>(c - '0')
+                    : c >= 'a' && c <= 'f' ? static_cast<uint8_t>(c - 'a' + 10)
+                    : c >= 'A' && c <= 'F' ? static_cast<uint8_t>(c - 'A' + 10)
+                                           : uint8_t{0xFF};
+    }
+};
+inline constexpr DigitValues digitValues{};
+
+} // namespace numbers_detail
+
+// readBitmapValue on the text from `at` to `end`, which moves `at` past the number read
+// (and leaves it where it was when none is read). Inline, as the bitmap reader calls it
+// for every value of a file.
+inline BitmapValue readBitmapValueAt(const char*& at, const char* end) {
+    BitmapValue result;
+    const char* p = at;
+    while (p < end && isAsciiSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end || *p < '0' || *p > '9')
+        return result;
+    unsigned base = 10;
+    if (*p == '0') {
+        base = 8;
+        ++p;
+        if (p < end && (*p == 'x' || *p == 'X')) {
+            base = 16;
+            ++p;
+        }
+    }
+    // Arithmetic modulo 2^32 keeps the low sixteen bits exact however long the number is.
+    uint32_t value = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = numbers_detail::digitValues.of[static_cast<unsigned char>(*p)];
+        if (digit >= base)
+            break;
+        value = value * base + digit;
+    }
+    if (negative)
+        value = ~value + 1;
+    result.read = true;
+    result.value = static_cast<uint16_t>(value & 0xFFFF);
+    at = p;
+    return result;
+}
+
 } // namespace com::dax::mirl::hierarchy::detail

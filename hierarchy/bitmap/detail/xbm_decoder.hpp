@@ -7,10 +7,12 @@
 // The block is created at the first data value, with the working size; a size that is
 // not positive, or whose block would not fit a sequence, ends the decoding without a
 // block.
+// C comments are followed from line to line as in the quoted pixmap form and count for
+// nothing on every line but a "#define" line, which is taken whole as it stands.
 #pragma once
 
+#include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/runtime/detail/token_scan.hpp"
-#include "hierarchy/runtime/rtl/ostring.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstdint>
@@ -28,6 +30,15 @@ constexpr uint8_t storedBitmapByte(uint8_t value) {
     return static_cast<uint8_t>(~reversed);
 }
 
+// storedBitmapByte of every byte, looked up once per data value.
+struct StoredBitmapBytes {
+    uint8_t of[256];
+    constexpr StoredBitmapBytes() : of() {
+        for (int value = 0; value < 256; ++value)
+            of[value] = storedBitmapByte(static_cast<uint8_t>(value));
+    }
+};
+
 using runtime::detail::tokenOf;
 
 // Reads a "#define NAME VALUE" line, whitespace already folded to single blanks: a name
@@ -36,32 +47,42 @@ using runtime::detail::tokenOf;
 // nothing.
 void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height);
 
+// takeSizeDefinition on a line as it stands, whose whitespace is folded first; a line
+// without quotation marks in its first three words, whose folding would change nothing
+// in them but their whitespace, is read without making the folded text.
+void takeSizeDefinitionLine(std::string_view line, int64_t& width, int64_t& height);
+
 class XbmDecoder {
 public:
-    XbmDecoder(int32_t width, int32_t height) : width(width), height(height) {}
+    // `commentOpen`: a comment is open before the first line.
+    XbmDecoder(int32_t width, int32_t height, bool commentOpen = false)
+        : width(width), height(height), comments(commentOpen) {}
 
     // One line's text (up to its first NUL). Returns false once decoding is over.
-    bool takeLine(const rtl::OString& text);
+    bool takeLine(std::string_view text);
 
     bool hasBlock() const { return blockCreated; }
     const uno::Sequence<int8_t>& block() const { return bitmap; }
 
 private:
-    // Returns false once decoding is over.
-    bool storeValue(uint8_t value);
-    bool storeWord(uint16_t word);
+    // The data values of a line without its comments. Returns false once decoding is over.
+    bool takeValues(std::string_view line);
+    // Makes the block at the first data value; false when the size allows none.
+    bool createBlock();
 
     int64_t width;
     int64_t height;
     bool wordValues = false; // the data is declared short: 16 bits a value
     bool blockCreated = false;
+    CommentTracker comments;
     uno::Sequence<int8_t> bitmap;
     uint8_t* pixels = nullptr;
     int64_t stride = 0;
     int64_t bytesPerRow = 0;
+    // The stored row being filled, where its next value goes and where it ends.
     int64_t row = 0;
-    int64_t position = 0;
-    int64_t count = 0;
+    uint8_t* next = nullptr;
+    uint8_t* rowEnd = nullptr;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail
