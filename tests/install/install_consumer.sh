@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# install_consumer.sh BUILD_DIR CONSUMER_SOURCE_DIR ICON
+# install_consumer.sh BUILD_DIR CONSUMER_SOURCE_DIR ICON [EXAMPLES_INSTALLED]
 #
 # Installs the build into a scratch prefix, checks what the two libraries export and that
 # each installed header compiles on its own, then
@@ -7,9 +7,11 @@
 # found (g++, clang++), at -O0 and -O2, with -std=c++17 and -std=c++20, once through the
 # CMake package and once through pkg-config. Any warning at -Wall -Wextra -Wpedantic
 # -Wshadow fails the build. Under -std=c++14 the headers must stop the build with the one
-# error that names the standard they need, before any other.
+# error that names the standard they need, before any other. With EXAMPLES_INSTALLED set
+# to ON, the examples installed under share/doc/hierarchy/examples are built there with
+# each compiler, through their own CMakeLists.txt, and run.
 set -euo pipefail
-build=$1 consumer=$2 icon=$3
+build=$1 consumer=$2 icon=$3 examples_installed=${4:-OFF}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -156,5 +158,28 @@ for cxx in "${compilers[@]}"; do
     done
   done
 done
+# The installed examples build against the install as a user builds them, and run.
+examples=$prefix/share/doc/hierarchy/examples
+if [ "$examples_installed" = ON ]; then
+  [ -f "$examples/CMakeLists.txt" ] || { echo "FAILED  no examples under $examples"; exit 1; }
+  for cxx in "${compilers[@]}"; do
+    out=$work/examples-$cxx
+    if cmake -S "$examples" -B "$out" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_CXX_FLAGS="$warnings" >"$out.log" 2>&1 && cmake --build "$out" -j 2 >>"$out.log" 2>&1 &&
+       LD_LIBRARY_PATH=$libdir "$out/example_version_info" >>"$out.log" 2>&1 &&
+       LD_LIBRARY_PATH=$libdir "$out/example_list_folder" "$examples" >>"$out.log" 2>&1 &&
+       LD_LIBRARY_PATH=$libdir "$out/example_numbered_lines" "$examples/text/line_endings.txt" \
+         >>"$out.log" 2>&1 &&
+       DISPLAY= LD_LIBRARY_PATH=$libdir "$out/example_icon_size" "$examples"/icons/*.*pm \
+         >>"$out.log" 2>&1; then
+      echo "ok      $cxx installed examples"
+    else
+      echo "FAILED  $cxx installed examples"; cat "$out.log"; status=1
+    fi
+  done
+else
+  echo "skipped the installed examples: this build does not install them"
+fi
+
 [ $status -eq 0 ] && echo "install test passed"
 exit $status
