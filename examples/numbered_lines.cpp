@@ -6,6 +6,7 @@
 #include <hierarchy/streams/file_in_stream.hpp>
 
 #include <cstdio>
+#include <string_view>
 
 using namespace com::dax::mirl;
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     uno::Reference<hierarchy::XLineInputStream> lines(new hierarchy::FileInStream(argv[1]));
-    uno::Reference<io::XSeekable> position(lines, uno::UNO_QUERY);
+    uno::Reference<io::XSeekable> position(lines, uno::QUERY_INTERFACE);
     if (position->getLength() == 0) {
         std::fprintf(stderr, "%s: cannot be read or is empty\n", argv[1]);
         return 1;
@@ -26,8 +27,9 @@ int main(int argc, char** argv) {
         if (line.getLength() == 0)
             break;
         // The line's bytes are followed by one 0 byte.
-        std::printf("%3d  %-40.*s (next line at byte %lld)\n", ++number, line.getLength() - 1,
-                    reinterpret_cast<const char*>(line.getConstArray()),
+        const std::string_view text(reinterpret_cast<const char*>(line.data()), line.size() - 1);
+        std::printf("%3d  %-40.*s (next line at byte %lld)\n", ++number,
+                    static_cast<int>(text.size()), text.data(),
                     static_cast<long long>(position->getPosition()));
     }
     return 0;

@@ -2,6 +2,8 @@
 // Shared by the bitmap holder, the readers and the tools.
 #pragma once
 
+#include "hierarchy/frame/hierarchy_api.hpp"
+
 namespace com::dax::mirl::hierarchy {
 
 // The form of an icon file: the quoted XPM form, the plain XPM form ("! XPM2"), or XBM.
