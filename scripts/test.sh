@@ -20,7 +20,7 @@ fuzz_seconds=${FUZZ_SECONDS:-30}
 packages=(cmake make g++ clang clang-format pkg-config python3
           libgtest-dev libgmock-dev
           libx11-dev x11-common libxpm-dev libgdk-pixbuf-2.0-dev
-          libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core
+          libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core jq
           xvfb xauth valgrind fuse3 libfuse3-dev)
 
 install_missing() { # packages...
