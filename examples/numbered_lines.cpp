@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     uno::Reference<hierarchy::XLineInputStream> lines(new hierarchy::FileInStream(argv[1]));
-    uno::Reference<io::XSeekable> position(lines, uno::UNO_QUERY);
+    uno::Reference<io::XSeekable> position(lines, uno::QUERY_INTERFACE);
     if (position->getLength() == 0) {
         std::fprintf(stderr, "%s: cannot be read or is empty\n", argv[1]);
         return 1;

@@ -3,6 +3,8 @@
 /// Shared by the bitmap holder, the readers and the tools.
 #pragma once
 
+#include "hierarchy/frame/hierarchy_api.hpp"
+
 namespace com::dax::mirl::hierarchy {
 
 /// The form of an icon file, as VOVArurevIdorav::getForm() reports it.

@@ -94,6 +94,13 @@ constexpr bool isOutParameter =
 
 #define HIERARCHY_UNPARENTHESISE(...) __VA_ARGS__
 
+/// Stands for the parameters of a method that takes none:
+/// `METHOD(int64_t, getLength, (io::IOException), HIERARCHY_NO_PARAMETERS)`. It expands to
+/// nothing, so the method list hands every METHOD at least one argument after its
+/// exceptions, as ISO C++17 requires of a variadic macro (a header compiled with
+/// -Wpedantic stays free of warnings).
+#define HIERARCHY_NO_PARAMETERS
+
 // Expansions of an interface's method list in its class body.
 #define HIERARCHY_PURE_METHOD(result, methodName, raises, ...)                                     \
     virtual result methodName(__VA_ARGS__) = 0;

@@ -19,9 +19,9 @@ struct Size {
 
 // The methods in table slot order, which callers compile against: append only.
 #define HIERARCHY_XBITMAP_METHODS(METHOD, PARAMETER)                                               \
-    METHOD(awt::Size, getSize, (uno::RuntimeException))                                            \
-    METHOD(uno::Sequence<int8_t>, getDIB, (uno::RuntimeException))                                 \
-    METHOD(uno::Sequence<int8_t>, getMaskDIB, (uno::RuntimeException))
+    METHOD(awt::Size, getSize, (uno::RuntimeException), HIERARCHY_NO_PARAMETERS)                   \
+    METHOD(uno::Sequence<int8_t>, getDIB, (uno::RuntimeException), HIERARCHY_NO_PARAMETERS)        \
+    METHOD(uno::Sequence<int8_t>, getMaskDIB, (uno::RuntimeException), HIERARCHY_NO_PARAMETERS)
 
 namespace com::dax::mirl::uno {
 template <> struct HIERARCHY_API TypeGetter<awt::Size> { static const Type& get(); };

@@ -10,10 +10,12 @@
 #define HIERARCHY_XCONNECTABLE_METHODS(METHOD, PARAMETER)                                          \
     METHOD(void, setPredecessor, (uno::RuntimeException),                                          \
            PARAMETER(const uno::Reference<io::XConnectable>&, aPredecessor))                       \
-    METHOD(uno::Reference<io::XConnectable>, getPredecessor, (uno::RuntimeException))              \
+    METHOD(uno::Reference<io::XConnectable>, getPredecessor, (uno::RuntimeException),              \
+           HIERARCHY_NO_PARAMETERS)                                                                \
     METHOD(void, setSuccessor, (uno::RuntimeException),                                            \
            PARAMETER(const uno::Reference<io::XConnectable>&, aSuccessor))                         \
-    METHOD(uno::Reference<io::XConnectable>, getSuccessor, (uno::RuntimeException))
+    METHOD(uno::Reference<io::XConnectable>, getSuccessor, (uno::RuntimeException),                \
+           HIERARCHY_NO_PARAMETERS)
 
 HIERARCHY_INTERFACE(com::dax::mirl::io, XConnectable, "com.dax.mirl.io.XConnectable",
                     (0xB4D8EF41, 0x2FA7, 0x11D3, 0x9ED20010, 0x5A677293),

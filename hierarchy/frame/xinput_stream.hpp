@@ -25,8 +25,10 @@
             uno::RuntimeException),                                                                \
            PARAMETER(int32_t, nBytesToSkip))                                                       \
     METHOD(int32_t, available,                                                                     \
-           (io::NotConnectedException, io::IOException, uno::RuntimeException))                    \
-    METHOD(void, closeInput, (io::NotConnectedException, io::IOException, uno::RuntimeException))
+           (io::NotConnectedException, io::IOException, uno::RuntimeException),                    \
+           HIERARCHY_NO_PARAMETERS)                                                                \
+    METHOD(void, closeInput, (io::NotConnectedException, io::IOException, uno::RuntimeException),  \
+           HIERARCHY_NO_PARAMETERS)
 
 HIERARCHY_INTERFACE(com::dax::mirl::io, XInputStream, "com.dax.mirl.io.XInputStream",
                     (0x31D8FDC1, 0x221E, 0x11D3, 0x9ECD0010, 0x5A677293),

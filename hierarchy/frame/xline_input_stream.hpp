@@ -10,7 +10,7 @@
 // The methods in table slot order, which callers compile against: append only.
 // readLine: the next line's bytes followed by one 0 byte, or an empty sequence at the end.
 #define HIERARCHY_XLINEINPUTSTREAM_METHODS(METHOD, PARAMETER)                                      \
-    METHOD(uno::Sequence<int8_t>, readLine, (uno::RuntimeException))
+    METHOD(uno::Sequence<int8_t>, readLine, (uno::RuntimeException), HIERARCHY_NO_PARAMETERS)
 
 HIERARCHY_INTERFACE(com::dax::mirl::hierarchy, XLineInputStream,
                     "com.dax.mirl.hierarchy.XLineInputStream",

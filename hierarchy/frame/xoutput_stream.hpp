@@ -15,10 +15,12 @@
            PARAMETER(const uno::Sequence<int8_t>&, aData))                                         \
     METHOD(void, flush,                                                                            \
            (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
-            uno::RuntimeException))                                                                \
+            uno::RuntimeException),                                                                \
+           HIERARCHY_NO_PARAMETERS)                                                                \
     METHOD(void, closeOutput,                                                                      \
            (io::NotConnectedException, io::BufferSizeExceededException, io::IOException,           \
-            uno::RuntimeException))
+            uno::RuntimeException),                                                                \
+           HIERARCHY_NO_PARAMETERS)
 
 HIERARCHY_INTERFACE(com::dax::mirl::io, XOutputStream, "com.dax.mirl.io.XOutputStream",
                     (0x31D8FDC2, 0x221E, 0x11D3, 0x9ECD0010, 0x5A677293),

@@ -12,8 +12,9 @@
 #define HIERARCHY_XSEEKABLE_METHODS(METHOD, PARAMETER)                                             \
     METHOD(void, seek, (lang::IllegalArgumentException, io::IOException, uno::RuntimeException),   \
            PARAMETER(int64_t, location))                                                           \
-    METHOD(int64_t, getPosition, (io::IOException, uno::RuntimeException))                         \
-    METHOD(int64_t, getLength, (io::IOException, uno::RuntimeException))
+    METHOD(int64_t, getPosition, (io::IOException, uno::RuntimeException),                         \
+           HIERARCHY_NO_PARAMETERS)                                                                \
+    METHOD(int64_t, getLength, (io::IOException, uno::RuntimeException), HIERARCHY_NO_PARAMETERS)
 
 HIERARCHY_INTERFACE(com::dax::mirl::io, XSeekable, "com.dax.mirl.io.XSeekable",
                     (0xA70C54B0, 0xA297, 0x11D3, 0xABD600A0, 0x249D5590),

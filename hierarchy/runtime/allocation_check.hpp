@@ -3,6 +3,8 @@
 // requireAllocated, which raises std::bad_alloc.
 #pragma once
 
+#include "hierarchy/runtime/runtime_api.hpp"
+
 #include <new>
 
 namespace com::dax::mirl::runtime {

@@ -58,11 +58,11 @@ TEST(Component, AQueryBuildsOnlyTheTypesItTestsAgainst) {
     EXPECT_EQ(registrations("com.dax.mirl.io.XInputStream"), 1);
     EXPECT_EQ(registrations("com.dax.mirl.io.XSeekable"), 0);
     EXPECT_EQ(registrations("com.dax.mirl.hierarchy.XLineInputStream"), 0);
-    Reference<io::XConnectable> c(in, uno::UNO_QUERY);
+    Reference<io::XConnectable> c(in, uno::QUERY_INTERFACE);
     EXPECT_TRUE(c.is());
     EXPECT_EQ(registrations("com.dax.mirl.io.XSeekable"), 1);
     EXPECT_EQ(registrations("com.dax.mirl.hierarchy.XLineInputStream"), 0);
-    Reference<hierarchy::XLineInputStream> l(in, uno::UNO_QUERY);
+    Reference<hierarchy::XLineInputStream> l(in, uno::QUERY_INTERFACE);
     EXPECT_TRUE(l.is());
     EXPECT_EQ(registrations("com.dax.mirl.hierarchy.XLineInputStream"), 1);
 }
@@ -71,11 +71,11 @@ TEST(Component, QueriesAnswerEachInterfaceTheBaseOrNothing) {
     int destroyed = 0;
     auto* object = new FourFaces(destroyed);
     Reference<io::XInputStream> in(static_cast<io::XInputStream*>(object));
-    Reference<io::XSeekable> s(in, uno::UNO_QUERY);
+    Reference<io::XSeekable> s(in, uno::QUERY_INTERFACE);
     EXPECT_EQ(s.get(), static_cast<io::XSeekable*>(object));
-    Reference<io::XConnectable> c(in, uno::UNO_QUERY);
+    Reference<io::XConnectable> c(in, uno::QUERY_INTERFACE);
     EXPECT_EQ(c.get(), static_cast<io::XConnectable*>(object));
-    Reference<hierarchy::XLineInputStream> l(c, uno::UNO_QUERY);
+    Reference<hierarchy::XLineInputStream> l(c, uno::QUERY_INTERFACE);
     EXPECT_EQ(l.get(), static_cast<hierarchy::XLineInputStream*>(object));
     EXPECT_FALSE(in->queryInterface(typeOf<awt::XBitmap>()).hasValue());
     uno::Any root = in->queryInterface(typeOf<uno::XInterface>());
@@ -90,9 +90,9 @@ TEST(Component, TheLastReleaseThroughAnyEntryDestroysOnce) {
         int destroyed = 0;
         auto* object = new FourFaces(destroyed);
         Reference<io::XInputStream> in(static_cast<io::XInputStream*>(object));
-        Reference<io::XSeekable> s(in, uno::UNO_QUERY);
-        Reference<io::XConnectable> c(in, uno::UNO_QUERY);
-        Reference<hierarchy::XLineInputStream> l(in, uno::UNO_QUERY);
+        Reference<io::XSeekable> s(in, uno::QUERY_INTERFACE);
+        Reference<io::XConnectable> c(in, uno::QUERY_INTERFACE);
+        Reference<hierarchy::XLineInputStream> l(in, uno::QUERY_INTERFACE);
         // Release all but one entry, then the last one.
         if (entry != 0)
             in.clear();

@@ -5,7 +5,9 @@
 # each installed header compiles on its own, then
 # builds and runs the consumer program against the installed tree with every compiler
 # found (g++, clang++), at -O0 and -O2, with -std=c++17 and -std=c++20, once through the
-# CMake package and once through pkg-config. Any warning at -Wall -Wextra fails the build.
+# CMake package and once through pkg-config. Any warning at -Wall -Wextra -Wpedantic
+# -Wshadow fails the build. Under -std=c++14 the headers must stop the build with the one
+# error that names the standard they need, before any other.
 set -euo pipefail
 build=$1 consumer=$2 icon=$3
 work=$(mktemp -d)
@@ -33,13 +35,6 @@ check_exports "$libdir/libhierarchy.so" libhierarchy.so.1 HIERARCHY_1 \
 check_exports "$libdir/libhierarchy-runtime.so" libhierarchy-runtime.so.1 HIERARCHY_RUNTIME_1 \
   "^(${kinds}(com::dax::mirl::|cppu::|osl::|rtl::)|(osl|rtl|typelib|uno)_[A-Za-z0-9_]+\$)"
 
-# Every installed header compiles on its own: nothing it needs was left out of the install.
-while IFS= read -r header; do
-  if ! echo "#include <${header#"$prefix/include/"}>" |
-      g++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" -x c++ - 2>"$work/header.log"; then
-    echo "installed header does not compile on its own: $header"; cat "$work/header.log"; exit 1
-  fi
-done < <(find "$prefix/include" -name '*.hpp' | sort)
 
 # What a caller's compiler may refer to directly: the type information of every exception
 # (to catch it by type), and the component template's overrides with their interface
@@ -75,7 +70,55 @@ for cxx in g++ clang++; do
 done
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 pc_flags=$(pkg-config --cflags --libs hierarchy)
+pc_cflags=$(pkg-config --cflags hierarchy)
 case " $pc_flags " in *" -std="*) echo "pkg-config sets the language standard: $pc_flags"; exit 1 ;; esac
+warnings="-Wall -Wextra -Wpedantic -Wshadow -Werror"
+
+# Every installed header compiles on its own and without a warning, with each compiler and
+# standard: nothing it needs was left out of the install, and a user's strictest flags
+# pass. Under C++14 a header either compiles (one with no C++17 in it) or fails first with
+# the message that names the standard.
+needs_cxx17="hierarchy needs C++17 or later"
+headers=$(find "$prefix/include" -name '*.hpp' | sort)
+[ -n "$headers" ] || { echo "no headers installed under $prefix/include"; exit 1; }
+for cxx in "${compilers[@]}"; do
+  for std in 17 20; do
+    while IFS= read -r header; do
+      # shellcheck disable=SC2086
+      if ! echo "#include <${header#"$prefix/include/"}>" |
+          "$cxx" -std=c++$std $warnings -fsyntax-only $pc_cflags -x c++ - 2>"$work/header.log"; then
+        echo "installed header does not compile on its own with $cxx -std=c++$std: $header"
+        cat "$work/header.log"; exit 1
+      fi
+    done <<<"$headers"
+  done
+  while IFS= read -r header; do
+    # shellcheck disable=SC2086
+    if ! echo "#include <${header#"$prefix/include/"}>" |
+        "$cxx" -std=c++14 $warnings -fsyntax-only $pc_cflags -x c++ - 2>"$work/header.log"; then
+      first=$(grep -m 1 'error' "$work/header.log" || true)
+      case "$first" in
+        *"$needs_cxx17"*) ;;
+        *) echo "$header under $cxx -std=c++14: the first error is not \"$needs_cxx17\""
+           cat "$work/header.log"; exit 1 ;;
+      esac
+    fi
+  done <<<"$headers"
+done
+echo "ok      every installed header alone: ${compilers[*]}, c++17 and c++20 with $warnings"
+
+# The consumer under C++14 fails, and the first error says why.
+for cxx in "${compilers[@]}"; do
+  # shellcheck disable=SC2086
+  if "$cxx" -std=c++14 $warnings -o "$work/cxx14" "$consumer/main.cpp" $pc_flags >"$work/cxx14.log" 2>&1; then
+    echo "FAILED  $cxx c++14: the consumer compiled under a standard the headers do not support"; exit 1
+  fi
+  first=$(grep -m 1 'error' "$work/cxx14.log" || true)
+  case "$first" in
+    *"$needs_cxx17"*) echo "ok      $cxx c++14 stops with: ${first#*error: }" ;;
+    *) echo "FAILED  $cxx c++14: the first error is not \"$needs_cxx17\""; cat "$work/cxx14.log"; exit 1 ;;
+  esac
+done
 
 status=0
 run() { # label, program
@@ -91,7 +134,7 @@ for cxx in "${compilers[@]}"; do
   for level in -O0 -O2; do
     for std in 17 20; do
       expected=201703L; [ "$std" = 20 ] && expected=202002L
-      flags="$level -Wall -Wextra -Werror -DEXPECTED_CXX_STANDARD=$expected"
+      flags="$level $warnings -DEXPECTED_CXX_STANDARD=$expected"
       label="$cxx $level c++$std"
       # The CMake package; the standard is the consumer's own choice.
       out=$work/cmake-$cxx$level-$std

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 using com::dax::mirl::uno::Any;
+using com::dax::mirl::uno::QUERY_INTERFACE;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Type;
 using com::dax::mirl::uno::typeOf;
-using com::dax::mirl::uno::UNO_QUERY;
 using com::dax::mirl::uno::XInterface;
 
 namespace {
@@ -42,7 +42,7 @@ TEST(WeakObject, AnswersOnlyItsOwnInterface) {
     EXPECT_EQ(a.getInterface(), r.get());
     Any none = r->queryInterface(Type(typelib_TypeClass_INTERFACE, "x.XOther"));
     EXPECT_FALSE(none.hasValue());
-    Reference<XInterface> q(r.get(), UNO_QUERY);
+    Reference<XInterface> q(r.get(), QUERY_INTERFACE);
     EXPECT_EQ(q.get(), r.get());
     EXPECT_FALSE(static_cast<cppu::OWeakObject*>(r.get())->queryAdapter().is());
     a.clear();
@@ -66,5 +66,5 @@ TEST(References, AssignmentTakesTheNewReferenceBeforeReleasingTheOld) {
     EXPECT_EQ(other, 1);
     Reference<XInterface> empty;
     EXPECT_FALSE(empty.is());
-    EXPECT_FALSE(Reference<XInterface>(nullptr, UNO_QUERY).is());
+    EXPECT_FALSE(Reference<XInterface>(nullptr, QUERY_INTERFACE).is());
 }

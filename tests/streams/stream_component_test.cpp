@@ -21,9 +21,9 @@ using com::dax::mirl::io::XInputStream;
 using com::dax::mirl::io::XOutputStream;
 using com::dax::mirl::io::XSeekable;
 using com::dax::mirl::uno::Any;
+using com::dax::mirl::uno::QUERY_INTERFACE;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::typeOf;
-using com::dax::mirl::uno::UNO_QUERY;
 using com::dax::mirl::uno::XInterface;
 using test_support::ostr;
 using test_support::ScratchDir;
@@ -91,8 +91,9 @@ template <class I, class Stream> void expectLastReleaseThrough(const std::string
     Reference<I> entry;
     {
         Reference<Stream> object(new Stream(ostr(path)));
-        entry = Reference<I>(
-            static_cast<XInterface*>(static_cast<cppu::OWeakObject*>(object.get())), UNO_QUERY);
+        entry =
+            Reference<I>(static_cast<XInterface*>(static_cast<cppu::OWeakObject*>(object.get())),
+                         QUERY_INTERFACE);
         ASSERT_TRUE(entry.is());
     }
     EXPECT_EQ(destroyed, 0);
@@ -135,7 +136,7 @@ template <class Stream> void checkChaining(const std::string& path, const std::s
     // The stream's references keep both neighbours alive.
     EXPECT_EQ(destroyed, 0);
     ASSERT_TRUE(stream->getPredecessor().is());
-    EXPECT_TRUE(Reference<XSeekable>(stream->getPredecessor(), UNO_QUERY).is());
+    EXPECT_TRUE(Reference<XSeekable>(stream->getPredecessor(), QUERY_INTERFACE).is());
 
     // Clearing with an empty reference releases the neighbour.
     stream->setPredecessor(Reference<XConnectable>());

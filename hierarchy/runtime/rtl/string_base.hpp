@@ -63,7 +63,16 @@ public:
     StringT(const C* text) { Ops::make(&pData, text, text ? length(text) : 0); }
     // Keeps zero characters inside the range.
     StringT(const C* text, int32_t n) { Ops::make(&pData, text, n); }
-    explicit StringT(View v) { Ops::make(&pData, v.data(), static_cast<int32_t>(v.size())); }
+    /// The characters of `v`, zero characters included, so that a text holding a NUL keeps
+    /// its whole length (and a path holding one is refused, not cut short). A text longer
+    /// than 2^31 - 1 characters raises std::bad_alloc, as any string too long for the
+    /// runtime does.
+    StringT(View v) { Ops::make(&pData, v.data(), checkedLength(v.size())); }
+    /// The characters of `text`, zero characters included, like the view constructor:
+    /// a std::string (or std::u16string) is taken wherever an rtl string is asked for.
+    StringT(const std::basic_string<C>& text) {
+        Ops::make(&pData, text.data(), checkedLength(text.size()));
+    }
     StringT(const StringT& o) noexcept : pData(o.pData) { Ops::acquire(pData); }
     StringT(StringT&& o) noexcept : pData(o.pData) {
         o.pData = nullptr;
@@ -165,6 +174,10 @@ private:
     StringT(Data* d, Adopt) noexcept : pData(d) {}
     static int32_t length(const C* s) noexcept {
         return static_cast<int32_t>(std::char_traits<C>::length(s));
+    }
+    static int32_t checkedLength(size_t n) {
+        detail::requireAllocated(n <= static_cast<size_t>(INT32_MAX));
+        return static_cast<int32_t>(n);
     }
 
     Data* pData = nullptr;

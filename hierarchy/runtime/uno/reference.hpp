@@ -9,7 +9,14 @@
 
 namespace com::dax::mirl::uno {
 
-enum UnoReference_Query { UNO_QUERY };
+/// The tag that makes a Reference constructor ask its source for the interface:
+/// `uno::Reference<io::XSeekable> seekable(stream, uno::QUERY_INTERFACE);` holds the
+/// source's XSeekable, or nothing when the source does not offer it.
+enum UnoReference_Query {
+    QUERY_INTERFACE,
+    /// The former spelling of QUERY_INTERFACE, kept for one release.
+    UNO_QUERY [[deprecated("use uno::QUERY_INTERFACE")]] = QUERY_INTERFACE
+};
 
 template <class T> class Reference {
 public:

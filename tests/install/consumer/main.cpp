@@ -1,9 +1,10 @@
 // A program outside the project, written the way a user writes one against the installed
 // library: it holds every public class through each interface it offers (made with new,
 // assigned, returned from functions and passed to them), asks for interfaces with
-// UNO_QUERY, catches the exceptions the streams raise by their own type and by their
+// QUERY_INTERFACE, catches the exceptions the streams raise by their own type and by their
 // bases, decodes an icon, calls path, text and tree helpers, takes the X11 mutex, and reads
-// and frees the version record.
+// and frees the version record. It also uses the standard-library forms: paths as
+// std::string, byte sequences through range-for and the standard algorithms.
 //
 //   consumer SCRATCH_DIR ICON.xbm
 #include <hierarchy/bitmap/bitmap_holder.hpp>
@@ -17,11 +18,15 @@
 #include <hierarchy/streams/file_out_stream.hpp>
 #include <hierarchy/version.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <sys/resource.h>
 
 static_assert(HIERARCHY_VERSION_MAJOR == 1, "the consumer is written for release 1");
@@ -106,7 +111,7 @@ awt::Size sizeOf(const uno::Reference<awt::XBitmap>& bitmap) {
     return bitmap->getSize();
 }
 bool answers(const uno::Reference<uno::XInterface>& object) {
-    return uno::Reference<uno::XInterface>(object.get(), uno::UNO_QUERY).is();
+    return uno::Reference<uno::XInterface>(object.get(), uno::QUERY_INTERFACE).is();
 }
 
 void useOutputStream(const std::string& path) {
@@ -123,10 +128,10 @@ void useOutputStream(const std::string& path) {
     check(lengthOf(seekable) == 14, "FileOutStream length through XSeekable");
     check(hasNoNeighbours(link), "FileOutStream starts without neighbours");
 
-    uno::Reference<io::XOutputStream> queried(object, uno::UNO_QUERY);
-    uno::Reference<io::XSeekable> queriedSeekable(object, uno::UNO_QUERY);
-    uno::Reference<io::XConnectable> queriedLink(out, uno::UNO_QUERY);
-    uno::Reference<io::XInputStream> notOffered(object, uno::UNO_QUERY);
+    uno::Reference<io::XOutputStream> queried(object, uno::QUERY_INTERFACE);
+    uno::Reference<io::XSeekable> queriedSeekable(object, uno::QUERY_INTERFACE);
+    uno::Reference<io::XConnectable> queriedLink(out, uno::QUERY_INTERFACE);
+    uno::Reference<io::XInputStream> notOffered(object, uno::QUERY_INTERFACE);
     check(queried.is() && queried == out, "FileOutStream gives XOutputStream on query");
     check(queriedSeekable.is() && queriedLink.is(), "FileOutStream gives its other interfaces");
     check(!notOffered.is(), "FileOutStream is no input stream");
@@ -156,12 +161,12 @@ void useInputStream(const std::string& path) {
     check(hasNoNeighbours(link), "FileInStream starts without neighbours");
     check(readCount(stream, 0) == 0 && lengthOf(stream) == 14, "the class reference as argument");
 
-    uno::Reference<hierarchy::XLineInputStream> queriedLines(object, uno::UNO_QUERY);
-    uno::Reference<io::XInputStream> queriedIn(lines, uno::UNO_QUERY);
-    uno::Reference<io::XSeekable> queriedSeekable(in, uno::UNO_QUERY);
-    uno::Reference<io::XConnectable> queriedLink(object, uno::UNO_QUERY);
-    uno::Reference<io::XOutputStream> notOffered(object, uno::UNO_QUERY);
-    uno::Reference<io::XSeekable> fromClass(stream, uno::UNO_QUERY);
+    uno::Reference<hierarchy::XLineInputStream> queriedLines(object, uno::QUERY_INTERFACE);
+    uno::Reference<io::XInputStream> queriedIn(lines, uno::QUERY_INTERFACE);
+    uno::Reference<io::XSeekable> queriedSeekable(in, uno::QUERY_INTERFACE);
+    uno::Reference<io::XConnectable> queriedLink(object, uno::QUERY_INTERFACE);
+    uno::Reference<io::XOutputStream> notOffered(object, uno::QUERY_INTERFACE);
+    uno::Reference<io::XSeekable> fromClass(stream, uno::QUERY_INTERFACE);
     check(queriedLines.is() && queriedIn.is() && queriedSeekable.is() && queriedLink.is(),
           "FileInStream gives each of its interfaces on query");
     check(fromClass.is() && fromClass->getLength() == 14,
@@ -276,8 +281,8 @@ void decodeIcon(const char* path) {
     uno::Reference<awt::XBitmap> bitmap;
     bitmap = icon.get();
     uno::Reference<uno::XInterface> object = asInterface(icon.get());
-    uno::Reference<awt::XBitmap> queried(object, uno::UNO_QUERY);
-    uno::Reference<io::XInputStream> notOffered(object, uno::UNO_QUERY);
+    uno::Reference<awt::XBitmap> queried(object, uno::QUERY_INTERFACE);
+    uno::Reference<io::XInputStream> notOffered(object, uno::QUERY_INTERFACE);
     const awt::Size size = sizeOf(queried);
     check(sizeOf(icon).Width == size.Width, "the class reference as argument");
     check(size.Width > 0 && size.Height > 0, "the icon is decoded");
@@ -317,6 +322,32 @@ void useHelpers(const std::string& directory, const std::string& sample) {
           "copyPath reports a missing source by its status");
 }
 
+void useStandardLibrary(const std::string& directory) {
+    const std::string path = directory + "/standard.bin";
+    uno::Reference<io::XOutputStream> out(new hierarchy::FileOutStream(path));
+    uno::Sequence<int8_t> data = bytes("dcba");
+    const uno::Sequence<int8_t> unsorted = data;
+    std::sort(data.begin(), data.end());
+    check(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()) == "abcd",
+          "std::sort on a byte sequence");
+    check(unsorted[0] == 'd', "sorting a copy leaves the other copy alone");
+    out->writeBytes(data);
+    out->closeOutput();
+
+    uno::Reference<io::XInputStream> in(new hierarchy::FileInStream(path));
+    uno::Sequence<int8_t> read;
+    in->readBytes(read, 16);
+    int sum = 0;
+    for (int8_t b : std::as_const(read))
+        sum += b;
+    check(sum == 'a' + 'b' + 'c' + 'd', "range-for over the bytes read");
+    check(file_helper::copyPath(path + ".copy", path, false) == 0, "copyPath of std::string");
+    check(file_helper::copyPath(path + ".nul", path + std::string("\0x", 2), false) == EINVAL,
+          "a std::string path holding a NUL is refused");
+    check(file_helper::basename(std::u16string(u"/a/b.txt")).view() == u"b.txt",
+          "a 16-bit path from std::u16string");
+}
+
 void useProcessServices() {
     osl::Mutex& x11 = x11protector::getX11Mutex();
     { osl::MutexGuard guard(x11); }
@@ -341,6 +372,7 @@ int main(int argc, char** argv) {
     catchExceptions(directory);
     decodeIcon(argv[2]);
     useHelpers(directory, sample);
+    useStandardLibrary(directory);
     useProcessServices();
     std::printf("hierarchy %s: %s\n", HIERARCHY_VERSION_STRING,
                 failures == 0 ? "consumer ok" : "consumer FAILED");
