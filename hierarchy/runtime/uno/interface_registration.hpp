@@ -2,7 +2,8 @@
 /// Table-driven registration of an interface type: one description of the interface and
 /// one per method, as a type getter does on its first call.
 ///
-/// The specifications are read during the call only; their texts are copied.
+/// The tables (InterfaceSpec, MethodSpec, ParameterSpec) are read during the call only;
+/// their texts are copied.
 #pragma once
 
 #include "hierarchy/runtime/runtime_api.hpp"
