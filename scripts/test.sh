@@ -4,7 +4,8 @@
 # user's program against an installed tree) plainly and under
 # AddressSanitizer+UndefinedBehaviorSanitizer, the concurrency tests under
 # ThreadSanitizer, one memory-check pass and, when clang is present, each fuzz target for a
-# short run. Exits non-zero on any failure.
+# short run; it also makes the API reference, where an undocumented public declaration
+# fails. Exits non-zero on any failure.
 #
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs
@@ -20,8 +21,8 @@ fuzz_seconds=${FUZZ_SECONDS:-30}
 packages=(cmake make g++ clang clang-format pkg-config python3
           libgtest-dev libgmock-dev
           libx11-dev x11-common xbitmaps libxpm-dev libgdk-pixbuf-2.0-dev
-          libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core
-          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools)
+          libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core jq
+          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools doxygen)
 
 install_missing() { # packages...
   local missing=() p
@@ -77,9 +78,11 @@ step "formatting (clang-format)" scripts/check_format.sh
 step "source and header lists" scripts/check_source_lists.sh
 
 echo "== plain build"
-configure "$build/plain"
+configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON
 step "tests (plain)" run_ctest "$build/plain"
 step "ABI against the record (abidiff)" scripts/check_abi.sh "$build/plain"
+# Doxygen warns of every public declaration without its documentation; here that fails.
+step "API reference (doxygen)" cmake --build "$build/plain" --target docs
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined

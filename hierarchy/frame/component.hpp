@@ -1,7 +1,8 @@
-// The class pattern shared by every component of the library: cppu::OWeakObject first,
-// then one base per interface. queryInterface tests the interfaces in the order given,
-// answers the first match with that interface's entry (one reference taken for the
-// caller), and otherwise hands the question to OWeakObject.
+/// \file
+/// The class pattern shared by every component of the library: cppu::OWeakObject first,
+/// then one base per interface. queryInterface tests the interfaces in the order given,
+/// answers the first match with that interface's entry (one reference taken for the
+/// caller), and otherwise hands the question to OWeakObject.
 //
 // The template has default visibility and its overrides are defined outside the class, so
 // that they are not inline: the library then exports their instantiations for its own
@@ -16,11 +17,33 @@
 
 namespace com::dax::mirl::hierarchy {
 
+/// The base of a component with the interfaces `Interfaces`: cppu::OWeakObject first, then
+/// one base per interface, in the order given.
+///
+/// Every interface's XInterface methods lead to the ones here, so the object has one count
+/// whichever interface it is held through. A class with several interfaces holds several
+/// XInterface bases; to hold the object as a plain uno::XInterface, take the one of
+/// cppu::OWeakObject (`static_cast<cppu::OWeakObject*>(object)`).
+///
+/// \par Threads
+/// As cppu::OWeakObject: the count is atomic, and queryInterface() changes nothing (the
+/// first query of an interface registers its type under the runtime's global mutex).
+/// \tparam Interfaces the interfaces the component offers, each derived from
+///     uno::XInterface.
 template <class... Interfaces>
 class HIERARCHY_API Component : public cppu::OWeakObject, public Interfaces... {
 public:
+    /// Answers the first of `Interfaces` whose type is `aType`, else what
+    /// cppu::OWeakObject::queryInterface() answers (uno::XInterface).
+    /// \param aType the interface's type, such as uno::typeOf<io::XSeekable>().
+    /// \return an any holding the object's entry of that interface (one reference taken
+    ///     for the caller); the empty any when the object does not offer it. Raises
+    ///     `std::bad_alloc` when memory for the interface's type runs out.
     uno::Any queryInterface(const uno::Type& aType) override;
+    /// Adds one to the object's count (cppu::OWeakObject::acquire()). Never fails.
     void acquire() noexcept override;
+    /// Takes one from the object's count; at 0 destroys the object
+    /// (cppu::OWeakObject::release()). Never fails.
     void release() noexcept override;
 
 private:

@@ -1,23 +1,29 @@
-// File-system operations on 8-bit paths: listing, link resolution, access test, and
-// recursive delete, copy and move. Failures come back as a status number: 0, or a
-// positive POSIX error number; nothing is thrown for a file-system error.
-//
-// A path whose text holds a NUL byte (an rtl::OString counts its length past one) names
-// nothing: every operation here refuses it, in either argument, before it touches
-// anything. The status operations return EINVAL (22), readDirectory with the list
-// emptied; pathExists gives false and resolveLink the path normalised, following nothing.
-//
-// A signal never fails or shortens an operation: a call it interrupts (EINTR), when the
-// handler was installed without SA_RESTART, is made again.
-//
-// deletePath and copyPath walk trees through directory descriptors and never follow a
-// symbolic link inside the tree, so a directory swapped for a link while they run cannot
-// make them delete, read or write anything outside the tree they were given. The depth of
-// a tree is bounded by neither the descriptor limit nor the call stack: at most a few
-// directories are held open, and a walk that finds the tree moved stops with ENOENT. Each
-// directory is listed in full before anything in it is done; a directory that cannot be
-// opened for reading or whose listing fails part way stops the walk with that error
-// number (EACCES, EIO, ...), so it is never taken for an empty or a shorter one.
+/// \file
+/// File-system operations on 8-bit paths: listing, link resolution, access test, and
+/// recursive delete, copy and move. Failures come back as a status number: 0, or a
+/// positive POSIX error number; nothing is thrown for a file-system error.
+///
+/// A path whose text holds a NUL byte (an rtl::OString counts its length past one) names
+/// nothing: every operation here refuses it, in either argument, before it touches
+/// anything. The status operations return EINVAL (22), readDirectory with the list
+/// emptied; pathExists gives false and resolveLink the path normalised, following nothing.
+///
+/// A signal never fails or shortens an operation: a call it interrupts (EINTR), when the
+/// handler was installed without SA_RESTART, is made again.
+///
+/// deletePath and copyPath walk trees through directory descriptors and never follow a
+/// symbolic link inside the tree, so a directory swapped for a link while they run cannot
+/// make them delete, read or write anything outside the tree they were given. The depth of
+/// a tree is bounded by neither the descriptor limit nor the call stack: at most a few
+/// directories are held open, and a walk that finds the tree moved stops with ENOENT. Each
+/// directory is listed in full before anything in it is done; a directory that cannot be
+/// opened for reading or whose listing fails part way stops the walk with that error
+/// number (EACCES, EIO, ...), so it is never taken for an empty or a shorter one.
+///
+/// Every function keeps no state and takes no lock, so any of them may run on any number
+/// of threads at once; operations on the same paths still meet in the file system, as
+/// they would from two processes. When memory runs out they raise `std::bad_alloc` after
+/// releasing what they hold; they raise nothing else.
 #pragma once
 
 #include "hierarchy/frame/hierarchy_api.hpp"
@@ -27,57 +33,96 @@
 
 namespace file_helper {
 
-// Empties `names`, then fills it with the bare entry names of `directory` in the order
-// the directory delivers them, without "." and "..". Returns 0, or the error of opening
-// or of listing the directory; after an error `names` is empty, also when the listing
-// failed part way.
+/// Lists the entries of a directory.
+///
+/// \param directory the directory's path, used as it is (not normalised); a link to a
+///     directory is followed.
+/// \param[out] names emptied first, then filled with the bare entry names (no directory
+///     in front) in the order the directory delivers them, without "." and ".."; empty
+///     after an error, also when the listing failed part way.
+/// \return 0, or the error number of opening or of listing the directory: ENOENT (2) for
+///     a missing one, ENOTDIR (20) for a path that is not a directory, EACCES (13) for one
+///     that may not be read, EINVAL (22) for a path holding a NUL byte.
 HIERARCHY_API long readDirectory(const rtl::OString& directory, std::list<rtl::OString>& names);
 
-// Follows `path` while it is a symbolic link, at most 40 links, and returns the path
-// reached, normalised. A relative target is taken from the link's directory ("dir/lnk"
-// to "x" gives "dir/x"; "lnk" to "x" gives "x"); an absolute target replaces the path.
+/// Follows `path` while it is a symbolic link, and returns the path reached.
+///
+/// A relative target is taken from the link's directory ("dir/lnk" to "x" gives "dir/x";
+/// "lnk" to "x" gives "x"); an absolute target replaces the path. Only the path itself is
+/// followed, not links in its directory part. The chain stops at the first path that is
+/// not a link, that does not exist (a dangling link gives its target's path) or whose link
+/// cannot be read, and after 40 links (a loop gives the 41st path of the chain).
+/// \param path the path to follow.
+/// \return the path reached, normalised with normalizeFileName(); `path` normalised when
+///     it is not a link or holds a NUL byte. Never fails.
 HIERARCHY_API rtl::OString resolveLink(const rtl::OString& path);
 
-// True when `path` exists (links followed) and may be read by the calling process.
+/// Whether `path` exists (links followed) and may be read by the calling process.
+///
+/// \param path the path, used as it is.
+/// \return true when the process may read it; false for a missing path, a dangling link,
+///     one that exists but may not be read, and a path holding a NUL byte.
 HIERARCHY_API bool pathExists(const rtl::OString& path);
 
-// Removes `path`: a directory with all it contains, anything else (a link included, never
-// its target) by unlinking. Stops at the first failure and returns its error number;
-// a directory that cannot be listed (EACCES for one that may not be read, even when it
-// is empty) is such a failure, and stays with all it holds.
+/// Removes `path`: a directory with all it contains, anything else (a link included,
+/// never its target) by unlinking.
+///
+/// Stops at the first failure: what was removed before stays removed, and the rest stays.
+/// A directory that cannot be listed (EACCES for one that may not be read, even when it is
+/// empty) is such a failure, and stays with all it holds.
+/// \param path the path, used as it is (not normalised).
+/// \return 0, or the error number of the first failure: ENOENT (2) for a missing path,
+///     EACCES (13) or EPERM (1) for what may not be removed, EINVAL (22) for a path
+///     holding a NUL byte.
 HIERARCHY_API long deletePath(const rtl::OString& path);
 
-// Copies `source` (not following a link there) to `destination`: directories recursively
-// (merging into an existing directory), regular files by content, links as links;
-// devices, FIFOs and sockets are skipped. Modes and whole-second times of files and
-// directories are copied after their contents; a copied file keeps a set-user-ID or
-// set-group-ID bit only when it has the source's owner or group. A file is written into
-// a new owner-only file beside the destination, holes left as holes, and renamed over
-// the destination only when complete: a failed copy leaves an existing destination as
-// it was. Where no file can be made in the destination's directory, an existing file is
-// written in place (holes as zeros), but only once space for the whole new content is
-// reserved: when it cannot be, the copy returns ENOSPC (28) with the old content intact.
-// A device or FIFO at the destination is written in place and never removed. With
-// `createPath`, missing directories of the destination are made first (the last
-// component too only for a directory source). A source directory that cannot be listed
-// stops the copy with the listing's error before anything is made for it.
-//
-// The new file beside the destination has no name on file systems that offer unnamed
-// temporary files. On others it is ".<destination name>.<16 hex digits>.part" (the name
-// cut so that the whole fits in 255 bytes) for as long as it is written, and it is
-// removed when the copy ends, failed or not; over an existing destination, an unnamed
-// file takes such a name for the moment between its completion and its renaming. So a
-// file of that name stands beside a destination only while a copy to it runs or after
-// the copying process was killed; nothing removes another process's temporary file.
-//
-// Returns 2 when a file cannot be opened, 20 when something that must be a directory is
-// not one, EINVAL for a directory copied onto itself or into its own subtree, otherwise
-// 0 or the error number of the failing call.
+/// Copies `source` (not following a link there) to `destination`.
+///
+/// Directories are copied recursively (merging into an existing directory), regular files
+/// by content, links as links; devices, FIFOs and sockets are skipped. Modes and
+/// whole-second times of files and directories are copied after their contents; a copied
+/// file keeps a set-user-ID or set-group-ID bit only when it has the source's owner or
+/// group. A file is written into
+/// a new owner-only file beside the destination, holes left as holes, and renamed over
+/// the destination only when complete: a failed copy leaves an existing destination as
+/// it was. Where no file can be made in the destination's directory, an existing file is
+/// written in place (holes as zeros), but only once space for the whole new content is
+/// reserved: when it cannot be, the copy returns ENOSPC (28) with the old content intact.
+/// A device or FIFO at the destination is written in place and never removed. With
+/// `createPath`, missing directories of the destination are made first (the last
+/// component too only for a directory source). A source directory that cannot be listed
+/// stops the copy with the listing's error before anything is made for it.
+///
+/// The new file beside the destination has no name on file systems that offer unnamed
+/// temporary files. On others it is ".<destination name>.<16 hex digits>.part" (the name
+/// cut so that the whole fits in 255 bytes) for as long as it is written, and it is
+/// removed when the copy ends, failed or not; over an existing destination, an unnamed
+/// file takes such a name for the moment between its completion and its renaming. So a
+/// file of that name stands beside a destination only while a copy to it runs or after
+/// the copying process was killed; nothing removes another process's temporary file.
+///
+/// Both paths are normalised with normalizeFileName() first. Nothing copied before a
+/// failure is undone.
+/// \param destination where the copy goes.
+/// \param source what is copied.
+/// \param createPath make the missing directories of `destination` first.
+/// \return 0, or: ENOENT (2) when a file cannot be opened, ENOTDIR (20) when something
+///     that must be a directory is not one, EINVAL (22) for a directory copied onto itself
+///     or into its own subtree and for a path holding a NUL byte, ENOSPC (28) when an
+///     existing file written in place cannot get room for its new content, otherwise the
+///     error number of the failing call.
 HIERARCHY_API long copyPath(const rtl::OString& destination, const rtl::OString& source,
                             bool createPath);
 
-// Renames `source` to `destination` (both normalised); no copying fallback, so a move
-// across file systems returns EXDEV and leaves the source in place.
+/// Renames `source` to `destination`, both normalised with normalizeFileName() first.
+///
+/// There is no copying fallback: a move across file systems fails and leaves the source
+/// in place. An existing destination file is replaced as rename(2) replaces it.
+/// \param destination the new path.
+/// \param source the path to move.
+/// \return 0, or the error number of rename(2): EXDEV (18) across file systems, ENOENT (2)
+///     for a missing source, EINVAL (22) for a path holding a NUL byte and for a directory
+///     moved into its own subtree.
 HIERARCHY_API long movePath(const rtl::OString& destination, const rtl::OString& source);
 
 } // namespace file_helper

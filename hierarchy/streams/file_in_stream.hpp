@@ -1,6 +1,7 @@
-// com::dax::mirl::hierarchy::FileInStream: a local file, opened by its 8-bit path, as a
-// component that reads bytes, can be repositioned, chained to neighbouring streams and
-// read line by line.
+/// \file
+/// com::dax::mirl::hierarchy::FileInStream: a local file, opened by its 8-bit path, as a
+/// component that reads bytes, can be repositioned, chained to neighbouring streams and
+/// read line by line.
 #pragma once
 
 #include "hierarchy/frame/component.hpp"
@@ -22,59 +23,148 @@ namespace detail {
 class OpenedDescriptor;
 } // namespace detail
 
-// Positions are signed 32-bit byte offsets, from 0 to 2^31 - 1; the stream never passes
-// the largest one. A file that cannot be opened (a name holding a NUL byte included)
-// gives a closed stream: reads return nothing and measurements return 0. Every operation
-// holds the stream's mutex for its whole run; one stream may be used from several
-// threads, each call then one step.
-//
-// Failures are told: a read that the system refuses raises io::IOException with the
-// system's message (readLine, which declares nothing else, uno::RuntimeException), and
-// the end of the file is told only by a short count or an empty line. A signal never
-// fails or shortens an operation.
+/// A local file, opened for reading by its 8-bit path, as a component stream.
+///
+/// The stream reads bytes (io::XInputStream), can be repositioned (io::XSeekable), is
+/// linked to the neighbouring streams of a chain (io::XConnectable) and delivers the file
+/// line by line (XLineInputStream). Create it with `new` and hold it through
+/// uno::Reference; the last release closes the file and destroys the object (never
+/// `delete` it).
+///
+/// Positions are signed 32-bit byte offsets, from 0 to 2^31 - 1, although XSeekable
+/// carries 64-bit values: the stream never passes the largest one, and files of 2 GiB and
+/// more are not supported.
+///
+/// A file that cannot be opened (a missing file, one that may not be read, a name holding
+/// a NUL byte) gives a closed stream; so does closeInput(). A closed stream raises nothing:
+/// reads return 0 or an empty sequence, measurements return 0, skipBytes() and seek() do
+/// nothing, and getPosition() keeps its last value. Nothing reopens a stream.
+///
+/// Failures are told: a read, a move or a measurement that the system refuses raises
+/// io::IOException whose `Message` is the system's text ("Input/output error") and whose
+/// `Context` is the stream; readLine(), whose interface declares nothing else, raises
+/// uno::RuntimeException with the same message. The end of the file is told only by a
+/// short count or an empty line, never by an exception, and a read error is never taken
+/// for the end. A signal never fails or shortens an operation.
+///
+/// \par Threads
+/// Every operation holds the stream's own mutex for its whole run, so one stream may be
+/// shared between threads: their calls are serialised, each one step (a line is read as
+/// one step with respect to the other operations). No lock is shared between streams, so
+/// different streams work independently. Reference counting is atomic.
 class HIERARCHY_API FileInStream
     : public Component<io::XInputStream, io::XSeekable, io::XConnectable, XLineInputStream> {
 public:
-    // The most bytes the stream reads ahead from the file in one read; the stream hands
-    // them out from its own buffer, so the positions seen through every interface stay
-    // exact. A pipe or FIFO gives what it holds, and its lines come as they arrive.
+    /// The most bytes the stream reads ahead from the file in one read.
+    ///
+    /// The stream hands them out from its own buffer, so the positions seen through every
+    /// interface stay exact. A pipe or FIFO gives what it holds, and its lines come as they
+    /// arrive.
     static constexpr size_t readAheadSize = 64 * 1024;
 
+    /// Opens the file `path` for reading, at position 0.
+    ///
+    /// A file that cannot be opened is not reported: the stream is then closed.
+    /// \param path the file's name as 8-bit text, passed to the system as it is; a name
+    ///     holding a NUL byte opens nothing.
     explicit FileInStream(const rtl::OString& path);
 
-    // Reads up to nBytesToRead bytes; aData becomes exactly the bytes read, fewer only at
-    // the end of the file. A closed stream returns 0 and leaves aData as it was; a count
-    // of 0 or less returns 0 with an empty aData. When a read fails, io::IOException is
-    // raised and aData holds the bytes read before the failure, which the position
-    // counts; a count that would pass the largest position reads up to it and raises.
+    /// Reads up to `nBytesToRead` bytes from the position on.
+    ///
+    /// \param aData becomes exactly the bytes read (a new sequence; what it held before is
+    ///     released), fewer than asked only at the end of the file. On a closed stream it is
+    ///     left as it was.
+    /// \param nBytesToRead the most bytes to read; 0 or less reads nothing and makes
+    ///     `aData` empty.
+    /// \return the number of bytes read, which the position moves by: 0 at the end of the
+    ///     file and on a closed stream.
+    /// \throws io::IOException when a read fails (`aData` then holds the bytes read before
+    ///     the failure, which the position counts), or when the count would pass the
+    ///     largest position (the bytes up to it are read, and the position stays there).
     int32_t readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) override;
+    /// Reads up to `nMaxBytesToRead` bytes: the same as readBytes().
+    ///
+    /// \param aData as for readBytes().
+    /// \param nMaxBytesToRead as `nBytesToRead` of readBytes().
+    /// \return as readBytes() returns.
+    /// \throws io::IOException as readBytes() raises it.
     int32_t readSomeBytes(uno::Sequence<int8_t>& aData, int32_t nMaxBytesToRead) override;
-    // Moves by nBytesToSkip (negative moves back). A move before the beginning or past
-    // the largest position raises io::IOException and leaves the position where it was.
+    /// Moves the position by `nBytesToSkip` bytes; a negative count moves back.
+    ///
+    /// A move past the end of the file is allowed (later reads then return 0). On a closed
+    /// stream nothing happens.
+    /// \param nBytesToSkip the bytes to move by.
+    /// \throws io::IOException for a move before the beginning or past the largest
+    ///     position, or one the system refuses (a pipe moves only within the bytes read
+    ///     ahead); the position then stays where it was.
     void skipBytes(int32_t nBytesToSkip) override;
-    // The bytes from the position to the end of the file (0 past the end, at most
-    // 2^31 - 1); for a pipe or FIFO, which cannot be measured, the bytes already read
-    // ahead.
+    /// The bytes that can be read without waiting; the position does not move.
+    ///
+    /// \return for a regular file the bytes from the position to the end of the file (0
+    ///     at or past the end, at most 2^31 - 1); for a pipe or FIFO, which cannot be
+    ///     measured, the bytes already read ahead; 0 on a closed stream.
+    /// \throws io::IOException when the system cannot measure the file.
     int32_t available() override;
+    /// Closes the file; the stream is closed from then on.
+    ///
+    /// The position keeps its value; the links to the neighbouring streams stay. A second
+    /// call does nothing, and closing never fails (nothing was written).
     void closeInput() override;
-    // The next line's bytes (zero bytes included) followed by one 0 byte; an empty
-    // sequence at the end of the file and on a closed stream. A line ends at LF, CR or
-    // CR LF; LF CR ends two lines. A read that fails raises uno::RuntimeException with the
-    // system's message, and the position goes back to the line's beginning (a pipe,
-    // which cannot go back, loses the part of the line it gave).
+    /// Reads the next line.
+    ///
+    /// A line ends at LF, CR or CR LF; LF CR ends two lines (the second one empty), and a
+    /// last line without a terminator is still a line. The position moves past the line
+    /// and its terminator.
+    /// \return the line's bytes (zero bytes included) followed by one 0 byte, so an empty
+    ///     line is one 0 byte; an empty sequence at the end of the file and on a closed
+    ///     stream. The sequence is the caller's to keep.
+    /// \throws uno::RuntimeException with the system's message when a read fails, or when
+    ///     the line would pass the largest position; the position then goes back to the
+    ///     line's beginning (a pipe, which cannot go back, loses the part of the line it
+    ///     gave).
     uno::Sequence<int8_t> readLine() override;
-    // Goes to `location` from the beginning; a location that is not a position (negative
-    // or past 2^31 - 1) raises lang::IllegalArgumentException, a file that cannot be
-    // positioned (a pipe) io::IOException, and the position stays.
+    /// Goes to `location` bytes from the beginning of the file.
+    ///
+    /// A location past the end is allowed (later reads then return 0). On a closed stream
+    /// nothing happens, whatever the location.
+    /// \param location the new position, 0 to 2^31 - 1.
+    /// \throws lang::IllegalArgumentException for a location that is not a position
+    ///     (negative or past 2^31 - 1); io::IOException for a file that cannot be
+    ///     positioned (a pipe). The position then stays where it was.
     void seek(int64_t location) override;
+    /// The position: the offset of the next byte to read.
+    ///
+    /// \return 0 to 2^31 - 1; on a closed stream the position it had when it was closed (0
+    ///     when the file was never opened). Never raises.
     int64_t getPosition() override;
-    // The file's length; 0 for a pipe or FIFO, which cannot be measured.
+    /// The length of the file; the position does not move.
+    ///
+    /// \return the file's length in bytes; 0 for a pipe or FIFO, which cannot be measured,
+    ///     and on a closed stream.
+    /// \throws io::IOException when the system cannot measure the file.
     int64_t getLength() override;
+    /// Links the stream to the stream before it in a chain.
+    ///
+    /// The stream holds one counted reference to it, taken before the old one is released;
+    /// nothing is called on the new predecessor (the link is not made mutual). Works on a
+    /// closed stream too.
+    /// \param aPredecessor the new predecessor; an empty reference clears the link.
     void setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) override;
+    /// The stream before this one in a chain.
+    ///
+    /// \return a new reference to the predecessor set last, empty when none is set.
     uno::Reference<io::XConnectable> getPredecessor() override;
+    /// Links the stream to the stream after it in a chain, as setPredecessor() does.
+    ///
+    /// \param aSuccessor the new successor; an empty reference clears the link.
     void setSuccessor(const uno::Reference<io::XConnectable>& aSuccessor) override;
+    /// The stream after this one in a chain.
+    ///
+    /// \return a new reference to the successor set last, empty when none is set.
     uno::Reference<io::XConnectable> getSuccessor() override;
 
+    /// Closes the file if it is open and releases the links; runs when the last reference
+    /// goes.
     ~FileInStream() override;
 
 private:

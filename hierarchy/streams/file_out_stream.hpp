@@ -1,6 +1,7 @@
-// com::dax::mirl::hierarchy::FileOutStream: a local file, created or truncated by its
-// 8-bit path, as a component that writes bytes, can be repositioned and chained to
-// neighbouring streams.
+/// \file
+/// com::dax::mirl::hierarchy::FileOutStream: a local file, created or truncated by its
+/// 8-bit path, as a component that writes bytes, can be repositioned and chained to
+/// neighbouring streams.
 #pragma once
 
 #include "hierarchy/frame/component.hpp"
@@ -16,46 +17,113 @@
 
 namespace com::dax::mirl::hierarchy {
 
-// Positions are signed 32-bit byte offsets, from 0 to 2^31 - 1; the stream never passes
-// the largest one. A file that cannot be created (a name holding a NUL byte included,
-// which creates and truncates nothing) gives a closed stream. Every operation holds the
-// stream's mutex for its whole run; one stream may be used from several threads, each
-// call then one step.
-//
-// Written bytes may wait in the stream's buffer; every operation that hands them to the
-// file (writeBytes, flush, seek, getLength, closeOutput) raises io::IOException with the
-// system's message when the file does not take them, and the position is then what the
-// file really holds from the stream's writes. The destructor cannot raise: a caller that
-// must know that every byte arrived calls closeOutput (or flush) and sees its failure.
-// A signal never fails or shortens an operation.
+/// A local file, created or truncated by its 8-bit path, as a component stream.
+///
+/// The stream writes bytes (io::XOutputStream), can be repositioned (io::XSeekable) and is
+/// linked to the neighbouring streams of a chain (io::XConnectable). Create it with `new`
+/// and hold it through uno::Reference; the last release hands the buffered bytes to the
+/// file, closes it and destroys the object (never `delete` it).
+///
+/// Positions are signed 32-bit byte offsets, from 0 to 2^31 - 1: the stream never passes
+/// the largest one, and files of 2 GiB and more are not supported.
+///
+/// A file that cannot be created (a missing directory, one that may not be written, a name
+/// holding a NUL byte, which creates and truncates nothing) gives a closed stream; so does
+/// closeOutput(). On a closed stream writeBytes() raises io::NotConnectedException; every
+/// other operation raises nothing: flush(), closeOutput() and seek() do nothing,
+/// getLength() returns 0 and getPosition() keeps its last value. Nothing reopens a stream.
+///
+/// Written bytes may wait in the stream's buffer. Every operation that hands them to the
+/// file (writeBytes(), flush(), seek(), getLength(), closeOutput()) raises io::IOException
+/// whose `Message` is the system's text ("No space left on device") and whose `Context` is
+/// the stream when the file does not take them; the bytes it did not take are dropped, not
+/// tried again, and the position is then what the file really holds from the stream's
+/// writes. The destructor cannot raise: a caller that must know
+/// that every byte arrived calls closeOutput() (or flush()) and sees its failure. A signal
+/// never fails or shortens an operation.
+///
+/// \par Threads
+/// Every operation holds the stream's own mutex for its whole run, so one stream may be
+/// shared between threads: their calls are serialised, each one step (the bytes of one
+/// writeBytes() call are never interleaved with another's). No lock is shared between
+/// streams. Reference counting is atomic.
 class HIERARCHY_API FileOutStream
     : public Component<io::XOutputStream, io::XSeekable, io::XConnectable> {
 public:
+    /// Creates the file `path`, or truncates it to length 0 when it exists, for writing
+    /// from position 0.
+    ///
+    /// A file that cannot be created is not reported: the stream is then closed.
+    /// \param path the file's name as 8-bit text, passed to the system as it is; a name
+    ///     holding a NUL byte creates nothing.
     explicit FileOutStream(const rtl::OString& path);
 
-    // Writes all of aData. On a closed stream raises io::NotConnectedException (empty
-    // message, no context); when the file does not take the bytes, io::IOException.
-    // Bytes that would pass the largest position raise io::IOException, nothing written.
+    /// Writes all of `aData` at the position, which moves past the bytes written.
+    ///
+    /// Writing over existing bytes replaces them; an empty sequence changes nothing.
+    /// \param aData the bytes to write; the stream does not keep the sequence.
+    /// \throws io::NotConnectedException on a closed stream (an empty `Message`, no
+    ///     `Context`); nothing is written.
+    /// \throws io::IOException when the file does not take the bytes (the position then
+    ///     counts what it took), or when the bytes would pass the largest position (nothing
+    ///     is written).
     void writeBytes(const uno::Sequence<int8_t>& aData) override;
-    // Hands the buffered bytes to the file; io::IOException when that fails.
+    /// Hands the buffered bytes to the file. On a closed stream nothing happens.
+    ///
+    /// \throws io::IOException when the file does not take them.
     void flush() override;
-    // Hands the buffered bytes to the file and closes it, in any case; io::IOException
-    // when either fails, such as a write the file system could complete only at close.
+    /// Hands the buffered bytes to the file and closes it, in any case: the stream is
+    /// closed afterwards, also when this raises.
+    ///
+    /// The position keeps its value; the links stay. On a closed stream nothing happens.
+    /// \throws io::IOException when either step fails, such as a write the file system
+    ///     could complete only at close.
     void closeOutput() override;
-    // Goes to `location` from the beginning; a location that is not a position (negative
-    // or past 2^31 - 1) raises lang::IllegalArgumentException, a file that cannot be
-    // positioned (a pipe) io::IOException, and the position stays.
+    /// Goes to `location` bytes from the beginning of the file, after handing the buffered
+    /// bytes to it.
+    ///
+    /// A location past the end is allowed: a write there leaves a hole of zero bytes. On a
+    /// closed stream nothing happens, whatever the location.
+    /// \param location the new position, 0 to 2^31 - 1.
+    /// \throws lang::IllegalArgumentException for a location that is not a position
+    ///     (negative or past 2^31 - 1); io::IOException for a file that cannot be
+    ///     positioned (a pipe) or that does not take the buffered bytes. The position then
+    ///     stays where it was, less the buffered bytes that the file did not take.
     void seek(int64_t location) override;
+    /// The position: the offset of the next byte to write.
+    ///
+    /// \return 0 to 2^31 - 1; on a closed stream the position it had when it was closed (0
+    ///     when the file was never created). Never raises.
     int64_t getPosition() override;
-    // The file's length with the buffered bytes; 0 for a pipe or FIFO, which cannot be
-    // measured.
+    /// The length of the file with the buffered bytes; the position does not move.
+    ///
+    /// \return the length in bytes; 0 for a pipe or FIFO, which cannot be measured, and on
+    ///     a closed stream.
+    /// \throws io::IOException when the file does not take the buffered bytes or cannot be
+    ///     measured.
     int64_t getLength() override;
+    /// Links the stream to the stream before it in a chain.
+    ///
+    /// The stream holds one counted reference to it, taken before the old one is released;
+    /// nothing is called on the new predecessor (the link is not made mutual). Works on a
+    /// closed stream too.
+    /// \param aPredecessor the new predecessor; an empty reference clears the link.
     void setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) override;
+    /// The stream before this one in a chain.
+    ///
+    /// \return a new reference to the predecessor set last, empty when none is set.
     uno::Reference<io::XConnectable> getPredecessor() override;
+    /// Links the stream to the stream after it in a chain, as setPredecessor() does.
+    ///
+    /// \param aSuccessor the new successor; an empty reference clears the link.
     void setSuccessor(const uno::Reference<io::XConnectable>& aSuccessor) override;
+    /// The stream after this one in a chain.
+    ///
+    /// \return a new reference to the successor set last, empty when none is set.
     uno::Reference<io::XConnectable> getSuccessor() override;
 
-    // Hands the buffered bytes to the file and closes it; a failure then is not told.
+    /// Hands the buffered bytes to the file, closes it and releases the links; runs when
+    /// the last reference goes. A failure then is not told.
     ~FileOutStream() override;
 
 private:

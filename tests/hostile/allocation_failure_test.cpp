@@ -3,6 +3,7 @@
 // every file closed and all memory released, however often it happens. Skipped in
 // sanitized builds, whose shadow memory needs more address space than any limit allows.
 #include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "hierarchy/runtime/osl/mutex.hpp"
 #include "hierarchy/runtime/rtl/ostring.hpp"
 #include "hierarchy/runtime/rtl/oustring.hpp"
 #include "hierarchy/runtime/uno/interface_registration.hpp"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <iterator>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
@@ -335,6 +338,65 @@ std::string runtimeBlocksUnderLimit() {
     expect(keptRef->refCount == keptCount, "element reference count changed");
     typelib_typedescription_release(longNamed);
     return problems;
+}
+
+// Room for the blocks that fill what an address-space limit leaves; static, so that
+// keeping them costs nothing under the limit.
+void* fillerBlocks[1 << 16];
+
+// Allocates blocks from 8 MB down to 16 bytes until none of any size can be had; returns
+// how many it holds.
+size_t fillMemory() {
+    size_t count = 0;
+    for (size_t size = size_t(8) << 20; size >= 16; size /= 2) {
+        while (count < std::size(fillerBlocks)) {
+            void* block = std::malloc(size);
+            if (block == nullptr)
+                break;
+            fillerBlocks[count++] = block;
+        }
+    }
+    return count;
+}
+
+// A mutex that the system has no memory for: the C function reports it with a null
+// handle, and osl::Mutex raises std::bad_alloc instead of making a mutex whose guards
+// would lock nothing.
+std::string mutexUnderLimit() {
+    { osl::Mutex warm; } // the mutex code's own first-use state, made before the limit
+    if (!limitAddressSpace(4L << 20))
+        return "setrlimit failed";
+    const size_t held = fillMemory();
+    const oslMutex handle = osl_createMutex();
+    bool raised = false;
+    try {
+        osl::Mutex mutex;
+    } catch (const std::bad_alloc&) {
+        raised = true;
+    }
+    for (size_t k = 0; k < held; ++k)
+        std::free(fillerBlocks[k]);
+    std::string problems;
+    if (held == std::size(fillerBlocks))
+        problems += "memory not filled; ";
+    if (handle != nullptr) {
+        problems += "a handle was made without memory; ";
+        osl_destroyMutex(handle);
+    }
+    if (!raised)
+        problems += "osl::Mutex made without a handle; ";
+    osl::Mutex after; // with the memory back, a mutex is made and locks
+    if (!after.acquire() || !after.release())
+        problems += "a mutex made afterwards does not lock; ";
+    return problems;
+}
+
+TEST(RuntimeAllocationFailure, AMutexWithoutMemoryRaisesBadAlloc) {
+    if (test_support::sanitizedBuild())
+        GTEST_SKIP() << "address-space limits do not work with sanitizers";
+    const test_support::Bound bound{30, 64};
+    const test_support::Outcome outcome = test_support::runBounded(mutexUnderLimit, bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound)) << describe(outcome, bound);
 }
 
 TEST(RuntimeAllocationFailure, CFunctionsReportItAndValueClassesThrow) {

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -290,6 +291,64 @@ TEST(IconPicture, UsesMaskColoursAndLeavesUncoveredPixelsOpaque) {
     EXPECT_EQ(pixelAt(composeIconPicture(image, large).get(), 3, 3), 0u);
 }
 
+// Whether some pixel of the picture is fully transparent.
+bool pictureHasTransparentPixel(cairo_surface_t* picture) {
+    for (int y = 0; y < surfaceHeight(picture); ++y)
+        for (int x = 0; x < surfaceWidth(picture); ++x)
+            if (pixelAt(picture, x, y) >> 24 == 0)
+                return true;
+    return false;
+}
+
+TEST(IconPicture, TransparencyIsWhatTheMaskColoursShowInTheIconsArea) {
+    constexpr uint32_t white = 0xFFFFFF, black = 0x000000;
+    // A pixmap's mask has white at entry 0 (bit 1 opaque), a mask file's black (bit 0 opaque).
+    enum Palette { PixmapMask, MaskFile, BothWhite, BothBlack };
+    struct Case {
+        const char* what;
+        int iconWidth, iconHeight;
+        int maskWidth, maskHeight;
+        Palette palette;
+        int clearX, clearY; // the one pixel with the other bit value; -1: none
+        bool transparent;
+    };
+    const Case cases[] = {
+        // Width 9 leaves seven unused bits in each row's second byte and two padding bytes:
+        // with a pixmap's palette their 0 bits would read as transparent.
+        {"pixmap mask, all opaque, padding bits clear", 9, 3, 9, 3, PixmapMask, -1, -1, false},
+        {"pixmap mask, last pixel of a partial byte", 9, 3, 9, 3, PixmapMask, 8, 2, true},
+        {"pixmap mask, first pixel", 9, 3, 9, 3, PixmapMask, 0, 0, true},
+        {"mask file, all opaque", 33, 2, 33, 2, MaskFile, -1, -1, false},
+        {"mask file, pixel 32 in the second word", 33, 2, 33, 2, MaskFile, 32, 1, true},
+        {"mask file larger, clear pixel outside the icon", 4, 4, 16, 16, MaskFile, 10, 10, false},
+        {"mask file larger, clear pixel inside the icon", 4, 4, 16, 16, MaskFile, 3, 3, true},
+        {"mask file smaller, all opaque", 4, 4, 2, 2, MaskFile, -1, -1, false},
+        {"mask file smaller, clear pixel", 4, 4, 2, 2, MaskFile, 1, 1, true},
+        {"both entries white", 8, 1, 8, 1, BothWhite, -1, -1, true},
+        {"both entries black", 8, 1, 8, 1, BothBlack, 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        const uint32_t palette0 = c.palette == PixmapMask || c.palette == BothWhite ? white : black;
+        const uint32_t palette1 = c.palette == MaskFile || c.palette == BothWhite ? white : black;
+        const uint32_t usual = c.palette == PixmapMask ? 1 : 0;
+        const DibBlock mask = readOk(makeBlock(
+            c.maskWidth, c.maskHeight, 1,
+            [&](int x, int y) { return x == c.clearX && y == c.clearY ? 1 - usual : usual; },
+            palette0, palette1));
+        EXPECT_EQ(hasTransparentPixel(mask, c.iconWidth, c.iconHeight), c.transparent) << c.what;
+        // The report and the pictures agree.
+        const DibBlock image =
+            readOk(makeBlock(c.iconWidth, c.iconHeight, 24, [](int, int) { return 0x336699u; }));
+        EXPECT_EQ(pictureHasTransparentPixel(composeIconPicture(image, mask).get()), c.transparent)
+            << c.what;
+    }
+    EXPECT_FALSE(hasTransparentPixel(DibBlock(), 16, 16));
+    const DibBlock allClear = readOk(makeBlock(
+        4, 4, 1, [](int, int) { return 0u; }, white, black));
+    EXPECT_TRUE(hasTransparentPixel(allClear, 4, 4));
+    EXPECT_FALSE(hasTransparentPixel(allClear, 0, 0));
+}
+
 TEST(Preview, EnlargesByAWholeFactorOverACheckerboard) {
     const struct {
         int width, height, scale;
@@ -388,6 +447,118 @@ TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
     }
 }
 
+// The characters of a UTF-8 text as the label code keeps them: a code point with the
+// combining marks (U+0300 to U+036F here) after it.
+std::vector<std::string> charactersOf(const std::string& text) {
+    std::vector<std::string> characters;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = at + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        const bool combining = static_cast<unsigned char>(text[at]) == 0xCC ||
+                               (static_cast<unsigned char>(text[at]) == 0xCD &&
+                                static_cast<unsigned char>(text[at + 1]) < 0xB0);
+        if (combining && !characters.empty())
+            characters.back() += text.substr(at, end - at);
+        else
+            characters.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return characters;
+}
+
+double advanceOf(cairo_t* context, const std::string& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(context, text.c_str(), &extents);
+    return std::max(extents.x_advance, extents.x_bearing + extents.width);
+}
+
+TEST(SheetLabels, ShortenInTheMiddleByWholeCharactersToTheCellsWidth) {
+    struct FontRelease {
+        ~FontRelease() { releaseFontCaches(); }
+    } releaseAtEnd;
+    const std::string ellipsis = "\u2026";
+    // Names that differ only near their end stay apart, and keep both ends.
+    {
+        ContactSheet sheet(layOutSheet(2, 64, std::nullopt));
+        const std::string a = sheet.labelFor("icons/filled-xterm_32x32.xpm");
+        const std::string b = sheet.labelFor("filled-xterm_48x48.xpm");
+        EXPECT_NE(a, b);
+        for (const std::string& label : {a, b}) {
+            EXPECT_NE(label.find(ellipsis), std::string::npos) << label;
+            EXPECT_EQ(label.compare(0, 4, "fill"), 0) << label;
+            EXPECT_EQ(label.compare(label.size() - 4, 4, ".xpm"), 0) << label;
+        }
+        EXPECT_NE(a.find("32"), std::string::npos) << a;
+        EXPECT_NE(b.find("48"), std::string::npos) << b;
+        EXPECT_EQ(sheet.labelFor("dir/red.xpm"), "red.xpm");
+        // Bytes that are not UTF-8 are shown as U+FFFD.
+        EXPECT_EQ(sheet.labelFor("x\xff.xpm"), "x\xef\xbf\xbd.xpm");
+    }
+    const std::string names[] = {
+        "filled-xterm_32x32.xpm",
+        "gr\xc3\xbc\xc3\x9f"
+        "e-aus-k\xc3\xb6ln-und-\xc3\xbc"
+        "berall_16x16.xpm",
+        // e with a combining acute accent, twenty times.
+        [] {
+            std::string text;
+            for (int i = 0; i < 20; ++i)
+                text += "e\xcc\x81";
+            return text + ".xpm";
+        }(),
+        "\xe6\xbc\xa2\xe5\xad\x97\xe3\x81\xae\xe5\x90\x8d\xe5\x89\x8d\xe3\x81\xae"
+        "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab.xpm",
+        "\xf0\x9f\x93\x81\xf0\x9f\x93\x81\xf0\x9f\x93\x81\xf0\x9f\x93\x81\xf0\x9f\x93\x81"
+        "-folder-folder.xpm",
+        std::string(5000, 'a') + "-end.xpm",
+    };
+    for (const int cell : {16, 40, 64, 256}) {
+        ContactSheet sheet(layOutSheet(1, cell, std::nullopt));
+        cairo_t* measure = cairo_create(sheet.surface());
+        cairo_select_font_face(measure, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(measure, 10);
+        for (const std::string& name : names) {
+            const std::string label = sheet.labelFor("some/dir/" + name);
+            const std::string where = std::to_string(cell) + " " + name.substr(0, 40);
+            EXPECT_TRUE(isValidUtf8(label)) << where;
+            EXPECT_LE(advanceOf(measure, label), sheet.labelRoom()) << where << ": " << label;
+            if (advanceOf(measure, name) <= sheet.labelRoom()) {
+                EXPECT_EQ(label, name) << where;
+                continue;
+            }
+            // head + ellipsis + tail, each made of whole characters of the name, the tail
+            // as long as the head or one character longer.
+            const size_t mark = label.find(ellipsis);
+            ASSERT_NE(mark, std::string::npos) << where << ": " << label;
+            const std::string head = label.substr(0, mark);
+            const std::string tail = label.substr(mark + ellipsis.size());
+            const std::vector<std::string> all = charactersOf(name);
+            const std::vector<std::string> headCharacters = charactersOf(head);
+            const std::vector<std::string> tailCharacters = charactersOf(tail);
+            ASSERT_LE(headCharacters.size() + tailCharacters.size(), all.size()) << where;
+            EXPECT_TRUE(std::equal(headCharacters.begin(), headCharacters.end(), all.begin()))
+                << where << ": " << label;
+            EXPECT_TRUE(std::equal(tailCharacters.rbegin(), tailCharacters.rend(), all.rbegin()))
+                << where << ": " << label;
+            const size_t headCount = headCharacters.size(), tailCount = tailCharacters.size();
+            EXPECT_TRUE(tailCount == headCount || tailCount == headCount + 1)
+                << where << ": " << label;
+            // The widest such label: one more character would not fit.
+            const size_t kept = headCount + tailCount + 1;
+            std::string longer;
+            for (size_t i = 0; i < kept / 2; ++i)
+                longer += all[i];
+            longer += ellipsis;
+            for (size_t i = all.size() - (kept - kept / 2); i < all.size(); ++i)
+                longer += all[i];
+            EXPECT_GT(advanceOf(measure, longer), sheet.labelRoom() - 1) << where << ": " << label;
+        }
+        cairo_destroy(measure);
+    }
+}
+
 TEST(PngOutput, WritesFilesThatDecodeToTheSamePixels) {
     test_support::ScratchDir dir;
     const Surface picture = makeImageSurface(3, 2);
@@ -434,43 +605,65 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
     EXPECT_EQ(fields.versionNumber, "569");
     EXPECT_EQ(fields.versionLetter, 'u');
     EXPECT_EQ(fields.buildNumber, "5135");
-    EXPECT_EQ(describeVersion(fields), "hierarchy-icon " HIERARCHY_VERSION_STRING "\n"
-                                       "build time:     12:03:32\n"
-                                       "build date:     May  3 2000\n"
-                                       "version number: 569\n"
-                                       "version letter: u\n"
-                                       "build number:   5135\n");
+    // Each value under its label, with what the field is: the build's stamps, then the
+    // release's identifiers.
+    EXPECT_EQ(describeVersion(fields),
+              "hierarchy-icon " HIERARCHY_VERSION_STRING "\n"
+              "version record of the libhierarchy in use (GetVersionInfo):\n"
+              "  build time:     12:03:32      when the library was compiled (hh:mm:ss)\n"
+              "  build date:     May  3 2000   the day it was compiled (Mmm dd yyyy)\n"
+              "  version number: 569           release identifier: the version of the release\n"
+              "  version letter: u             release identifier: the letter of that version\n"
+              "  build number:   5135          release identifier: the build of that release\n");
 
     std::memset(record, 'x', sizeof record);
     fields = readVersionRecord(record);
     EXPECT_EQ(fields.buildTime, std::string(20, 'x'));
     EXPECT_EQ(fields.versionNumber, "xxxxx");
     EXPECT_EQ(fields.buildNumber, "xxxxx");
+    // A value wider than its column still leaves two spaces before its meaning.
+    EXPECT_NE(describeVersion(fields).find("  build time:     " + std::string(20, 'x') +
+                                           "  when the library was compiled"),
+              std::string::npos)
+        << describeVersion(fields);
+    fields.versionLetter = 0;
+    EXPECT_NE(describeVersion(fields).find("  version letter: (none)        release identifier"),
+              std::string::npos)
+        << describeVersion(fields);
 }
 
 TEST(IconReport, DescribesEachFormAndMaskOrigin) {
-    IconSummary pixmap{
-        "icons/medal.pm", IconForm::Xpm, 32, 32, 3132, 192, MaskOrigin::MaskFile, ""};
+    IconSummary pixmap{"icons/medal.pm",     IconForm::Xpm, 32, 32, 3132, 192,
+                       MaskOrigin::MaskFile, true,          ""};
     EXPECT_EQ(describeIcon(pixmap), "icons/medal.pm: XPM 32x32, image 3132 bytes, mask 192 "
-                                    "bytes, mask from the _m.bm file");
-    IconSummary missing{"nothing.xpm", IconForm::NotRecognised, 0, 0, 0, 0, MaskOrigin::None, ""};
-    EXPECT_EQ(describeIcon(missing),
-              "nothing.xpm: not recognised 0x0, image 0 bytes, mask 0 bytes, no mask");
+                                    "bytes, mask from the _m.bm file, transparent: yes");
+    IconSummary opaquePixmap{"opaque.xpm", IconForm::Xpm2,     2,     1, 68,
+                             68,           MaskOrigin::Pixmap, false, ""};
+    EXPECT_EQ(describeIcon(opaquePixmap), "opaque.xpm: XPM2 2x1, image 68 bytes, mask 68 bytes, "
+                                          "mask from the pixmap, transparent: no");
+    IconSummary missing{
+        "nothing.xpm", IconForm::NotRecognised, 0, 0, 0, 0, MaskOrigin::None, false, ""};
+    EXPECT_EQ(describeIcon(missing), "nothing.xpm: not recognised 0x0, image 0 bytes, mask 0 "
+                                     "bytes, no mask, transparent: no");
     EXPECT_STREQ(formName(IconForm::Xpm2), "XPM2");
     EXPECT_STREQ(maskOriginText(MaskOrigin::Pixmap), "mask from the pixmap");
 }
 
 TEST(IconReport, JsonNamesThatAreNotUtf8GetReplacementsAndTheirBytes) {
-    IconSummary pixmap{"a \"b\"\\c.xpm", IconForm::Xpm, 32, 16, 3132, 192, MaskOrigin::Pixmap, ""};
+    IconSummary pixmap{"a \"b\"\\c.xpm",   IconForm::Xpm, 32, 16, 3132, 192,
+                       MaskOrigin::Pixmap, true,          ""};
     EXPECT_EQ(describeIconAsJson(pixmap),
               R"({"file":"a \"b\"\\c.xpm","form":"XPM","width":32,"height":16,)"
-              R"("image_bytes":3132,"mask_bytes":192,"mask":"pixmap"})");
-    IconSummary missing{"x\xff\xc3.xbm",  IconForm::NotRecognised, 0, 0, 0, 0,
-                        MaskOrigin::None, "not a regular file"};
+              R"("image_bytes":3132,"mask_bytes":192,"mask":"pixmap","transparent":true})");
+    pixmap.transparent = false;
+    EXPECT_NE(describeIconAsJson(pixmap).find(R"("mask":"pixmap","transparent":false})"),
+              std::string::npos);
+    IconSummary missing{"x\xff\xc3.xbm", IconForm::NotRecognised, 0, 0, 0, 0, MaskOrigin::None,
+                        false,           "not a regular file"};
     EXPECT_EQ(describeIconAsJson(missing),
               "{\"file\":\"x\xef\xbf\xbd\xef\xbf\xbd.xbm\",\"file_hex\":\"78ffc32e78626d\","
               "\"form\":null,\"width\":0,\"height\":0,\"image_bytes\":0,\"mask_bytes\":0,"
-              "\"mask\":\"none\",\"reason\":\"not a regular file\"}");
+              "\"mask\":\"none\",\"transparent\":false,\"reason\":\"not a regular file\"}");
 
     const struct {
         std::string bytes;

@@ -111,19 +111,26 @@ TEST(IconTool, PrintsOneLinePerIconForEveryForm) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string e = examples + "/";
-    EXPECT_EQ(run.out,
-              e + "arrow.xbm: XBM 16x16, image 128 bytes, mask 0 bytes, no mask\n" + e +
-                  "disk.xpm: XPM 48x48, image 6972 bytes, mask 448 bytes, mask from the pixmap\n" +
-                  e +
-                  "document.xpm2: XPM2 24x24, image 1788 bytes, mask 160 bytes, mask from the "
-                  "pixmap\n" +
-                  e +
-                  "folder.xpm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the "
-                  "pixmap\n" +
-                  e + "heart.xbm: XBM 20x18, image 136 bytes, mask 0 bytes, no mask\n" + e +
-                  "medal.pm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the _m.bm "
-                  "file\n" +
-                  e + "medal_m.bm: XBM 32x32, image 192 bytes, mask 0 bytes, no mask\n");
+    EXPECT_EQ(
+        run.out,
+        e + "arrow.xbm: XBM 16x16, image 128 bytes, mask 0 bytes, no mask, transparent: no\n" + e +
+            "disk.xpm: XPM 48x48, image 6972 bytes, mask 448 bytes, mask from the pixmap, "
+            "transparent: yes\n" +
+            e +
+            "document.xpm2: XPM2 24x24, image 1788 bytes, mask 160 bytes, mask from the "
+            "pixmap, transparent: yes\n" +
+            e +
+            "folder.xpm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the "
+            "pixmap, transparent: yes\n" +
+            e +
+            "heart.xbm: XBM 20x18, image 136 bytes, mask 0 bytes, no mask, transparent: "
+            "no\n" +
+            e +
+            "medal.pm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the _m.bm "
+            "file, transparent: yes\n" +
+            e +
+            "medal_m.bm: XBM 32x32, image 192 bytes, mask 0 bytes, no mask, transparent: "
+            "no\n");
 }
 
 TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
@@ -200,7 +207,8 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
     }
     const ToolRun missing = runIconTool({dir.pathOf("missing.xpm")});
     EXPECT_EQ(missing.out, dir.pathOf("missing.xpm") +
-                               ": not recognised 0x0, image 0 bytes, mask 0 bytes, no mask\n");
+                               ": not recognised 0x0, image 0 bytes, mask 0 bytes, no mask, "
+                               "transparent: no\n");
 }
 
 TEST(IconTool, HelpAndVersion) {
@@ -213,17 +221,33 @@ TEST(IconTool, HelpAndVersion) {
         EXPECT_TRUE(contains(help.out, part)) << part;
     EXPECT_EQ(runIconTool({"-h"}).out, help.out);
 
+    // Each field of the record the tool runs with, under a label that says what it is.
     char* record = GetVersionInfo();
     const std::string letter(1, record[45]);
-    const std::string expected =
-        std::string("hierarchy-icon " HIERARCHY_VERSION_STRING "\nbuild time:     ") + record +
-        "\n" + "build date:     " + (record + 20) + "\n" + "version number: " + (record + 40) +
-        "\n" + "version letter: " + letter + "\n" + "build number:   " + (record + 46) + "\n";
+    const auto field = [](const std::string& label, const std::string& value) {
+        std::string line = "  " + label + ":";
+        line.resize(18, ' ');
+        line += value;
+        line.resize(std::max<size_t>(line.size() + 2, 32), ' ');
+        return line;
+    };
+    const std::string expected[] = {
+        "hierarchy-icon " HIERARCHY_VERSION_STRING "\n",
+        "version record of the libhierarchy in use (GetVersionInfo):\n",
+        field("build time", record) + "when the library was compiled (hh:mm:ss)\n",
+        field("build date", record + 20) + "the day it was compiled (Mmm dd yyyy)\n",
+        field("version number", record + 40) + "release identifier: the version of the release\n",
+        field("version letter", letter) + "release identifier: the letter of that version\n",
+        field("build number", record + 46) + "release identifier: the build of that release\n",
+    };
     ::operator delete(record);
+    std::string all;
+    for (const std::string& line : expected)
+        all += line;
     for (const char* option : {"--version", "-V"}) {
         const ToolRun version = runIconTool({option});
         EXPECT_EQ(version.status, 0) << option;
-        EXPECT_TRUE(contains(version.out, expected)) << option << ": " << version.out;
+        EXPECT_EQ(version.out, all) << option;
         EXPECT_EQ(version.err, "") << option;
     }
 }
@@ -310,7 +334,7 @@ TEST(IconTool, MaskOfAnotherSizeLeavesUncoveredPixelsOpaque) {
                                      dir.pathOf("small.png"), "--mask", dir.pathOf("mask.bmp")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "XPM2 4x4, image 108 bytes, mask 72 bytes, mask from the "
-                                  "_m.bm file"))
+                                  "_m.bm file, transparent: yes"))
         << run.out;
     const DecodedPng picture = readPngFile(dir.pathOf("small.png"));
     ASSERT_EQ(picture.error, "");
@@ -321,6 +345,61 @@ TEST(IconTool, MaskOfAnotherSizeLeavesUncoveredPixelsOpaque) {
     EXPECT_EQ(picture.at(80, 16), 0xFF0000u);  // right of the mask
     EXPECT_EQ(picture.at(16, 80), 0xFF0000u);  // below the mask
     EXPECT_EQ(picture.at(127, 127), 0xFF0000u);
+}
+
+TEST(IconTool, SaysWhetherTheMaskMakesAPixelTransparent) {
+    test_support::ScratchDir dir;
+    const std::string opaqueMask = "#define m_width 2\n#define m_height 2\nstatic char m_bits[] "
+                                   "= {\n0x03, 0x03 };\n";
+    const struct {
+        const char* what;
+        std::string file, text;
+        std::string maskText; // the "_m.bm" beside a ".pm"; empty: none
+        std::string report;   // the text line after "FILE: "
+    } cases[] = {
+        {"pixmap without None", "plain.xpm", "! XPM2\n2 1 2 1\na c #FF0000\nb c #00FF00\nab\n", "",
+         "XPM2 2x1, image 68 bytes, mask 68 bytes, mask from the pixmap, transparent: no"},
+        {"None defined, never used", "unused.xpm", "! XPM2\n2 1 2 1\na c #FF0000\nb c None\naa\n",
+         "", "XPM2 2x1, image 68 bytes, mask 68 bytes, mask from the pixmap, transparent: no"},
+        {"a None pixel", "none.xpm", "! XPM2\n2 1 2 1\na c #FF0000\nb c None\nab\n", "",
+         "XPM2 2x1, image 68 bytes, mask 68 bytes, mask from the pixmap, transparent: yes"},
+        {"a key without a colour line", "unknown.xpm", "! XPM2\n2 1 1 1\na c #FF0000\naz\n", "",
+         "XPM2 2x1, image 68 bytes, mask 68 bytes, mask from the pixmap, transparent: yes"},
+        {"a missing pixel line", "short.xpm", "! XPM2\n2 2 1 1\na c #FF0000\naa\n", "",
+         "XPM2 2x2, image 76 bytes, mask 72 bytes, mask from the pixmap, transparent: yes"},
+        {"mask file that covers all", "covered.pm", "! XPM2\n2 2 1 1\na c #FF0000\naa\naa\n",
+         opaqueMask,
+         "XPM2 2x2, image 76 bytes, mask 72 bytes, mask from the _m.bm file, transparent: no"},
+        {"mask file with a clear bit", "holed.pm", "! XPM2\n2 2 1 1\na c #FF0000\naa\naa\n",
+         "#define m_width 2\n#define m_height 2\nstatic char m_bits[] = {\n0x03, 0x01 };\n",
+         "XPM2 2x2, image 76 bytes, mask 72 bytes, mask from the _m.bm file, transparent: yes"},
+        // The None pixel of the pixmap is replaced by the mask file, which covers it.
+        {"mask file over a None pixel", "replaced.pm",
+         "! XPM2\n2 2 2 1\na c #FF0000\nb c None\nab\naa\n", opaqueMask,
+         "XPM2 2x2, image 76 bytes, mask 72 bytes, mask from the _m.bm file, transparent: no"},
+        // A larger mask file whose clear bits all lie outside the 2 x 2 icon.
+        {"clear bits outside the icon", "outside.pm", "! XPM2\n2 2 1 1\na c #FF0000\naa\naa\n",
+         "#define m_width 8\n#define m_height 3\nstatic char m_bits[] = {\n0x03, 0x03, 0x00 };\n",
+         "XPM2 2x2, image 76 bytes, mask 76 bytes, mask from the _m.bm file, transparent: no"},
+        {"bitmap", "bits.xbm",
+         "#define b_width 8\n#define b_height 1\nstatic char b_bits[] = "
+         "{ 0x0f };\n",
+         "", "XBM 8x1, image 68 bytes, mask 0 bytes, no mask, transparent: no"},
+        {"not an icon", "notes.txt", "no icon here\n", "",
+         "not recognised 0x0, image 0 bytes, mask 0 bytes, no mask, transparent: no"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.write(c.file, c.text);
+        if (!c.maskText.empty())
+            dir.write(c.file.substr(0, c.file.size() - 3) + "_m.bm", c.maskText);
+        const ToolRun text = runIconTool({path});
+        EXPECT_EQ(text.out, path + ": " + c.report + "\n") << c.what;
+        const ToolRun json = runIconTool({"--json", path});
+        const bool transparent = contains(c.report, "transparent: yes");
+        EXPECT_TRUE(
+            contains(json.out, std::string("\"transparent\":") + (transparent ? "true" : "false")))
+            << c.what << ": " << json.out;
+    }
 }
 
 TEST(IconTool, NeverReadsWhatIsNotARegularFile) {
@@ -390,7 +469,19 @@ TEST(IconTool, MemoryFollowsTheFileNotTheHeader) {
     }
     const ToolRun listing = runIconTool({file});
     EXPECT_EQ(listing.out, file + ": XPM 1x400000000, image 1600000060 bytes, mask 1600000064 "
-                                  "bytes, mask from the pixmap\n");
+                                  "bytes, mask from the pixmap, transparent: yes\n");
+    // A mask file as large, opaque everywhere: finding that no pixel is transparent looks at
+    // every row and still costs no copy.
+    const std::string hugeWithMask = dir.write("huge.pm", hugeClaim);
+    dir.write("huge_m.bm", "#define m_width 1\n#define m_height 400000000\nstatic char m_bits[] "
+                           "= { 0x01 };\n");
+    const ToolRun opaqueListing = runIconTool({hugeWithMask});
+    EXPECT_EQ(opaqueListing.out, hugeWithMask + ": XPM 1x400000000, image 1600000060 bytes, mask "
+                                                "1600000064 bytes, mask from the _m.bm file, "
+                                                "transparent: no\n");
+    if (!test_support::sanitizedBuild() && !test_support::underMemoryChecker()) {
+        EXPECT_LT(opaqueListing.peakRssKb, boundKb);
+    }
     // The too-large icon's cell is marked: an orange frame.
     const DecodedPng sheet = readPngFile(dir.pathOf("s.png"));
     ASSERT_EQ(sheet.error, "");
@@ -401,7 +492,7 @@ TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
     const std::string folderText = test_support::readFile(example("folder.xpm"));
     const std::string medalText = test_support::readFile(example("medal.pm"));
     const std::string folderReport =
-        "XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the pixmap\n";
+        "XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the pixmap, transparent: yes\n";
     const Blocks folder = decodeHere(example("folder.xpm"));
     const std::string folderImage(folder.image.begin(), folder.image.end());
     const std::string folderMask(folder.mask.begin(), folder.mask.end());
@@ -515,7 +606,7 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
         throughPythonJson(dir, run.out),
         "{\"file\": \"" + examples +
             "/medal.pm\", \"form\": \"XPM\", \"height\": 32, \"image_bytes\": 3132, "
-            "\"mask\": \"mask file\", \"mask_bytes\": 192, \"width\": 32}\n"
+            "\"mask\": \"mask file\", \"mask_bytes\": 192, \"transparent\": true, \"width\": 32}\n"
             "{\"file\": \"" +
             d + "caf\\ufffd \\\"q\\\".xpm\", \"file_hex\": \"" +
             [&] {
@@ -528,21 +619,46 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
                 return hex;
             }() +
             "\", \"form\": \"XPM\", \"height\": 48, \"image_bytes\": 6972, \"mask\": "
-            "\"pixmap\", \"mask_bytes\": 448, \"width\": 48}\n"
+            "\"pixmap\", \"mask_bytes\": 448, \"transparent\": true, \"width\": 48}\n"
             "{\"file\": \"" +
             d +
             "gr\\u00fcn.xbm\", \"form\": \"XBM\", \"height\": 16, "
-            "\"image_bytes\": 128, \"mask\": \"none\", \"mask_bytes\": 0, \"width\": 16}\n"
+            "\"image_bytes\": 128, \"mask\": \"none\", \"mask_bytes\": 0, \"transparent\": false, "
+            "\"width\": 16}\n"
             "{\"file\": \"" +
             d +
             "missing.xpm\", \"form\": null, \"height\": 0, "
             "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"No "
-            "such file or directory\", \"width\": 0}\n"
+            "such file or directory\", \"transparent\": false, \"width\": 0}\n"
             "{\"file\": \"" +
             dir.path() +
             "\", \"form\": null, \"height\": 0, "
             "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"not "
-            "a regular file\", \"width\": 0}\n");
+            "a regular file\", \"transparent\": false, \"width\": 0}\n");
+}
+
+// The pipelines the README shows, run through the shell as a user runs them.
+TEST(IconTool, JsonLinesFeedJq) {
+    if (std::string(JQ).empty() || contains(JQ, "NOTFOUND"))
+        GTEST_SKIP() << "needs jq";
+    const std::string icons = "'" ICON_TOOL "' --json '" + examples + "'/*";
+    const std::string jq = " | '" JQ "' ";
+    const std::string e = examples + "/";
+    const struct {
+        std::string pipeline;
+        std::string out;
+    } cases[] = {
+        {icons + jq + "-r 'select(.transparent) | .file'",
+         e + "disk.xpm\n" + e + "document.xpm2\n" + e + "folder.xpm\n" + e + "medal.pm\n"},
+        {icons + jq + "-c -s 'group_by(.form) | map({form: .[0].form, icons: length})'",
+         "[{\"form\":\"XBM\",\"icons\":3},{\"form\":\"XPM\",\"icons\":3},"
+         "{\"form\":\"XPM2\",\"icons\":1}]\n"},
+        {icons + " /nonexistent.xpm 2>/dev/null" + jq +
+             "-r 'select(.form == null) | \"\\(.file): \\(.reason)\"'",
+         "/nonexistent.xpm: No such file or directory\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commandOutput(c.pipeline), c.out) << c.pipeline;
 }
 
 TEST(IconTool, OptionsInBothFormsOnceEach) {
@@ -604,7 +720,8 @@ TEST(IconTool, HelpAndManualPageNameTheSameOptions) {
         EXPECT_TRUE(mentionsOption(manual, option)) << "manual page lacks " << option;
     }
     for (const char* text :
-         {"not a regular file", "file_hex", "16384", "standard output", "U+FFFD", "only with"})
+         {"not a regular file", "file_hex", "16384", "standard output", "U+FFFD", "only with",
+          "transparent", "(true or false", "opaque everywhere", "ellipsis", "release"})
         EXPECT_TRUE(contains(manual, text) && contains(help, text)) << text;
 }
 
@@ -705,6 +822,41 @@ TEST(IconTool, SheetOfFixedCellsWithNames) {
         else
             EXPECT_EQ(painted, 0);
     }
+}
+
+TEST(IconTool, SheetLabelsKeepBothEndsOfLongNames) {
+    test_support::ScratchDir dir;
+    const std::string folder = test_support::readFile(example("folder.xpm"));
+    const std::string names[] = {"filled-xterm_32x32.xpm", "filled-xterm_48x48.xpm",
+                                 "filled-xterm_32x32.xpm.xpm", "f.xpm"};
+    std::vector<std::string> arguments{"--sheet", dir.pathOf("labels.png"), "--columns", "4"};
+    for (const std::string& name : names)
+        arguments.push_back(dir.write(name, folder));
+    const ToolRun run = runIconTool(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const DecodedPng sheet = readPngFile(dir.pathOf("labels.png"));
+    ASSERT_EQ(sheet.error, "");
+    const SheetGeometry g{64, 4};
+    const uint32_t background = 0x40444C;
+    // The band under each cell and the gaps beside it, as text rows.
+    const auto band = [&](int index) {
+        std::string pixels;
+        for (int y = g.originY(index) + 64; y < g.originY(index) + 64 + 14; ++y)
+            for (int x = g.originX(index) - 6; x < g.originX(index) + 64 + 6; ++x)
+                pixels += sheet.at(x, y) == background ? '.' : '#';
+        return pixels;
+    };
+    // Same icon, names alike but at the end: the labels differ (cut at the end they would be
+    // the same picture).
+    EXPECT_NE(band(0), band(1));
+    EXPECT_NE(band(0), band(2));
+    EXPECT_NE(band(1), band(2));
+    // No label reaches the middle of the gap between two cells, so neighbours never touch.
+    for (int index = 0; index < 4; ++index)
+        for (int y = g.originY(index) + 64; y < g.originY(index) + 64 + 14; ++y) {
+            EXPECT_EQ(sheet.at(g.originX(index) - 6, y), background) << index;
+            EXPECT_EQ(sheet.at(g.originX(index) + 64 + 5, y), background) << index;
+        }
 }
 
 TEST(IconTool, SheetCellSizesAndColumns) {

@@ -1,5 +1,7 @@
 #include "dib_block.hpp"
 
+#include <algorithm>
+
 namespace hierarchy_icon {
 namespace {
 
@@ -16,7 +18,8 @@ uint16_t readU16(const uint8_t* b, size_t at) {
 
 } // namespace
 
-DibBlock DibBlock::read(const uint8_t* bytes, size_t length, std::string& error) {
+DibBlock DibBlock::read(const uint8_t* bytes, size_t length, std::string& error,
+                        int64_t pixelLimit) {
     error.clear();
     if (length < fileHeaderSize + minimumInfoHeaderSize) {
         error = "block of " + std::to_string(length) + " bytes is too short for BMP headers";
@@ -48,7 +51,7 @@ DibBlock DibBlock::read(const uint8_t* bytes, size_t length, std::string& error)
         return {};
     }
     const int64_t height = signedHeight < 0 ? -int64_t(signedHeight) : int64_t(signedHeight);
-    if (int64_t(width) * height > maximumPixels) {
+    if (int64_t(width) * height > pixelLimit) {
         error = "picture of " + std::to_string(width) + " x " + std::to_string(height) +
                 " pixels is too large";
         return {};
@@ -91,6 +94,38 @@ DibColour DibBlock::colourAt(int x, int y) const {
     }
     const size_t at = row + 3 * size_t(x);
     return DibColour{bytes_[at + 2], bytes_[at + 1], bytes_[at]};
+}
+
+bool DibBlock::anyPixel(int width, int height, bool (*wanted)(const DibColour&)) const {
+    const int columns = std::min(width, width_);
+    const int rows = std::min(height, height_);
+    if (columns <= 0 || rows <= 0)
+        return false;
+    if (bitsPerPixel_ != 1) {
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                if (wanted(colourAt(x, y)))
+                    return true;
+        return false;
+    }
+    const bool wantsZero = wanted(palette_[0]);
+    const bool wantsOne = wanted(palette_[1]);
+    if (wantsZero == wantsOne)
+        return wantsZero;
+    // A byte holds a wanted pixel when one of its bits differs from the unwanted value.
+    const uint8_t unwanted = wantsOne ? 0x00 : 0xFF;
+    const size_t wholeBytes = size_t(columns) / 8;
+    const uint8_t lastBits = uint8_t(0xFF00 >> (columns % 8));
+    for (int y = 0; y < rows; ++y) {
+        const size_t storedRow = topDown_ ? size_t(y) : size_t(height_ - 1 - y);
+        const uint8_t* row = bytes_ + pixelOffset_ + storedRow * stride_;
+        for (size_t at = 0; at < wholeBytes; ++at)
+            if (row[at] != unwanted)
+                return true;
+        if (lastBits && ((row[wholeBytes] ^ unwanted) & lastBits))
+            return true;
+    }
+    return false;
 }
 
 } // namespace hierarchy_icon

@@ -24,7 +24,10 @@ public:
     static constexpr int64_t maximumPixels = int64_t(1) << 26;
 
     // Checks the header; on failure `error` says why and the result is empty (width 0).
-    static DibBlock read(const uint8_t* bytes, size_t length, std::string& error);
+    // `pixelLimit` bounds the picture's pixels; a block that only is looked through (never
+    // drawn) may pass a larger one, its length still bounds it.
+    static DibBlock read(const uint8_t* bytes, size_t length, std::string& error,
+                         int64_t pixelLimit = maximumPixels);
 
     bool empty() const { return width_ == 0; }
     int width() const { return width_; }
@@ -32,6 +35,10 @@ public:
     int bitsPerPixel() const { return bitsPerPixel_; }
     // Pixel (x, y) with y counted from the top row of the picture; x and y must be inside.
     DibColour colourAt(int x, int y) const;
+    // True when a pixel of the top left `width` x `height` corner (clipped to the block) has a
+    // colour that `wanted` accepts. 1-bit rows are looked through a byte at a time, and the
+    // search stops at the first such pixel.
+    bool anyPixel(int width, int height, bool (*wanted)(const DibColour&)) const;
 
 private:
     const uint8_t* bytes_ = nullptr;

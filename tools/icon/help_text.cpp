@@ -9,11 +9,19 @@ libhierarchy and report what was found; optionally write the decoded blocks and 
 An ICON of "-" is read from standard input (a ".pm" pixmap read so has no mask file).
 
 For each ICON one line is printed on standard output:
-  FILE: FORM WIDTHxHEIGHT, image N bytes, mask M bytes, MASK
+  FILE: FORM WIDTHxHEIGHT, image N bytes, mask M bytes, MASK, transparent: T
 FORM is XPM, XPM2, XBM or "not recognised"; N and M are the lengths of the image and
-mask blocks (BMP files in memory); MASK is "mask from the pixmap" (the pixmap's None
-colour), "mask from the _m.bm file" (the mask bitmap beside a ".pm" pixmap: for
-"name.pm" it is "name_m.bm") or "no mask" (bitmaps have none).
+mask blocks (BMP files in memory); MASK is where the mask block came from:
+  mask from the pixmap      made from the pixmap's own pixels: transparent where a
+                            pixel has the colour None (or a key without a colour line,
+                            or its line is missing), opaque elsewhere; a pixmap with no
+                            such pixel has a mask that is opaque everywhere
+  mask from the _m.bm file  read from the mask bitmap beside a ".pm" pixmap (for
+                            "name.pm" it is "name_m.bm"): transparent where its bits
+                            are clear; pixels it does not cover are opaque
+  no mask                   bitmaps have none: every pixel is drawn
+T is "yes" when the mask makes at least one pixel of the icon transparent, "no"
+otherwise (always "no" without a mask).
 
 Options:
   --image OUT.bmp    write the image block, byte for byte (a 24-bit BMP for pixmaps,
@@ -26,7 +34,8 @@ Options:
                      neighbour) until the shorter side is at least 128 pixels (the
                      longer side stays within 4096)
   --sheet OUT.png    write one PNG with every ICON in a grid of fixed cells, row by row
-                     in the order given, each with its file's base name under it; an
+                     in the order given, each with its file's base name under it (a
+                     name too wide for its cell loses its middle to an ellipsis); an
                      icon that is not recognised gets a red cross in its cell, one too
                      large to draw an orange frame
   --cell PIXELS      side of a sheet cell, 16 to 1024 (default 64); icons that fit are
@@ -37,7 +46,8 @@ Options:
   --display          resolve colour names on the X display named by $DISPLAY
   --display=NAME     resolve colour names on the X display NAME (only with '=')
   --no-display       resolve colour names locally (the default; accepted for scripts)
-  -V, --version      print the fields of the library's version record
+  -V, --version      print the tool's release and the library's version record: when
+                     the library was compiled and the identifiers of its release
   -h, --help         print this help
   --                 end of options: every later argument is an ICON
 Options with a value take it as the next argument or after '=' (--image=OUT.bmp);
@@ -49,8 +59,8 @@ goes to standard error. Only one output may go to standard output.
 JSON: the fields are "file", "file_hex" (the name's bytes in hexadecimal, only when the
 name is not UTF-8; "file" then has U+FFFD in place of each invalid sequence), "form"
 ("XPM", "XPM2", "XBM", or null when not recognised), "width", "height", "image_bytes",
-"mask_bytes", "mask" ("pixmap", "mask file" or "none") and, for an icon that is not
-recognised, "reason".
+"mask_bytes", "mask" ("pixmap", "mask file" or "none"), "transparent" (true or false,
+as T above) and, for an icon that is not recognised, "reason".
 
 Limits: an ICON that is not a regular file (a directory, FIFO, socket or device) is not
 opened for reading and is reported as not a regular file. Previews and sheet cells are

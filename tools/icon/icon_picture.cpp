@@ -8,6 +8,12 @@ bool isOpaqueMaskColour(const DibColour& colour) {
     return int(colour.red) + colour.green + colour.blue < 3 * 128;
 }
 
+bool hasTransparentPixel(const DibBlock& mask, int width, int height) {
+    return !mask.empty() && mask.anyPixel(width, height, [](const DibColour& colour) {
+        return !isOpaqueMaskColour(colour);
+    });
+}
+
 Surface composeIconPicture(const DibBlock& image, const DibBlock& mask) {
     Surface picture = makeImageSurface(image.width(), image.height());
     cairo_surface_flush(picture.get());

@@ -13,6 +13,11 @@ constexpr int maximumDrawnSide = 16384;
 // writes) and transparent when it is light (white); the bit value itself means nothing.
 bool isOpaqueMaskColour(const DibColour& colour);
 
+// True when the mask makes some pixel of a `width` x `height` icon transparent: a pixel that
+// the mask covers (laid from the top left corner) with a light colour. An empty mask makes
+// none transparent.
+bool hasTransparentPixel(const DibBlock& mask, int width, int height);
+
 // The picture has the image's size. The mask is laid over it from the top left corner; it
 // may be smaller or larger (a mask file declares its own size), and image pixels that it
 // does not cover are opaque, as are all pixels when there is no mask (`mask` empty).

@@ -55,7 +55,8 @@ std::string describeIcon(const IconSummary& summary) {
     return summary.file + ": " + formName(summary.form) + " " + std::to_string(summary.width) +
            "x" + std::to_string(summary.height) + ", image " + std::to_string(summary.imageBytes) +
            " bytes, mask " + std::to_string(summary.maskBytes) + " bytes, " +
-           maskOriginText(summary.maskOrigin);
+           maskOriginText(summary.maskOrigin) +
+           ", transparent: " + (summary.transparent ? "yes" : "no");
 }
 
 std::string describeIconAsJson(const IconSummary& summary) {
@@ -72,6 +73,7 @@ std::string describeIconAsJson(const IconSummary& summary) {
     object["image_bytes"] = summary.imageBytes;
     object["mask_bytes"] = summary.maskBytes;
     object["mask"] = maskOriginWord(summary.maskOrigin);
+    object["transparent"] = summary.transparent;
     if (summary.form == IconForm::NotRecognised)
         object["reason"] = summary.reason;
     return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -16,7 +16,8 @@ struct IconSummary {
     int64_t imageBytes = 0;
     int64_t maskBytes = 0;
     com::dax::mirl::hierarchy::MaskOrigin maskOrigin = com::dax::mirl::hierarchy::MaskOrigin::None;
-    std::string reason; // why the icon was not recognised; empty when it was
+    bool transparent = false; // some pixel of the icon is transparent by its mask block
+    std::string reason;       // why the icon was not recognised; empty when it was
 };
 
 // "XPM", "XPM2", "XBM" or "not recognised".
@@ -25,11 +26,12 @@ const char* formName(com::dax::mirl::hierarchy::IconForm form);
 const char* maskOriginText(com::dax::mirl::hierarchy::MaskOrigin origin);
 
 // For example "icons/folder.xpm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask from the
-// pixmap".
+// pixmap, transparent: yes".
 std::string describeIcon(const IconSummary& summary);
 
 // One line of JSON without the line end, for example {"file":"folder.xpm","form":"XPM",
-// "width":32,"height":32,"image_bytes":3132,"mask_bytes":192,"mask":"pixmap"}. "form" is null
+// "width":32,"height":32,"image_bytes":3132,"mask_bytes":192,"mask":"pixmap",
+// "transparent":true}. "form" is null
 // and "reason" present when the icon was not recognised; "mask" is "pixmap", "mask file" or
 // "none". A name that is not UTF-8 has U+FFFD for each invalid sequence in "file" and its raw
 // bytes in "file_hex".

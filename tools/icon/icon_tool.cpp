@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -64,6 +65,19 @@ std::string notRecognisedReason(const IconInput& input) {
     return "no XPM, XPM2 or XBM header with a non-zero width and height";
 }
 
+// Whether the mask block makes a pixel of the icon transparent. The block is only looked
+// through, so it is not held to the size limit of the pictures; a block that cannot be read
+// makes nothing transparent, as in the pictures.
+bool isTransparent(const uno::Sequence<int8_t>& mask, int32_t width, int32_t height) {
+    if (!mask.hasElements())
+        return false;
+    std::string error;
+    const DibBlock block =
+        DibBlock::read(reinterpret_cast<const uint8_t*>(mask.getConstArray()),
+                       size_t(mask.getLength()), error, std::numeric_limits<int64_t>::max());
+    return hasTransparentPixel(block, width, height);
+}
+
 DecodedIcon decodeIcon(void* display, const std::string& name) {
     DecodedIcon icon;
     icon.summary.file = name;
@@ -84,6 +98,7 @@ DecodedIcon decodeIcon(void* display, const std::string& name) {
     summary.imageBytes = icon.image.getLength();
     summary.maskBytes = icon.mask.getLength();
     summary.maskOrigin = holder->getMaskOrigin();
+    summary.transparent = isTransparent(icon.mask, summary.width, summary.height);
     if (summary.form == hier::IconForm::NotRecognised)
         summary.reason = notRecognisedReason(input);
     return icon;

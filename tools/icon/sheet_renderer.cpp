@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace hierarchy_icon {
 namespace {
@@ -21,29 +22,62 @@ void setColour(cairo_t* context, uint32_t rgb) {
                          (rgb & 0xFF) / 255.0);
 }
 
+// The room `text` takes as the context draws it: from the pen's start or the ink's left edge,
+// whichever is further left, to its advance or the ink's right edge, whichever is further.
 double textWidth(cairo_t* context, const std::string& text) {
     cairo_text_extents_t extents;
     cairo_text_extents(context, text.c_str(), &extents);
-    return extents.x_advance;
+    const double left = std::min(0.0, extents.x_bearing);
+    const double right = std::max(extents.x_advance, extents.x_bearing + extents.width);
+    return text.empty() ? 0 : right - left;
 }
 
-// Drops the last UTF-8 character of `text`.
-void dropLastCharacter(std::string& text) {
-    while (!text.empty()) {
-        const unsigned char last = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((last & 0xC0) != 0x80)
-            break;
+// The code point that begins at `text[at]` (a valid UTF-8 text), and where the next begins.
+char32_t codePointAt(const std::string& text, size_t& at) {
+    const unsigned char lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80)
+        return lead;
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t point = lead & (0x3F >> more);
+    for (int i = 0; i < more && at < text.size(); ++i)
+        point = point << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    return point;
+}
+
+// Code points drawn together with the one before them: combining marks, variation selectors
+// and the joiner (whose next code point joins too).
+bool joinsThePrevious(char32_t point) {
+    return (point >= 0x300 && point <= 0x36F) || (point >= 0x1AB0 && point <= 0x1AFF) ||
+           (point >= 0x1DC0 && point <= 0x1DFF) || (point >= 0x20D0 && point <= 0x20FF) ||
+           (point >= 0xFE00 && point <= 0xFE0F) || (point >= 0xFE20 && point <= 0xFE2F) ||
+           (point >= 0xE0100 && point <= 0xE01EF) || point == 0x200D;
+}
+
+// Where each character of `text` (a valid UTF-8 text) begins, and text.size() at the end. A
+// character is a code point with the combining marks after it.
+std::vector<size_t> characterStarts(const std::string& text) {
+    std::vector<size_t> starts;
+    bool joinNext = false;
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = at;
+        const char32_t point = codePointAt(text, at);
+        if (starts.empty() || !(joinNext || joinsThePrevious(point)))
+            starts.push_back(start);
+        joinNext = point == 0x200D;
     }
+    starts.push_back(text.size());
+    return starts;
 }
 
-// `text` shortened with an ellipsis until it is at most `room` wide.
-std::string fitted(cairo_t* context, std::string text, double room) {
+// `text` shortened with an ellipsis at its end until it is at most `room` wide.
+std::string fittedAtTheEnd(cairo_t* context, const std::string& text, double room) {
     if (textWidth(context, text) <= room)
         return text;
-    while (!text.empty() && textWidth(context, text + ellipsis) > room)
-        dropLastCharacter(text);
-    return text + ellipsis;
+    const std::vector<size_t> starts = characterStarts(text);
+    size_t kept = starts.size() - 1;
+    while (kept > 0 && textWidth(context, text.substr(0, starts[kept]) + ellipsis) > room)
+        --kept;
+    return text.substr(0, starts[kept]) + ellipsis;
 }
 
 std::string baseName(const std::string& path) {
@@ -52,6 +86,30 @@ std::string baseName(const std::string& path) {
 }
 
 } // namespace
+
+std::string fittedInTheMiddle(cairo_t* context, const std::string& text, double room) {
+    if (textWidth(context, text) <= room)
+        return text;
+    const std::vector<size_t> starts = characterStarts(text);
+    const size_t characters = starts.size() - 1;
+    // `kept` characters in all, the end keeping the odd one: more of it tells names apart.
+    const auto shortened = [&](size_t kept) {
+        const size_t head = kept / 2;
+        const size_t tail = kept - head;
+        return text.substr(0, starts[head]) + ellipsis + text.substr(starts[characters - tail]);
+    };
+    // The widest that fits, searched by halves: a name may be long, and the width grows with
+    // the characters kept.
+    size_t fits = 0, tooWide = characters;
+    while (tooWide - fits > 1) {
+        const size_t middle = fits + (tooWide - fits) / 2;
+        if (textWidth(context, shortened(middle)) <= room)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    return shortened(fits);
+}
 
 void releaseFontCaches() {
     cairo_debug_reset_static_data();
@@ -119,7 +177,7 @@ void ContactSheet::drawMark(int index, CellMark mark, const std::string& name) {
         setColour(c, tooLargeMarkColour);
         cairo_rectangle(c, cell.x + inset, cell.y + inset, side - 2 * inset, side - 2 * inset);
         cairo_stroke(c);
-        const std::string text = fitted(c, "too large", side - 4 * inset);
+        const std::string text = fittedAtTheEnd(c, "too large", side - 4 * inset);
         cairo_move_to(c, cell.x + (side - textWidth(c, text)) / 2,
                       cell.y + side / 2 + labelFontSize / 3);
         cairo_show_text(c, text.c_str());
@@ -128,11 +186,14 @@ void ContactSheet::drawMark(int index, CellMark mark, const std::string& name) {
     drawLabel(index, name);
 }
 
+std::string ContactSheet::labelFor(const std::string& name) const {
+    return fittedInTheMiddle(context.get(), validUtf8(baseName(name)), labelRoom());
+}
+
 void ContactSheet::drawLabel(int index, const std::string& name) {
     cairo_t* c = context.get();
     const SheetCellOrigin cell = layout.origin(index);
-    const double room = layout.pitchX() - 2;
-    const std::string text = fitted(c, validUtf8(baseName(name)), room);
+    const std::string text = labelFor(name);
     setColour(c, labelColour);
     cairo_move_to(c, cell.x + (layout.cell - textWidth(c, text)) / 2,
                   cell.y + layout.cell + SheetLayout::labelHeight - 3);

@@ -20,6 +20,11 @@ enum class CellMark { Unrecognised, TooLarge };
 // when it fits (nearest neighbour enlargement), below 1 when it must shrink.
 double cellScaleFor(int width, int height, int cell);
 
+// `text` (UTF-8) as it fits `room` pixels in the context's font, measured as the context draws
+// it: whole, or with its middle replaced by an ellipsis so that both its beginning and its end
+// stay readable. A character (a code point with the combining marks after it) is never cut.
+std::string fittedInTheMiddle(cairo_t* context, const std::string& text, double room);
+
 // Frees the font data that drawing the names loaded (cairo's font caches and fontconfig's
 // configuration), so that a leak checker sees none at exit. Call it once every surface and
 // context is gone.
@@ -35,6 +40,12 @@ public:
     void drawMark(int index, CellMark mark, const std::string& name);
 
     cairo_surface_t* surface() const { return sheet.get(); }
+
+    // The label under the cell of the icon file `name`: its base name as UTF-8 (U+FFFD for
+    // each invalid sequence), shortened in the middle to labelRoom().
+    std::string labelFor(const std::string& name) const;
+    // The width a label may take: the cell and most of the gaps beside it.
+    double labelRoom() const { return layout.pitchX() - 2; }
 
 private:
     void drawLabel(int index, const std::string& name);

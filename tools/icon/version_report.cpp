@@ -2,6 +2,7 @@
 
 #include "hierarchy/version.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace hierarchy_icon {
@@ -25,15 +26,31 @@ VersionFields readVersionRecord(const char* record) {
     return fields;
 }
 
+namespace {
+
+// "  build time:     12:03:32     when the library was compiled", the values in one column.
+std::string fieldLine(const char* label, const std::string& value, const char* meaning) {
+    std::string line = std::string("  ") + label + ":";
+    line.resize(18, ' ');
+    line += value;
+    line.resize(std::max(line.size() + 2, size_t(32)), ' ');
+    return line + meaning + "\n";
+}
+
+} // namespace
+
 std::string describeVersion(const VersionFields& fields) {
     std::string text = "hierarchy-icon " HIERARCHY_VERSION_STRING "\n";
-    text += "build time:     " + fields.buildTime + "\n";
-    text += "build date:     " + fields.buildDate + "\n";
-    text += "version number: " + fields.versionNumber + "\n";
-    text += "version letter: " +
-            (fields.versionLetter ? std::string(1, fields.versionLetter) : std::string("(none)")) +
-            "\n";
-    text += "build number:   " + fields.buildNumber + "\n";
+    text += "version record of the libhierarchy in use (GetVersionInfo):\n";
+    text += fieldLine("build time", fields.buildTime, "when the library was compiled (hh:mm:ss)");
+    text += fieldLine("build date", fields.buildDate, "the day it was compiled (Mmm dd yyyy)");
+    text += fieldLine("version number", fields.versionNumber,
+                      "release identifier: the version of the release");
+    text += fieldLine("version letter",
+                      fields.versionLetter ? std::string(1, fields.versionLetter) : "(none)",
+                      "release identifier: the letter of that version");
+    text += fieldLine("build number", fields.buildNumber,
+                      "release identifier: the build of that release");
     return text;
 }
 

@@ -17,8 +17,9 @@ struct VersionFields {
 // without a terminator in some field is still read within its 51 bytes.
 VersionFields readVersionRecord(const char* record);
 
-// The tool and its release ("hierarchy-icon 1.0.0"), then one line per field, in record
-// order: "build time:     12:03:32" and so on.
+// The tool and its release ("hierarchy-icon 1.0.0"), a line that names the record, then one
+// line per field in record order, each with its label, its value and what it is:
+// "  build time:     12:03:32      when the library was compiled (hh:mm:ss)" and so on.
 std::string describeVersion(const VersionFields& fields);
 
 } // namespace hierarchy_icon

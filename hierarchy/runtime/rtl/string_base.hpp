@@ -1,5 +1,6 @@
-// rtl::OString and rtl::OUString: one value class over the counted buffers of
-// string_data.hpp. Copies share the buffer; nothing changes a buffer after creation.
+/// \file
+/// rtl::OString and rtl::OUString: one value class over the counted buffers of
+/// string_data.hpp. Copies share the buffer; nothing changes a buffer after creation.
 #pragma once
 
 #include "hierarchy/runtime/allocation_check.hpp"
@@ -51,85 +52,175 @@ RTL_DETAIL_STRING_OPS(char16_t, rtl_uString, rtl_uString, rtl_ustr)
 
 } // namespace detail
 
+/// The runtime's counted, immutable string of characters `C`: rtl::OString for `char`,
+/// rtl::OUString for `char16_t`.
+///
+/// A string holds one counted reference to a buffer of string_data.hpp: copying shares the
+/// buffer, and nothing changes a buffer once it is made, so a string is a plain value
+/// (operations that "change" it make a new buffer). Lengths and indexes are 32-bit; a
+/// string may hold zero characters (getStr() then stops early for C functions). Whatever
+/// allocates raises `std::bad_alloc` when memory is short and leaves the string as it was.
+///
+/// \par Threads
+/// Buffers never change and their counts are atomic, so strings sharing a buffer may be
+/// copied, read and destroyed in different threads at once. One string object is a value
+/// like an `int`: it is not to be assigned in one thread while another uses it.
+/// \tparam C the character type, `char` or `char16_t`.
 template <class C> class StringT {
     using Ops = detail::StringOps<C>;
 
 public:
+    /// The buffer type: rtl_String or rtl_uString.
     using Data = typename Ops::Data;
+    /// The character type.
     using CharType = C;
+    /// A view of the characters.
     using View = std::basic_string_view<C>;
 
+    /// The empty string. Never fails (the empty buffer is shared).
     StringT() { Ops::empty(&pData); }
+    /// The characters of `text` up to its first zero.
+    /// \param text a zero-terminated text, or null for the empty string.
     StringT(const C* text) { Ops::make(&pData, text, text ? length(text) : 0); }
-    // Keeps zero characters inside the range.
+    /// The `n` characters at `text`, zero characters included.
+    /// \param text the characters, or null for the empty string.
+    /// \param n their number; 0 or less gives the empty string.
     StringT(const C* text, int32_t n) { Ops::make(&pData, text, n); }
     /// The characters of `v`, zero characters included, so that a text holding a NUL keeps
     /// its whole length (and a path holding one is refused, not cut short). A text longer
     /// than 2^31 - 1 characters raises std::bad_alloc, as any string too long for the
     /// runtime does.
+    /// \param v the characters.
     StringT(View v) { Ops::make(&pData, v.data(), checkedLength(v.size())); }
     /// The characters of `text`, zero characters included, like the view constructor:
     /// a std::string (or std::u16string) is taken wherever an rtl string is asked for.
+    /// \param text the characters.
     StringT(const std::basic_string<C>& text) {
         Ops::make(&pData, text.data(), checkedLength(text.size()));
     }
+    /// Shares the buffer of `o`. Never fails.
+    /// \param o the string to copy.
     StringT(const StringT& o) noexcept : pData(o.pData) { Ops::acquire(pData); }
+    /// Takes the buffer of `o`, which becomes the empty string. Never fails.
+    /// \param o the string to move from.
     StringT(StringT&& o) noexcept : pData(o.pData) {
         o.pData = nullptr;
         Ops::empty(&o.pData);
     }
+    /// Gives back the reference to the buffer; the last one frees it.
     ~StringT() { Ops::release(pData); }
 
+    /// Shares the buffer of `o`, taking it before the old one is given back (so a string
+    /// may be assigned to itself). Never fails.
+    /// \param o the string to copy.
+    /// \return this string.
     StringT& operator=(const StringT& o) noexcept {
         Ops::acquire(o.pData);
         Ops::release(pData);
         pData = o.pData;
         return *this;
     }
+    /// Exchanges the buffers of the two strings. Never fails.
+    /// \param o the string to move from; it holds this string's old buffer afterwards.
+    /// \return this string.
     StringT& operator=(StringT&& o) noexcept {
         std::swap(pData, o.pData);
         return *this;
     }
 
-    // Takes over one reference of `data`.
+    /// A string that takes over one reference of `data`, which the caller gives up.
+    /// \param data a buffer made by a function of string_data.hpp (never null).
+    /// \return the string.
     static StringT adopt(Data* data) noexcept { return StringT(data, Adopt{}); }
-    // A new string of n zero characters; the caller fills it through `writableBuffer`
-    // before handing it on.
+    /// A new string of `n` zero characters, for a caller that fills it through
+    /// writableBuffer() before handing it on.
+    /// \param n the number of characters; 0 or less gives the shared empty string, which
+    ///     must not be written.
+    /// \return the string, its buffer held by it alone.
     static StringT withLength(int32_t n) {
         Data* d = nullptr;
         Ops::alloc(&d, n);
         return adopt(d);
     }
+    /// The characters for writing; only for a string made by withLength() that no copy
+    /// shares yet, since strings are otherwise never changed.
+    /// \return the first character; getLength() characters and a zero follow.
     C* writableBuffer() noexcept { return pData->buffer; }
 
+    /// The number of characters, zero characters included.
+    /// \return 0 to 2^31 - 1.
     int32_t getLength() const noexcept { return pData->length; }
+    /// Whether the string has no characters.
+    /// \return true for the empty string.
     bool isEmpty() const noexcept { return pData->length == 0; }
+    /// The characters, followed by a zero.
+    /// \return a pointer valid while this string (or a copy sharing its buffer) lives.
     const C* getStr() const noexcept { return pData->buffer; }
+    /// The characters as a view, zero characters included.
+    /// \return a view valid while this string (or a copy sharing its buffer) lives.
     View view() const noexcept { return View(pData->buffer, static_cast<size_t>(pData->length)); }
+    /// The buffer, for the C functions of string_data.hpp; no reference is taken.
+    /// \return the buffer, valid while this string lives.
     Data* get() const noexcept { return pData; }
+    /// Character `i`.
+    /// \param i the index, 0 to getLength() (getLength() gives the terminating zero);
+    ///     nothing is checked.
+    /// \return the character.
     C operator[](int32_t i) const noexcept { return pData->buffer[i]; }
 
+    /// Whether both strings hold the same characters.
+    /// \param o the other string.
+    /// \return true for equal lengths and characters.
     bool equals(const StringT& o) const noexcept {
         return pData == o.pData ||
                (pData->length == o.pData->length &&
                 std::memcmp(pData->buffer, o.pData->buffer,
                             sizeof(C) * static_cast<size_t>(pData->length)) == 0);
     }
+    /// Compares the characters as unsigned values, the shorter first on a common prefix.
+    /// \param o the other string.
+    /// \return less than 0, 0 or more than 0 as this string sorts before, equal to or
+    ///     after `o`.
     int32_t compareTo(const StringT& o) const {
         return Ops::compare(pData->buffer, pData->length, o.pData->buffer, o.pData->length);
     }
+    /// Equal characters, as equals().
+    /// \param a a string.
+    /// \param b another string.
+    /// \return whether they are equal.
     friend bool operator==(const StringT& a, const StringT& b) noexcept { return a.equals(b); }
+    /// Different characters, as !equals().
+    /// \param a a string.
+    /// \param b another string.
+    /// \return whether they differ.
     friend bool operator!=(const StringT& a, const StringT& b) noexcept { return !a.equals(b); }
+    /// Order as compareTo().
+    /// \param a a string.
+    /// \param b another string.
+    /// \return whether `a` sorts before `b`.
     friend bool operator<(const StringT& a, const StringT& b) { return a.compareTo(b) < 0; }
 
+    /// The characters of `a` followed by those of `b`; an empty part shares the other.
+    /// \param a the first part.
+    /// \param b the second part.
+    /// \return the new string; raises `std::bad_alloc` when memory is short or the result
+    ///     would pass 2^31 - 1 characters.
     friend StringT operator+(const StringT& a, const StringT& b) {
         Data* d = nullptr;
         Ops::concat(&d, a.pData, b.pData);
         return adopt(d);
     }
+    /// This string followed by `b`, as operator+.
+    /// \param b the part to append.
+    /// \return this string, now the concatenation.
     StringT& operator+=(const StringT& b) { return *this = *this + b; }
 
-    // The n characters from `begin`, clamped to the text.
+    /// The `n` characters from `begin`, clamped to the text: a negative `begin` counts as
+    /// 0, and fewer characters come back where the text ends.
+    /// \param begin the index of the first character.
+    /// \param n how many characters.
+    /// \return the part; the empty string when nothing is left, this string's own buffer
+    ///     when the part is all of it.
     StringT copy(int32_t begin, int32_t n) const {
         if (begin < 0)
             begin = 0;
@@ -143,8 +234,16 @@ public:
             return *this;
         return StringT(getStr() + begin, n);
     }
+    /// The characters from `begin` to the end, clamped as copy(int32_t, int32_t).
+    /// \param begin the index of the first character.
+    /// \return the part.
     StringT copy(int32_t begin) const { return copy(begin, getLength() - begin); }
 
+    /// Where `sub` first occurs from index `from` on.
+    /// \param sub the text looked for.
+    /// \param from the index the search begins at; a negative one counts as 0.
+    /// \return the index of the occurrence, or -1 when there is none, when `sub` is empty
+    ///     or when `from` is past the end.
     int32_t indexOf(const StringT& sub, int32_t from = 0) const {
         if (from < 0)
             from = 0;
@@ -154,15 +253,28 @@ public:
             Ops::indexOf(getStr() + from, getLength() - from, sub.getStr(), sub.getLength());
         return i < 0 ? -1 : i + from;
     }
+    /// Whether the string begins with `s`.
+    /// \param s the beginning looked for; the empty string begins every string.
+    /// \return true when it does.
     bool startsWith(const StringT& s) const noexcept {
         return view().substr(0, s.getLength()) == s.view();
     }
+    /// Whether the string ends with `s`.
+    /// \param s the end looked for; the empty string ends every string.
+    /// \return true when it does.
     bool endsWith(const StringT& s) const noexcept {
         return s.getLength() <= getLength() &&
                view().substr(getLength() - s.getLength()) == s.view();
     }
 
+    /// The number of tokens for `separator`.
+    /// \param separator the character between tokens.
+    /// \return 0 for the empty string, otherwise the number of separators + 1.
     int32_t getTokenCount(C separator) const { return Ops::tokenCount(pData, separator); }
+    /// Token `index` for `separator`: the text between the index-th and the next separator.
+    /// \param index the token's number, from 0.
+    /// \param separator the character between tokens.
+    /// \return the token; empty when `index` is negative or at or past the count.
     StringT getToken(int32_t index, C separator) const {
         Data* d = nullptr;
         Ops::token(&d, pData, index, separator);

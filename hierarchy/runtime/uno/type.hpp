@@ -1,4 +1,5 @@
-// com::dax::mirl::uno::Type: a type by class and name, and the typeOf<T>() getter.
+/// \file
+/// com::dax::mirl::uno::Type: a type by class and name, and the typeOf<T>() getter.
 #pragma once
 
 #include "hierarchy/runtime/allocation_check.hpp"
@@ -10,50 +11,106 @@
 
 namespace com::dax::mirl::uno {
 
+/// The class of a type (typelib_TypeClass).
 using TypeClass = typelib_TypeClass;
 
+/// A type by class and name: a counted typelib_TypeDescriptionReference.
+///
+/// Two types are equal when their classes and names are. A type does not need a
+/// registered description; typeOf() gives the types whose descriptions are registered.
+///
+/// \par Threads
+/// The reference never changes and its count is atomic, so copies of one type may be used
+/// and destroyed in different threads at once; one Type object is not to be assigned in
+/// one thread while another uses it.
 class Type {
 public:
-    // Both throw std::bad_alloc when memory is short.
+    /// The "void" type. Raises `std::bad_alloc` when memory is short.
     Type() : Type(typelib_TypeClass_VOID, "void") {}
+    /// The type of class `typeClass` named `name`. Raises `std::bad_alloc` when memory is
+    /// short.
+    /// \param typeClass the type's class.
+    /// \param name the type's name (copied), such as "com.dax.mirl.io.XInputStream".
     Type(TypeClass typeClass, const char* name) {
         runtime::requireAllocated(typelib_typedescriptionreference_new(&ref, typeClass, name));
     }
-    // Shares `r` (one reference taken).
+    /// The type `r` names, sharing it (one reference taken). Never fails.
+    /// \param r the reference (not null).
     explicit Type(typelib_TypeDescriptionReference* r) : ref(r) {
         typelib_typedescriptionreference_acquire(ref);
     }
+    /// Shares the reference of `o`. Never fails.
+    /// \param o the type to copy.
     Type(const Type& o) : Type(o.ref) {}
+    /// Shares the reference of `o`, taking it before the old one is given back. Never
+    /// fails.
+    /// \param o the type to copy.
+    /// \return this type.
     Type& operator=(const Type& o) {
         typelib_typedescriptionreference_acquire(o.ref);
         typelib_typedescriptionreference_release(ref);
         ref = o.ref;
         return *this;
     }
+    /// Gives back the reference.
     ~Type() { typelib_typedescriptionreference_release(ref); }
 
+    /// The type's class.
+    /// \return the class.
     TypeClass getTypeClass() const { return ref->typeClass; }
+    /// The type's name.
+    /// \return the zero-terminated name, valid while this type lives.
     const char* getTypeName() const { return ref->typeName; }
+    /// The reference, for the C functions; no reference is taken.
+    /// \return the reference, valid while this type lives.
     typelib_TypeDescriptionReference* getTypeLibType() const { return ref; }
 
+    /// Whether both name the same type.
+    /// \param o the other type.
+    /// \return true for the same class and name.
     bool equals(const Type& o) const { return typelib_typedescriptionreference_equals(ref, o.ref); }
+    /// The same type, as equals().
+    /// \param a a type.
+    /// \param b another type.
+    /// \return whether they are the same.
     friend bool operator==(const Type& a, const Type& b) { return a.equals(b); }
+    /// Different types, as !equals().
+    /// \param a a type.
+    /// \param b another type.
+    /// \return whether they differ.
     friend bool operator!=(const Type& a, const Type& b) { return !a.equals(b); }
 
 private:
     typelib_TypeDescriptionReference* ref = nullptr;
 };
 
-// The one type getter: typeOf<T>() returns T's type and, on the first call in the
-// process, registers its descriptions. Each type supplies TypeGetter<T>::get().
+/// The getter of T's type, specialised for each type of the runtime and the library in the
+/// header that declares the type: `static const Type& get()` returns what typeOf<T>()
+/// returns.
+/// \tparam T the C++ type.
 template <class T> struct TypeGetter;
+/// The type of `T`, with its descriptions registered.
+///
+/// The first call in the process registers the descriptions the type needs (an interface
+/// with its methods and the types they name), once, under the runtime's global mutex; later
+/// calls only read. Any thread may call it at any time.
+/// \tparam T an interface, an exception, awt::Size, Sequence<int8_t>, Any, Type or
+///     `int8_t`.
+/// \return the type, kept for the life of the process. Raises `std::bad_alloc` when memory
+///     is short on the first call; a later call tries again.
 template <class T> inline const Type& typeOf() {
     return TypeGetter<T>::get();
 }
 
-// Runs `build` once per process under the runtime's global mutex and publishes the
-// type it returns only after `build` has finished (release store, acquire load), so
-// that an unlocked reader never sees a type whose descriptions are incomplete.
+/// Runs `build` once per process under the runtime's global mutex and publishes the
+/// type it returns only after `build` has finished (release store, acquire load), so
+/// that an unlocked reader never sees a type whose descriptions are incomplete.
+///
+/// A getter that calls another getter inside `build` takes the global mutex again, which
+/// is recursive. When `build` raises, nothing is published and a later call builds again.
+/// \param slot where the type is published; null until then.
+/// \param build makes the type: `const Type* build()`, kept for the life of the process.
+/// \return the published type.
 template <class Build> const Type& buildOnce(std::atomic<const Type*>& slot, Build build);
 
 } // namespace com::dax::mirl::uno
