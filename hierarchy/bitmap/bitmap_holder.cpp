@@ -33,7 +33,7 @@ uno::Sequence<int8_t> nextLine(const uno::Reference<XLineInputStream>& lineSourc
 
 } // namespace
 
-struct VOVArurevIdorav::State {
+struct HIERARCHY_LOCAL VOVArurevIdorav::State {
     explicit State(void* display) : display(display) {}
 
     void readIcon(const rtl::OString& fileName);

@@ -16,7 +16,7 @@ static_assert(FileInStream::readAheadSize == detail::ReadSide::kBufferSize);
 
 // Destroyed from the last member up: the file is closed first, then the links are
 // released, then the mutex goes.
-struct FileInStream::State {
+struct HIERARCHY_LOCAL FileInStream::State {
     osl::Mutex mutex;
     detail::StreamLinks links;
     detail::ReadSide read;

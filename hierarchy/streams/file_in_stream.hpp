@@ -170,7 +170,7 @@ public:
 private:
     friend class detail::OpenedDescriptor;
     // Reads a descriptor that another part of the library opened and checked.
-    explicit FileInStream(detail::OpenedDescriptor& descriptor);
+    HIERARCHY_LOCAL explicit FileInStream(detail::OpenedDescriptor& descriptor);
 
     // Mutex, file, read state and links; its layout is not part of the class's.
     struct State;

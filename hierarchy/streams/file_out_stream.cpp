@@ -14,7 +14,7 @@ namespace com::dax::mirl::hierarchy {
 
 // Destroyed from the last member up: the file is closed first, then the links are
 // released, then the mutex goes.
-struct FileOutStream::State {
+struct HIERARCHY_LOCAL FileOutStream::State {
     osl::Mutex mutex;
     detail::StreamLinks links;
     detail::WriteSide write;
