@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # install_consumer.sh BUILD_DIR CONSUMER_SOURCE_DIR ICON
 #
-# Installs the build into a scratch prefix, checks what the two libraries export and that
-# each installed header compiles on its own, then
-# builds and runs the consumer program against the installed tree with every compiler
-# found (g++, clang++), at -O0 and -O2, with -std=c++17 and -std=c++20, once through the
-# CMake package and once through pkg-config. Any warning at -Wall -Wextra fails the build.
+# Installs the build into a scratch prefix, checks what the two libraries export, then with
+# every compiler found (g++, clang++) and with -std=c++17 and -std=c++20 compiles all the
+# installed headers together through pkg-config, and builds and runs the consumer program
+# against the installed tree at -O0 and -O2, once through the CMake package and once through
+# pkg-config. Any warning at -Wall -Wextra fails the build. (That each header compiles on its
+# own is checked by the build itself: VERIFY_INTERFACE_HEADER_SETS.)
 set -euo pipefail
 build=$1 consumer=$2 icon=$3
 work=$(mktemp -d)
@@ -13,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-libdir=$(dirname "$(ls "$prefix"/lib*/libhierarchy.so | head -n 1)")
+libdir=$(dirname "$(find "$prefix" -path "$prefix/lib*/libhierarchy.so" | head -n 1)")
 
 # Each library: its SONAME, and only its API among the dynamic symbols (no standard-library
 # code instantiated inside), each under the library's version node.
@@ -24,6 +25,7 @@ check_exports() { # library file, SONAME, version node, pattern of the API's dem
   symbols=$(nm -D --defined-only "$lib" | awk '$2 != "A" { print $3 }')
   unversioned=$(grep -v "@@$node\$" <<<"$symbols" || true)
   if [ -n "$unversioned" ]; then echo "$lib: symbols outside $node:"; echo "$unversioned"; return 1; fi
+  # shellcheck disable=SC2001 # the node is cut at the end of each line
   bad=$(sed "s/@@$node\$//" <<<"$symbols" | c++filt | grep -v -E "$api" || true)
   if [ -n "$bad" ]; then echo "$lib: exports beyond the API:"; echo "$bad"; return 1; fi
 }
@@ -32,14 +34,6 @@ check_exports "$libdir/libhierarchy.so" libhierarchy.so.1 HIERARCHY_1 \
   "^(${kinds}(com::dax::mirl::|file_helper::|string_helper::|x11protector::)|GetVersionInfo\$)"
 check_exports "$libdir/libhierarchy-runtime.so" libhierarchy-runtime.so.1 HIERARCHY_RUNTIME_1 \
   "^(${kinds}(com::dax::mirl::|cppu::|osl::|rtl::)|(osl|rtl|typelib|uno)_[A-Za-z0-9_]+\$)"
-
-# Every installed header compiles on its own: nothing it needs was left out of the install.
-while IFS= read -r header; do
-  if ! echo "#include <${header#"$prefix/include/"}>" |
-      g++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" -x c++ - 2>"$work/header.log"; then
-    echo "installed header does not compile on its own: $header"; cat "$work/header.log"; exit 1
-  fi
-done < <(find "$prefix/include" -name '*.hpp' | sort)
 
 # What a caller's compiler may refer to directly: the type information of every exception
 # (to catch it by type), and the component template's overrides with their interface
@@ -76,6 +70,13 @@ done
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 pc_flags=$(pkg-config --cflags --libs hierarchy)
 case " $pc_flags " in *" -std="*) echo "pkg-config sets the language standard: $pc_flags"; exit 1 ;; esac
+pc_cflags=$(pkg-config --cflags hierarchy)
+
+# Every installed header, all in one file, with the users' flags: nothing that one of them
+# includes was left out of the install, and none of them warns.
+headers=$work/installed_headers.cpp
+(cd "$prefix/include" && find . -name '*.hpp' | sort | sed 's|^\./\(.*\)$|#include <\1>|') >"$headers"
+[ -s "$headers" ] || { echo "no headers installed under $prefix/include"; exit 1; }
 
 status=0
 run() { # label, program
@@ -88,6 +89,15 @@ run() { # label, program
   fi
 }
 for cxx in "${compilers[@]}"; do
+  for std in 17 20; do
+    # shellcheck disable=SC2086
+    if "$cxx" -std=c++$std -Wall -Wextra -Werror -fsyntax-only $pc_cflags "$headers" \
+        >"$headers-$cxx-$std.log" 2>&1; then
+      echo "ok      $cxx c++$std installed headers"
+    else
+      echo "FAILED  $cxx c++$std installed headers"; cat "$headers-$cxx-$std.log"; status=1
+    fi
+  done
   for level in -O0 -O2; do
     for std in 17 20; do
       expected=201703L; [ "$std" = 20 ] && expected=202002L
