@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The library's CMake files name their sources and public headers one by one. This check
-# finds the files they forget: every tracked .cpp under hierarchy/ and every public header
-# (one outside a detail/ folder) must be named in the CMakeLists.txt of its folder or of the
-# nearest folder above that has one. Exits non-zero and names each forgotten file.
+# The library's CMake files name their sources and public headers (their file sets HEADERS)
+# one by one. This check finds the files they forget: every tracked .cpp under hierarchy/
+# and every public header (one outside a detail/ folder) must be named in the CMakeLists.txt
+# of its folder or of the nearest folder above that has one. CMake checks the headers it is
+# told of (each compiles on its own, and the install test compiles the installed ones), but
+# a header left out of its file set is neither installed nor checked: only this finds one
+# that no other public header includes. Exits non-zero and names each forgotten file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

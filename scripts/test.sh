@@ -47,6 +47,7 @@ clang_major=$(clang -dumpversion | cut -d. -f1)
 install_missing "libclang-rt-$clang_major-dev"
 
 # Every test run goes through one private X server.
+# shellcheck disable=SC2317 # called through step
 in_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"; }
 
 configure() { # dir, extra cmake arguments...
@@ -69,6 +70,7 @@ step() { # name, command...
 }
 
 # A selection that matches no test fails instead of passing.
+# shellcheck disable=SC2317 # called through step
 run_ctest() { # dir, extra ctest arguments...
   local dir=$1; shift
   (cd "$dir" && in_x ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600 "$@")
@@ -94,10 +96,10 @@ echo "== ThreadSanitizer build (clang)"
 CC=clang CXX=clang++ configure "$build/tsan" -DHIERARCHY_SANITIZE=thread
 step "concurrency tests (tsan)" run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
 
-if [ -x scripts/memcheck.sh ]; then
-  export MEMCHECK_JOBS=${MEMCHECK_JOBS:-$jobs} JOBS=$jobs
-  step "memory check (valgrind)" scripts/memcheck.sh "$build/plain"
-fi
+# CTest's memory check through a script (scripts/memcheck.cmake): it also fails on the
+# memory defects of a test that is judged by its output, which `ctest -T memcheck` passes.
+step "memory check (valgrind)" in_x ctest -V -S scripts/memcheck.cmake -DBUILD_DIR="$build/plain" \
+  -DJOBS="$jobs"
 
 if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && [ -x scripts/fuzz_all.sh ]; then
   step "fuzzing (${fuzz_seconds}s per target)" scripts/fuzz_all.sh "$fuzz_seconds"

@@ -4,7 +4,8 @@
 # Configures the source tree as a user does, in scratch build folders, with dependencies
 # hidden from CMake: parts whose dependencies are missing are left out with a one-line
 # notice when they are AUTO, and stop the configuration with one line when they were
-# turned ON; a project that adds the tree with add_subdirectory gets only the library.
+# turned ON; the summary at the end names each part and the Debian packages. A project
+# that adds the tree with add_subdirectory gets only the library, and no summary.
 set -uo pipefail
 source=$1 subproject=$2
 work=$(mktemp -d)
@@ -19,6 +20,10 @@ if cmake -S "$source" -B "$work/auto" "${hide[@]}" >"$work/auto.log" 2>&1; then
     fail "no notice for the tests"
   grep -qx -- '-- hierarchy: tools not built, missing libcli11-dev' "$work/auto.log" ||
     fail "no notice for the tools"
+  grep -qx -- ' \* HIERARCHY_BUILD_TESTS, tests, missing libgtest-dev' "$work/auto.log" ||
+    fail "the summary does not list the tests as left out for libgtest-dev"
+  grep -qx -- ' \* X11, Debian package libx11-dev' "$work/auto.log" ||
+    fail "the summary does not name the Debian package of libX11"
   [ -d "$work/auto/examples" ] || fail "the examples are not configured by default"
   [ ! -d "$work/auto/tests" ] || fail "the tests are configured without GoogleTest"
 else
@@ -38,6 +43,7 @@ fi
 if cmake -S "$subproject" -B "$work/sub" -DHIERARCHY_SOURCE_DIR="$source" "${hide[@]}" \
     >"$work/sub.log" 2>&1; then
   ! grep -q 'hierarchy: .* not built' "$work/sub.log" || fail "the subproject reports its parts"
+  ! grep -q 'The following .* been' "$work/sub.log" || fail "the subproject prints a summary"
   for part in tests tools examples; do
     [ ! -d "$work/sub/hierarchy/$part" ] || fail "the subproject configures its $part"
   done

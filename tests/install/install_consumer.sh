@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # install_consumer.sh BUILD_DIR CONSUMER_SOURCE_DIR ICON [EXAMPLES_INSTALLED]
 #
-# Installs the build into a scratch prefix, checks what the two libraries export and that
-# each installed header compiles on its own, then
-# builds and runs the consumer program against the installed tree with every compiler
-# found (g++, clang++), at -O0 and -O2, with -std=c++17 and -std=c++20, once through the
-# CMake package and once through pkg-config. Any warning at -Wall -Wextra -Wpedantic
-# -Wshadow fails the build. Under -std=c++14 the headers must stop the build with the one
-# error that names the standard they need, before any other. With EXAMPLES_INSTALLED set
-# to ON, the examples installed under share/doc/hierarchy/examples are built there with
-# each compiler, through their own CMakeLists.txt, and run.
+# Installs the build into a scratch prefix, checks what the two libraries export, then with
+# every compiler found (g++, clang++) and with -std=c++17 and -std=c++20 compiles all the
+# installed headers together through pkg-config, and builds and runs the consumer program
+# against the installed tree at -O0 and -O2, once through the CMake package and once through
+# pkg-config. Any warning at -Wall -Wextra -Wpedantic -Wshadow fails the build. (That each
+# header compiles on its own is checked by the build itself: VERIFY_INTERFACE_HEADER_SETS.)
+# Under -std=c++14 the headers must stop the build with the one error that names the
+# standard they need, before any other. With EXAMPLES_INSTALLED set to ON, the examples
+# installed under share/doc/hierarchy/examples are built there with each compiler, through
+# their own CMakeLists.txt, and run.
 set -euo pipefail
 build=$1 consumer=$2 icon=$3 examples_installed=${4:-OFF}
 work=$(mktemp -d)
@@ -17,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-libdir=$(dirname "$(ls "$prefix"/lib*/libhierarchy.so | head -n 1)")
+libdir=$(dirname "$(find "$prefix" -path "$prefix/lib*/libhierarchy.so" | head -n 1)")
 
 # Each library: its SONAME, and only its API among the dynamic symbols (no standard-library
 # code instantiated inside), each under the library's version node.
@@ -28,6 +29,7 @@ check_exports() { # library file, SONAME, version node, pattern of the API's dem
   symbols=$(nm -D --defined-only "$lib" | awk '$2 != "A" { print $3 }')
   unversioned=$(grep -v "@@$node\$" <<<"$symbols" || true)
   if [ -n "$unversioned" ]; then echo "$lib: symbols outside $node:"; echo "$unversioned"; return 1; fi
+  # shellcheck disable=SC2001 # the node is cut at the end of each line
   bad=$(sed "s/@@$node\$//" <<<"$symbols" | c++filt | grep -v -E "$api" || true)
   if [ -n "$bad" ]; then echo "$lib: exports beyond the API:"; echo "$bad"; return 1; fi
 }
@@ -76,24 +78,12 @@ pc_cflags=$(pkg-config --cflags hierarchy)
 case " $pc_flags " in *" -std="*) echo "pkg-config sets the language standard: $pc_flags"; exit 1 ;; esac
 warnings="-Wall -Wextra -Wpedantic -Wshadow -Werror"
 
-# Every installed header compiles on its own and without a warning, with each compiler and
-# standard: nothing it needs was left out of the install, and a user's strictest flags
-# pass. Under C++14 a header either compiles (one with no C++17 in it) or fails first with
-# the message that names the standard.
+# Under C++14 a header either compiles (one with no C++17 in it) or fails first with the
+# message that names the standard.
 needs_cxx17="hierarchy needs C++17 or later"
 headers=$(find "$prefix/include" -name '*.hpp' | sort)
 [ -n "$headers" ] || { echo "no headers installed under $prefix/include"; exit 1; }
 for cxx in "${compilers[@]}"; do
-  for std in 17 20; do
-    while IFS= read -r header; do
-      # shellcheck disable=SC2086
-      if ! echo "#include <${header#"$prefix/include/"}>" |
-          "$cxx" -std=c++$std $warnings -fsyntax-only $pc_cflags -x c++ - 2>"$work/header.log"; then
-        echo "installed header does not compile on its own with $cxx -std=c++$std: $header"
-        cat "$work/header.log"; exit 1
-      fi
-    done <<<"$headers"
-  done
   while IFS= read -r header; do
     # shellcheck disable=SC2086
     if ! echo "#include <${header#"$prefix/include/"}>" |
@@ -107,7 +97,7 @@ for cxx in "${compilers[@]}"; do
     fi
   done <<<"$headers"
 done
-echo "ok      every installed header alone: ${compilers[*]}, c++17 and c++20 with $warnings"
+echo "ok      every installed header alone under c++14: ${compilers[*]}"
 
 # The consumer under C++14 fails, and the first error says why.
 for cxx in "${compilers[@]}"; do
@@ -122,6 +112,12 @@ for cxx in "${compilers[@]}"; do
   esac
 done
 
+# Every installed header, all in one file, with the users' flags: nothing that one of them
+# includes was left out of the install, and none of them warns.
+all_headers=$work/installed_headers.cpp
+(cd "$prefix/include" && find . -name '*.hpp' | sort | sed 's|^\./\(.*\)$|#include <\1>|') >"$all_headers"
+[ -s "$all_headers" ] || { echo "no headers installed under $prefix/include"; exit 1; }
+
 status=0
 run() { # label, program
   local label=$1 program=$2 dir
@@ -133,6 +129,15 @@ run() { # label, program
   fi
 }
 for cxx in "${compilers[@]}"; do
+  for std in 17 20; do
+    # shellcheck disable=SC2086
+    if "$cxx" -std=c++$std $warnings -fsyntax-only $pc_cflags "$all_headers" \
+        >"$all_headers-$cxx-$std.log" 2>&1; then
+      echo "ok      $cxx c++$std installed headers"
+    else
+      echo "FAILED  $cxx c++$std installed headers"; cat "$all_headers-$cxx-$std.log"; status=1
+    fi
+  done
   for level in -O0 -O2; do
     for std in 17 20; do
       expected=201703L; [ "$std" = 20 ] && expected=202002L
@@ -170,7 +175,7 @@ if [ "$examples_installed" = ON ]; then
        LD_LIBRARY_PATH=$libdir "$out/example_list_folder" "$examples" >>"$out.log" 2>&1 &&
        LD_LIBRARY_PATH=$libdir "$out/example_numbered_lines" "$examples/text/line_endings.txt" \
          >>"$out.log" 2>&1 &&
-       DISPLAY= LD_LIBRARY_PATH=$libdir "$out/example_icon_size" "$examples"/icons/*.*pm \
+       DISPLAY='' LD_LIBRARY_PATH=$libdir "$out/example_icon_size" "$examples"/icons/*.*pm \
          >>"$out.log" 2>&1; then
       echo "ok      $cxx installed examples"
     else

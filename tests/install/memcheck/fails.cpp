@@ -1,0 +1,4 @@
+// Fails without any memory fault.
+int main() {
+    return 3;
+}
