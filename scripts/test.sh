@@ -22,7 +22,7 @@ packages=(cmake make g++ clang clang-format pkg-config python3
           libgtest-dev libgmock-dev
           libx11-dev x11-common xbitmaps libxpm-dev libgdk-pixbuf-2.0-dev
           libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core jq
-          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools doxygen)
+          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools doxygen shellcheck)
 
 install_missing() { # packages...
   local missing=() p
@@ -78,6 +78,8 @@ run_ctest() { # dir, extra ctest arguments...
 
 step "formatting (clang-format)" scripts/check_format.sh
 step "source and header lists" scripts/check_source_lists.sh
+# Every shell script of the project, wherever it lives.
+step "shell scripts (shellcheck)" bash -c 'git ls-files -z "*.sh" | xargs -0 shellcheck'
 
 echo "== plain build"
 configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON
