@@ -2,7 +2,7 @@
 // forms, the cut of a colour value before a later key word, and the comment tracker.
 #include "hierarchy/bitmap/detail/colour_key_cut.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
-#include "hierarchy/bitmap/detail/dib_block.hpp"
+#include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 #include "icon_test_support.hpp"

@@ -1,7 +1,7 @@
 // Tests of the pieces of hierarchy-icon that work without the library: the command line,
 // the BMP block reader, the picture and preview rendering, the sheet layout, the PNG writer
 // and the reading of the version record.
-#include "dib_block.hpp"
+#include "dib_block_reader.hpp"
 #include "icon_options.hpp"
 #include "icon_picture.hpp"
 #include "icon_report.hpp"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cairo_handles.hpp"
-#include "dib_block.hpp"
+#include "dib_block_reader.hpp"
 
 namespace hierarchy_icon {
 

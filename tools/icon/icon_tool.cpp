@@ -1,6 +1,6 @@
 #include "icon_tool.hpp"
 
-#include "dib_block.hpp"
+#include "dib_block_reader.hpp"
 #include "help_text.hpp"
 #include "icon_input.hpp"
 #include "icon_options.hpp"

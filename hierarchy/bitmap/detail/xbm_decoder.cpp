@@ -1,6 +1,6 @@
 #include "hierarchy/bitmap/detail/xbm_decoder.hpp"
 
-#include "hierarchy/bitmap/detail/dib_block.hpp"
+#include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/helpers/string_helper.hpp"
 #include "hierarchy/runtime/rtl/ostring.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hierarchy/bitmap/detail/dib_block.hpp"
+#include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 #include "hierarchy/runtime/detail/ascii_characters.hpp"
 
 namespace com::dax::mirl::hierarchy::detail {

@@ -1,4 +1,4 @@
-#include "dib_block.hpp"
+#include "dib_block_reader.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "hierarchy/bitmap/detail/dib_block.hpp"
+#include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 
 #include <cstddef>
 #include <cstdint>
