@@ -1,5 +1,6 @@
 // Type getters of the library's interfaces, exceptions and struct. Each registers its
 // descriptions on first use, once per process (see uno::buildOnce).
+#include "hierarchy/frame/detail/method_table.hpp"
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/frame/xbitmap.hpp"
 #include "hierarchy/frame/xconnectable.hpp"
@@ -7,7 +8,6 @@
 #include "hierarchy/frame/xline_input_stream.hpp"
 #include "hierarchy/frame/xoutput_stream.hpp"
 #include "hierarchy/frame/xseekable.hpp"
-#include "hierarchy/frame/detail/method_table.hpp"
 #include "hierarchy/runtime/uno/interface_registration.hpp"
 
 namespace com::dax::mirl::uno {

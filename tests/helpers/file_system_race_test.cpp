@@ -7,8 +7,8 @@
 
 #include "support/measurement_conditions.hpp"
 
-#include <sys/inotify.h>
 #include <poll.h>
+#include <sys/inotify.h>
 
 #include <atomic>
 #include <cstdio>

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {

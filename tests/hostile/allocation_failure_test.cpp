@@ -16,10 +16,10 @@
 
 #include <climits>
 #include <cstdlib>
-#include <iterator>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <malloc.h>
 #include <new>
 #include <string>

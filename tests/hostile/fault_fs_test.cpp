@@ -4,8 +4,8 @@
 // inodes; a read-only bind mount refuses changes. And none of them leaves a mount behind:
 // not when a test fails half-way, not when a descriptor is left open inside, not when the
 // process that mounted dies. Without root every fixture declines, saying why.
-#include "support/fault_fs.hpp"
 #include "hierarchy/helpers/file_system.hpp"
+#include "support/fault_fs.hpp"
 #include "support/file_bytes.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/unprivileged_run.hpp"

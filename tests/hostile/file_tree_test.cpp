@@ -2,9 +2,9 @@
 // (paths far beyond the system's limit), copies and removals with few descriptors left,
 // and cycles of symbolic links. Each case runs in a child process within its bound, gives
 // exactly the status it names, never a crash, and leaves no descriptor open.
-#include "support/bounded_run.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
 #include "hierarchy/helpers/file_system.hpp"
+#include "support/bounded_run.hpp"
 #include "support/deep_tree.hpp"
 #include "support/open_descriptors.hpp"
 #include "support/scratch_dir.hpp"

@@ -8,8 +8,8 @@
 #include "hierarchy/frame/xline_input_stream.hpp"
 #include "hierarchy/frame/xoutput_stream.hpp"
 #include "hierarchy/frame/xseekable.hpp"
-#include "hierarchy/runtime/osl/mutex.hpp"
 #include "hierarchy/process/x11_mutex.hpp"
+#include "hierarchy/runtime/osl/mutex.hpp"
 #include "hierarchy/runtime/typelib/type_description.hpp"
 #include "hierarchy/runtime/uno/type.hpp"
 

@@ -1,8 +1,8 @@
 // Hostile path strings through the path helpers, in 8 and 16 bits: paths of a megabyte,
 // of 100 000 components, made only of separators or of long chains of "..". Each case
 // runs in a child process within 10 s and 64 MB and must give its exact result.
-#include "support/bounded_run.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
+#include "support/bounded_run.hpp"
 
 #include <gtest/gtest.h>
 

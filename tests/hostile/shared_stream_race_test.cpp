@@ -2,9 +2,9 @@
 // measure in random order while a ninth closes it. Every result must be a piece of the
 // file as it is (lines of the form "line NNNNN"), positions stay inside the file, and
 // after the close every operation gives its neutral result.
-#include "support/scratch_dir.hpp"
-#include "hierarchy/streams/file_in_stream.hpp"
 #include "hierarchy/runtime/uno/reference.hpp"
+#include "hierarchy/streams/file_in_stream.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // damaged or hostile block yields an error text and never a read outside the bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <cstddef>
 
 namespace hierarchy_icon {
 

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <type_traits>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 

@@ -3,8 +3,8 @@
 /// interfaces that name them.
 #pragma once
 
-#include "hierarchy/runtime/runtime_api.hpp"
 #include "hierarchy/runtime/rtl/oustring.hpp"
+#include "hierarchy/runtime/runtime_api.hpp"
 #include "hierarchy/runtime/uno/reference.hpp"
 #include "hierarchy/runtime/uno/xinterface.hpp"
 

@@ -26,8 +26,8 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <sys/resource.h>
+#include <utility>
 
 static_assert(HIERARCHY_VERSION_MAJOR == 1, "the consumer is written for release 1");
 static_assert(sizeof(HIERARCHY_VERSION_STRING) > 5, "the release string names three numbers");
