@@ -18,7 +18,7 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${BUILD_ROOT:-$root/build}
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
-packages=(cmake make g++ clang clang-format pkg-config python3
+packages=(cmake make g++ clang clang-format clang-tidy pkg-config python3
           libgtest-dev libgmock-dev
           libx11-dev x11-common xbitmaps libxpm-dev libgdk-pixbuf-2.0-dev
           libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core jq
@@ -82,9 +82,10 @@ step "source and header lists" scripts/check_source_lists.sh
 step "shell scripts (shellcheck)" bash -c 'git ls-files -z "*.sh" | xargs -0 shellcheck'
 
 echo "== plain build"
-configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON
+configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 step "tests (plain)" run_ctest "$build/plain"
 step "ABI against the record (abidiff)" scripts/check_abi.sh "$build/plain"
+step "member names (clang-tidy)" scripts/check_naming.sh "$build/plain"
 # Doxygen warns of every public declaration without its documentation; here that fails.
 step "API reference (doxygen)" cmake --build "$build/plain" --target docs
 

@@ -61,13 +61,13 @@ constexpr size_t kFileCopyDescriptors = 3;
 // destination directory.
 class TreeCopy {
 public:
-    explicit TreeCopy(const rtl::OString& destination) : destination_(destination) {}
+    explicit TreeCopy(const rtl::OString& destination) : m_destination(destination) {}
 
     // Makes and opens the destination directory of `level`. The destination named by the
     // caller may be reached through links, as any path argument; nothing below it is.
     long enter(WalkLevel& level, const WalkLevel* parent) {
         const int where = parent != nullptr ? parent->mirror.get() : AT_FDCWD;
-        const char* name = parent != nullptr ? level.name.c_str() : destination_.getStr();
+        const char* name = parent != nullptr ? level.name.c_str() : m_destination.getStr();
         bool made = false;
         if (long status =
                 ensureDirectory(where, name, parent != nullptr ? AT_SYMLINK_NOFOLLOW : 0, made))
@@ -76,7 +76,7 @@ public:
             helpers_detail::openDirectoryHandle(where, name, parent != nullptr ? O_NOFOLLOW : 0);
         if (!level.mirror || ::fstat(level.mirror.get(), &level.mirrorStatus) != 0)
             return errno;
-        privateLevels_.push_back(made && isPrivate(level.mirrorStatus));
+        m_privateLevels.push_back(made && isPrivate(level.mirrorStatus));
         return 0;
     }
 
@@ -93,7 +93,7 @@ public:
             return 0;
         case S_IFREG:
             return helpers_detail::copyRegularFile(sourceDir, name, status, destinationDir, name,
-                                                   privateLevels_.back(), buffer_);
+                                                   m_privateLevels.back(), m_buffer);
         case S_IFLNK:
             return helpers_detail::copyLink(sourceDir, name, destinationDir, name);
         default: // devices, FIFOs and sockets are not copied
@@ -107,14 +107,14 @@ public:
     // The directory's attributes come last: they may forbid what its copy needed.
     long leave(WalkLevel& level, const WalkLevel*) {
         helpers_detail::applyDirectoryAttributes(level.mirror.get(), level.status);
-        privateLevels_.pop_back();
+        m_privateLevels.pop_back();
         return 0;
     }
 
 private:
-    const rtl::OString destination_;
-    std::vector<bool> privateLevels_; // for each level: its destination is private
-    TransferBuffer buffer_;
+    const rtl::OString m_destination;
+    std::vector<bool> m_privateLevels; // for each level: its destination is private
+    TransferBuffer m_buffer;
 };
 
 long copyTree(const rtl::OString& destination, const rtl::OString& source) {

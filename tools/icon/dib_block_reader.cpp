@@ -72,44 +72,44 @@ DibBlock DibBlock::read(const uint8_t* bytes, size_t length, std::string& error,
         }
         for (int entry = 0; entry < 2; ++entry) {
             const size_t at = paletteAt + 4 * entry;
-            block.palette_[entry] = DibColour{bytes[at + 2], bytes[at + 1], bytes[at]};
+            block.m_palette[entry] = DibColour{bytes[at + 2], bytes[at + 1], bytes[at]};
         }
     }
-    block.width_ = width;
-    block.height_ = static_cast<int>(height);
-    block.bitsPerPixel_ = bitsPerPixel;
-    block.topDown_ = signedHeight < 0;
-    block.pixelOffset_ = pixelOffset;
-    block.stride_ = stride;
-    block.bytes_ = bytes;
+    block.m_width = width;
+    block.m_height = static_cast<int>(height);
+    block.m_bitsPerPixel = bitsPerPixel;
+    block.m_topDown = signedHeight < 0;
+    block.m_pixelOffset = pixelOffset;
+    block.m_stride = stride;
+    block.m_bytes = bytes;
     return block;
 }
 
 DibColour DibBlock::colourAt(int x, int y) const {
-    const size_t storedRow = topDown_ ? size_t(y) : size_t(height_ - 1 - y);
-    const size_t row = pixelOffset_ + storedRow * stride_;
-    if (bitsPerPixel_ == 1) {
-        const uint8_t byte = bytes_[row + size_t(x) / 8];
-        return palette_[(byte >> (7 - x % 8)) & 1];
+    const size_t storedRow = m_topDown ? size_t(y) : size_t(m_height - 1 - y);
+    const size_t row = m_pixelOffset + storedRow * m_stride;
+    if (m_bitsPerPixel == 1) {
+        const uint8_t byte = m_bytes[row + size_t(x) / 8];
+        return m_palette[(byte >> (7 - x % 8)) & 1];
     }
     const size_t at = row + 3 * size_t(x);
-    return DibColour{bytes_[at + 2], bytes_[at + 1], bytes_[at]};
+    return DibColour{m_bytes[at + 2], m_bytes[at + 1], m_bytes[at]};
 }
 
 bool DibBlock::anyPixel(int width, int height, bool (*wanted)(const DibColour&)) const {
-    const int columns = std::min(width, width_);
-    const int rows = std::min(height, height_);
+    const int columns = std::min(width, m_width);
+    const int rows = std::min(height, m_height);
     if (columns <= 0 || rows <= 0)
         return false;
-    if (bitsPerPixel_ != 1) {
+    if (m_bitsPerPixel != 1) {
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < columns; ++x)
                 if (wanted(colourAt(x, y)))
                     return true;
         return false;
     }
-    const bool wantsZero = wanted(palette_[0]);
-    const bool wantsOne = wanted(palette_[1]);
+    const bool wantsZero = wanted(m_palette[0]);
+    const bool wantsOne = wanted(m_palette[1]);
     if (wantsZero == wantsOne)
         return wantsZero;
     // A byte holds a wanted pixel when one of its bits differs from the unwanted value.
@@ -117,8 +117,8 @@ bool DibBlock::anyPixel(int width, int height, bool (*wanted)(const DibColour&))
     const size_t wholeBytes = size_t(columns) / 8;
     const uint8_t lastBits = uint8_t(0xFF00 >> (columns % 8));
     for (int y = 0; y < rows; ++y) {
-        const size_t storedRow = topDown_ ? size_t(y) : size_t(height_ - 1 - y);
-        const uint8_t* row = bytes_ + pixelOffset_ + storedRow * stride_;
+        const size_t storedRow = m_topDown ? size_t(y) : size_t(m_height - 1 - y);
+        const uint8_t* row = m_bytes + m_pixelOffset + storedRow * m_stride;
         for (size_t at = 0; at < wholeBytes; ++at)
             if (row[at] != unwanted)
                 return true;

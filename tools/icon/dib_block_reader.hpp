@@ -29,10 +29,10 @@ public:
     static DibBlock read(const uint8_t* bytes, size_t length, std::string& error,
                          int64_t pixelLimit = maximumPixels);
 
-    bool empty() const { return width_ == 0; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    int bitsPerPixel() const { return bitsPerPixel_; }
+    bool empty() const { return m_width == 0; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int bitsPerPixel() const { return m_bitsPerPixel; }
     // Pixel (x, y) with y counted from the top row of the picture; x and y must be inside.
     DibColour colourAt(int x, int y) const;
     // True when a pixel of the top left `width` x `height` corner (clipped to the block) has a
@@ -41,14 +41,14 @@ public:
     bool anyPixel(int width, int height, bool (*wanted)(const DibColour&)) const;
 
 private:
-    const uint8_t* bytes_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    int bitsPerPixel_ = 0;
-    bool topDown_ = false;
-    size_t pixelOffset_ = 0;
-    size_t stride_ = 0;
-    DibColour palette_[2];
+    const uint8_t* m_bytes = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    int m_bitsPerPixel = 0;
+    bool m_topDown = false;
+    size_t m_pixelOffset = 0;
+    size_t m_stride = 0;
+    DibColour m_palette[2];
 };
 
 } // namespace hierarchy_icon

@@ -43,48 +43,48 @@ int copyAll(int from, int to) {
 } // namespace
 
 IconInput::~IconInput() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
 IconInput::IconInput(IconInput&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), problem_(std::move(other.problem_)),
-      libraryPath_(std::move(other.libraryPath_)), size_(other.size_) {}
+    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_problem(std::move(other.m_problem)),
+      m_libraryPath(std::move(other.m_libraryPath)), m_size(other.m_size) {}
 
 IconInput IconInput::open(const std::string& name) {
     IconInput input;
     if (name == "-") {
-        input.descriptor_ = ::memfd_create("standard input", MFD_CLOEXEC);
-        if (input.descriptor_ < 0) {
-            input.problem_ = "cannot hold standard input: " + errorText(errno);
+        input.m_descriptor = ::memfd_create("standard input", MFD_CLOEXEC);
+        if (input.m_descriptor < 0) {
+            input.m_problem = "cannot hold standard input: " + errorText(errno);
             return input;
         }
-        if (const int failure = copyAll(STDIN_FILENO, input.descriptor_)) {
-            input.problem_ = "cannot read standard input: " + errorText(failure);
+        if (const int failure = copyAll(STDIN_FILENO, input.m_descriptor)) {
+            input.m_problem = "cannot read standard input: " + errorText(failure);
             return input;
         }
-        input.libraryPath_ = "/proc/self/fd/" + std::to_string(input.descriptor_);
+        input.m_libraryPath = "/proc/self/fd/" + std::to_string(input.m_descriptor);
     } else {
-        input.descriptor_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        input.m_descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         // A socket cannot be opened for reading; a descriptor of the path still tells its kind.
-        if (input.descriptor_ < 0 && errno == ENXIO)
-            input.descriptor_ = ::open(name.c_str(), O_PATH | O_CLOEXEC);
-        if (input.descriptor_ < 0) {
-            input.problem_ = errorText(errno);
+        if (input.m_descriptor < 0 && errno == ENXIO)
+            input.m_descriptor = ::open(name.c_str(), O_PATH | O_CLOEXEC);
+        if (input.m_descriptor < 0) {
+            input.m_problem = errorText(errno);
             return input;
         }
-        input.libraryPath_ = name;
+        input.m_libraryPath = name;
     }
     struct stat status {};
-    if (::fstat(input.descriptor_, &status) != 0) {
-        input.problem_ = errorText(errno);
+    if (::fstat(input.m_descriptor, &status) != 0) {
+        input.m_problem = errorText(errno);
         return input;
     }
     if (!S_ISREG(status.st_mode)) {
-        input.problem_ = "not a regular file";
+        input.m_problem = "not a regular file";
         return input;
     }
-    input.size_ = status.st_size;
+    input.m_size = status.st_size;
     return input;
 }
 

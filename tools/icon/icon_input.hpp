@@ -20,19 +20,19 @@ public:
 
     // Why the input cannot be read as an icon ("not a regular file", "No such file or
     // directory", ...); empty when it can.
-    const std::string& problem() const { return problem_; }
+    const std::string& problem() const { return m_problem; }
     // The path the library is given: the name itself, or the in-memory file's path under
     // /proc/self/fd (which has no ".pm" suffix, so no mask file is looked for beside it).
-    const std::string& libraryPath() const { return libraryPath_; }
-    long long size() const { return size_; }
+    const std::string& libraryPath() const { return m_libraryPath; }
+    long long size() const { return m_size; }
 
 private:
     IconInput() = default;
 
-    int descriptor_ = -1;
-    std::string problem_;
-    std::string libraryPath_;
-    long long size_ = 0;
+    int m_descriptor = -1;
+    std::string m_problem;
+    std::string m_libraryPath;
+    long long m_size = 0;
 };
 
 } // namespace hierarchy_icon

@@ -239,38 +239,38 @@ std::unique_ptr<XDisplayConnection> openDisplay(const DisplayChoice& choice, Cha
 // The preview of the first icon, kept until the end of the run.
 class PreviewOutput {
 public:
-    explicit PreviewOutput(const IconOptions& options) : path(options.previewOut) {}
+    explicit PreviewOutput(const IconOptions& options) : m_path(options.previewOut) {}
 
-    bool wanted() const { return !path.empty() && !taken; }
+    bool wanted() const { return !m_path.empty() && !m_taken; }
 
     void take(const DecodedIcon& icon, Picture picture, Channels& channels) {
-        taken = true;
+        m_taken = true;
         if (!picture.problem.empty())
             channels.error() << icon.summary.file << ": " << picture.problem << "\n";
         if (picture.surface)
-            preview = renderPreview(picture.surface.get());
+            m_preview = renderPreview(picture.surface.get());
         else
-            file = icon.summary.file;
+            m_file = icon.summary.file;
     }
 
     // Returns the preview's part of the exit status.
     int write(Channels& channels) {
-        if (path.empty())
+        if (m_path.empty())
             return allRecognised;
-        if (!preview) {
-            channels.error() << "no preview written to " << path << ": " << file
+        if (!m_preview) {
+            channels.error() << "no preview written to " << m_path << ": " << m_file
                              << " cannot be shown\n";
             return someNotRecognised;
         }
-        writePng(preview.get(), path, channels.data);
+        writePng(m_preview.get(), m_path, channels.data);
         return allRecognised;
     }
 
 private:
-    std::string path;
-    bool taken = false;
-    Surface preview;
-    std::string file;
+    std::string m_path;
+    bool m_taken = false;
+    Surface m_preview;
+    std::string m_file;
 };
 
 } // namespace

@@ -124,26 +124,26 @@ double cellScaleFor(int width, int height, int cell) {
 }
 
 ContactSheet::ContactSheet(const SheetLayout& layout)
-    : layout(layout),
-      sheet(makeImageSurface(std::max(1, layout.sheetWidth), std::max(1, layout.sheetHeight))),
-      context(cairo_create(sheet.get())) {
-    setColour(context.get(), sheetBackground);
-    cairo_paint(context.get());
-    cairo_select_font_face(context.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+    : m_layout(layout),
+      m_sheet(makeImageSurface(std::max(1, layout.sheetWidth), std::max(1, layout.sheetHeight))),
+      m_context(cairo_create(m_sheet.get())) {
+    setColour(m_context.get(), sheetBackground);
+    cairo_paint(m_context.get());
+    cairo_select_font_face(m_context.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(context.get(), labelFontSize);
+    cairo_set_font_size(m_context.get(), labelFontSize);
 }
 
 void ContactSheet::drawIcon(int index, cairo_surface_t* picture, const std::string& name) {
     const int width = surfaceWidth(picture);
     const int height = surfaceHeight(picture);
-    const double scale = cellScaleFor(width, height, layout.cell);
+    const double scale = cellScaleFor(width, height, m_layout.cell);
     const int shownWidth = std::max(1, int(std::lround(width * scale)));
     const int shownHeight = std::max(1, int(std::lround(height * scale)));
-    const SheetCellOrigin cell = layout.origin(index);
-    const int x = cell.x + (layout.cell - shownWidth) / 2;
-    const int y = cell.y + (layout.cell - shownHeight) / 2;
-    cairo_t* c = context.get();
+    const SheetCellOrigin cell = m_layout.origin(index);
+    const int x = cell.x + (m_layout.cell - shownWidth) / 2;
+    const int y = cell.y + (m_layout.cell - shownHeight) / 2;
+    cairo_t* c = m_context.get();
     paintCheckerboard(c, x, y, shownWidth, shownHeight);
     cairo_save(c);
     cairo_rectangle(c, x, y, shownWidth, shownHeight);
@@ -160,9 +160,9 @@ void ContactSheet::drawIcon(int index, cairo_surface_t* picture, const std::stri
 }
 
 void ContactSheet::drawMark(int index, CellMark mark, const std::string& name) {
-    const SheetCellOrigin cell = layout.origin(index);
-    cairo_t* c = context.get();
-    const double side = layout.cell;
+    const SheetCellOrigin cell = m_layout.origin(index);
+    cairo_t* c = m_context.get();
+    const double side = m_layout.cell;
     const double inset = 2;
     cairo_save(c);
     cairo_set_line_width(c, std::max(2.0, side / 16));
@@ -187,16 +187,16 @@ void ContactSheet::drawMark(int index, CellMark mark, const std::string& name) {
 }
 
 std::string ContactSheet::labelFor(const std::string& name) const {
-    return fittedInTheMiddle(context.get(), validUtf8(baseName(name)), labelRoom());
+    return fittedInTheMiddle(m_context.get(), validUtf8(baseName(name)), labelRoom());
 }
 
 void ContactSheet::drawLabel(int index, const std::string& name) {
-    cairo_t* c = context.get();
-    const SheetCellOrigin cell = layout.origin(index);
+    cairo_t* c = m_context.get();
+    const SheetCellOrigin cell = m_layout.origin(index);
     const std::string text = labelFor(name);
     setColour(c, labelColour);
-    cairo_move_to(c, cell.x + (layout.cell - textWidth(c, text)) / 2,
-                  cell.y + layout.cell + SheetLayout::labelHeight - 3);
+    cairo_move_to(c, cell.x + (m_layout.cell - textWidth(c, text)) / 2,
+                  cell.y + m_layout.cell + SheetLayout::labelHeight - 3);
     cairo_show_text(c, text.c_str());
     if (cairo_status(c) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("drawing the sheet failed: ") +

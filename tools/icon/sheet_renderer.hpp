@@ -39,20 +39,20 @@ public:
     // Marks cell `index` as holding an icon that cannot be shown, with `name` under it.
     void drawMark(int index, CellMark mark, const std::string& name);
 
-    cairo_surface_t* surface() const { return sheet.get(); }
+    cairo_surface_t* surface() const { return m_sheet.get(); }
 
     // The label under the cell of the icon file `name`: its base name as UTF-8 (U+FFFD for
     // each invalid sequence), shortened in the middle to labelRoom().
     std::string labelFor(const std::string& name) const;
     // The width a label may take: the cell and most of the gaps beside it.
-    double labelRoom() const { return layout.pitchX() - 2; }
+    double labelRoom() const { return m_layout.pitchX() - 2; }
 
 private:
     void drawLabel(int index, const std::string& name);
 
-    SheetLayout layout;
-    Surface sheet;
-    Context context;
+    SheetLayout m_layout;
+    Surface m_sheet;
+    Context m_context;
 };
 
 } // namespace hierarchy_icon

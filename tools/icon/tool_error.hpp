@@ -14,15 +14,15 @@ class ToolError : public std::runtime_error {
 public:
     enum class Kind { Usage, Output };
 
-    ToolError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    ToolError(Kind kind, const std::string& message) : std::runtime_error(message), m_kind(kind) {}
 
-    Kind kind() const { return kind_; }
+    Kind kind() const { return m_kind; }
     // Usage errors are followed by a pointer to --help.
-    bool isUsage() const { return kind_ == Kind::Usage; }
+    bool isUsage() const { return m_kind == Kind::Usage; }
     int status() const { return usageOrOutputError; }
 
 private:
-    Kind kind_;
+    Kind m_kind;
 };
 
 } // namespace hierarchy_icon

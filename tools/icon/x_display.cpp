@@ -9,17 +9,17 @@ namespace hierarchy_icon {
 XDisplayConnection::XDisplayConnection(const std::optional<std::string>& name) {
     const char* wanted = name ? name->c_str() : std::getenv("DISPLAY");
     if (!wanted || !*wanted) {
-        openProblem = "--display given but $DISPLAY is not set";
+        m_openProblem = "--display given but $DISPLAY is not set";
         return;
     }
-    display = XOpenDisplay(wanted);
-    if (!display)
-        openProblem = std::string("cannot open display \"") + wanted + "\"";
+    m_display = XOpenDisplay(wanted);
+    if (!m_display)
+        m_openProblem = std::string("cannot open display \"") + wanted + "\"";
 }
 
 XDisplayConnection::~XDisplayConnection() {
-    if (display)
-        XCloseDisplay(static_cast<Display*>(display));
+    if (m_display)
+        XCloseDisplay(static_cast<Display*>(m_display));
 }
 
 } // namespace hierarchy_icon

@@ -17,12 +17,12 @@ public:
     XDisplayConnection(const XDisplayConnection&) = delete;
     XDisplayConnection& operator=(const XDisplayConnection&) = delete;
 
-    void* get() const { return display; }
-    const std::string& problem() const { return openProblem; }
+    void* get() const { return m_display; }
+    const std::string& problem() const { return m_openProblem; }
 
 private:
-    void* display = nullptr;
-    std::string openProblem;
+    void* m_display = nullptr;
+    std::string m_openProblem;
 };
 
 } // namespace hierarchy_icon

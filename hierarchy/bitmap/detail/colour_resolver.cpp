@@ -21,10 +21,10 @@ bool isClientSideForm(std::string_view text) {
 } // namespace
 
 std::optional<Rgb16> ColourResolver::resolveOnce(std::string_view text) {
-    if (!display || isClientSideForm(text))
+    if (!m_display || isClientSideForm(text))
         return parseColourLocally(text);
-    scratch.assign(text);
-    return DisplayColourCache::parseColour(display, scratch);
+    m_scratch.assign(text);
+    return DisplayColourCache::parseColour(m_display, m_scratch);
 }
 
 Bgr8 ColourResolver::resolve(std::string_view text) {

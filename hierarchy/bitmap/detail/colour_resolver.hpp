@@ -31,15 +31,15 @@ struct Bgr8 {
 class ColourResolver {
 public:
     // `display` is an open Display* or null.
-    explicit ColourResolver(void* display) : display(display) {}
+    explicit ColourResolver(void* display) : m_display(display) {}
 
     Bgr8 resolve(std::string_view text);
 
 private:
     std::optional<Rgb16> resolveOnce(std::string_view text);
 
-    void* display;
-    std::string scratch;
+    void* m_display;
+    std::string m_scratch;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -40,32 +40,32 @@ size_t commentOpening(std::string_view text, size_t from) {
 
 std::string_view CommentTracker::strip(std::string_view text) {
     size_t i = 0;
-    if (!open) {
+    if (!m_open) {
         // Most lines hold no comment at all, and then the line is its own result.
         i = commentOpening(text, 0);
         if (i == std::string_view::npos)
             return text;
-        kept.assign(text.data(), i);
-        open = true;
+        m_kept.assign(text.data(), i);
+        m_open = true;
         i += 2;
     } else {
-        kept.clear();
+        m_kept.clear();
     }
     // A comment is open at i. A string cannot be open after a comment closes, because a
     // comment opens only outside one.
     for (;;) {
         const size_t close = text.find("*/", i);
         if (close == std::string_view::npos)
-            return kept;
-        open = false;
+            return m_kept;
+        m_open = false;
         const size_t after = close + 2;
         const size_t next = commentOpening(text, after);
         if (next == std::string_view::npos) {
-            kept.append(text.substr(after));
-            return kept;
+            m_kept.append(text.substr(after));
+            return m_kept;
         }
-        kept.append(text.substr(after, next - after));
-        open = true;
+        m_kept.append(text.substr(after, next - after));
+        m_open = true;
         i = next + 2;
     }
 }

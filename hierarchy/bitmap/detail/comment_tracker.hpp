@@ -13,7 +13,7 @@ namespace com::dax::mirl::hierarchy::detail {
 class CommentTracker {
 public:
     // `open`: whether a comment is open before the first line.
-    explicit CommentTracker(bool open = false) : open(open) {}
+    explicit CommentTracker(bool open = false) : m_open(open) {}
 
     // The text of the next line with its comment text removed. A view of `text` itself
     // when the line holds no comment text, else of the tracker's buffer, valid until the
@@ -22,11 +22,11 @@ public:
     std::string_view strip(std::string_view text);
 
     // Whether a comment is open after the last line.
-    bool isOpen() const { return open; }
+    bool isOpen() const { return m_open; }
 
 private:
-    bool open;
-    std::string kept;
+    bool m_open;
+    std::string m_kept;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

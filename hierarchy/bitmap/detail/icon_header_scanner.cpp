@@ -18,36 +18,36 @@ bool holdsDefine(std::string_view text) {
 } // namespace
 
 void IconHeaderScanner::readPixmapValues(std::string_view values) {
-    scanned.valuesRead = true;
+    m_scanned.valuesRead = true;
     const NumberRun run = readDecimalNumbers(values, 4);
     // A number that does not fit, or fewer than four, make the header unusable.
-    scanned.valuesValid = run.count == 4 && !run.outOfRange;
+    m_scanned.valuesValid = run.count == 4 && !run.outOfRange;
     if (run.count >= 1)
-        scanned.width = run.outOfRange ? -1 : run.values[0];
+        m_scanned.width = run.outOfRange ? -1 : run.values[0];
     if (run.count >= 2)
-        scanned.height = run.outOfRange ? -1 : run.values[1];
-    if (scanned.valuesValid) {
-        scanned.colourCount = run.values[2];
-        scanned.charsPerPixel = run.values[3];
+        m_scanned.height = run.outOfRange ? -1 : run.values[1];
+    if (m_scanned.valuesValid) {
+        m_scanned.colourCount = run.values[2];
+        m_scanned.charsPerPixel = run.values[3];
     }
 }
 
 ScanState IconHeaderScanner::searchLine(std::string_view text, std::string_view visible) {
     if (visible.substr(0, 5) == "! XPM") {
-        scanned.form = IconForm::Xpm2;
+        m_scanned.form = IconForm::Xpm2;
         return ScanState::PlainValuesExpected;
     }
     // Blanks and tabs before the values line's quote count for nothing.
     const size_t first = visible.find_first_not_of(" \t");
     if (first != std::string_view::npos && visible[first] == '"') {
-        scanned.form = IconForm::Xpm;
+        m_scanned.form = IconForm::Xpm;
         readPixmapValues(tokenOf(visible, 1, '"'));
         return ScanState::Done;
     }
     // A "#define" counts even inside a comment: a file with one before its values line
     // has always been taken as a bitmap.
     if (holdsDefine(text)) {
-        scanned.form = IconForm::Xbm;
+        m_scanned.form = IconForm::Xbm;
         return collectDefinition(text);
     }
     return ScanState::Searching;
@@ -56,57 +56,57 @@ ScanState IconHeaderScanner::searchLine(std::string_view text, std::string_view 
 ScanState IconHeaderScanner::collectDefinition(std::string_view text) {
     if (!holdsDefine(text))
         return ScanState::CollectingDefinitions;
-    takeSizeDefinitionLine(text, scanned.width, scanned.height);
-    return scanned.width != 0 && scanned.height != 0 ? ScanState::Done
-                                                     : ScanState::CollectingDefinitions;
+    takeSizeDefinitionLine(text, m_scanned.width, m_scanned.height);
+    return m_scanned.width != 0 && m_scanned.height != 0 ? ScanState::Done
+                                                         : ScanState::CollectingDefinitions;
 }
 
 bool IconHeaderScanner::takeLine(std::string_view text) {
-    switch (state) {
+    switch (m_state) {
     case ScanState::Searching:
-        state = searchLine(text, comments.strip(text));
+        m_state = searchLine(text, m_comments.strip(text));
         break;
     case ScanState::PlainValuesExpected:
         // In the plain form a line that begins with '!' is a comment.
         if (!text.empty() && text[0] == '!')
             break;
         readPixmapValues(text);
-        state = ScanState::Done;
+        m_state = ScanState::Done;
         break;
     case ScanState::CollectingDefinitions:
         // Comments are still followed, so that the bitmap reader knows whether one is
         // open where the header ends; definitions are read whole all the same.
-        (void)comments.strip(text);
-        state = collectDefinition(text);
+        (void)m_comments.strip(text);
+        m_state = collectDefinition(text);
         break;
     case ScanState::Done:
         break;
     }
-    return state == ScanState::Done;
+    return m_state == ScanState::Done;
 }
 
 IconHeader IconHeaderScanner::result() const {
     IconHeader header;
-    const int64_t width = scanned.width;
-    const int64_t height = scanned.height;
-    if (scanned.form == IconForm::NotRecognised || width <= 0 || height <= 0)
+    const int64_t width = m_scanned.width;
+    const int64_t height = m_scanned.height;
+    if (m_scanned.form == IconForm::NotRecognised || width <= 0 || height <= 0)
         return header;
-    if (scanned.form == IconForm::Xbm) {
+    if (m_scanned.form == IconForm::Xbm) {
         if (!dibBlockLength(DibKind::BitmapOneBit, width, height))
             return header;
         header.form = IconForm::Xbm;
-        header.commentOpen = comments.isOpen();
+        header.commentOpen = m_comments.isOpen();
     } else {
-        const int64_t colourCount = scanned.colourCount;
-        const int64_t charsPerPixel = scanned.charsPerPixel;
-        if (!scanned.valuesRead || !scanned.valuesValid || colourCount < 0 || charsPerPixel < 1 ||
-            !dibBlockLength(DibKind::PixmapImage, width, height) ||
+        const int64_t colourCount = m_scanned.colourCount;
+        const int64_t charsPerPixel = m_scanned.charsPerPixel;
+        if (!m_scanned.valuesRead || !m_scanned.valuesValid || colourCount < 0 ||
+            charsPerPixel < 1 || !dibBlockLength(DibKind::PixmapImage, width, height) ||
             !dibBlockLength(DibKind::PixmapMask, width, height))
             return header;
         // Beyond 2^31 - 1 colour lines or key characters no file can differ.
         constexpr int64_t limit = std::numeric_limits<int32_t>::max();
-        header.form = scanned.form;
-        header.commentOpen = scanned.form == IconForm::Xpm && comments.isOpen();
+        header.form = m_scanned.form;
+        header.commentOpen = m_scanned.form == IconForm::Xpm && m_comments.isOpen();
         header.colourCount = static_cast<int32_t>(std::min(colourCount, limit));
         header.charsPerPixel = static_cast<int32_t>(std::min(charsPerPixel, limit));
     }

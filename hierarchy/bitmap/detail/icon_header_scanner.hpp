@@ -57,11 +57,11 @@ private:
     ScanState collectDefinition(std::string_view text);
     void readPixmapValues(std::string_view values);
 
-    ScanState state = ScanState::Searching;
+    ScanState m_state = ScanState::Searching;
     // Comments are followed while searching, since the form is not yet known, and over
     // a bitmap's definitions; they matter to the quoted form and to the bitmap's values.
-    CommentTracker comments;
-    ScannedHeader scanned;
+    CommentTracker m_comments;
+    ScannedHeader m_scanned;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

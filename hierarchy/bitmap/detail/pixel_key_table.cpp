@@ -28,40 +28,40 @@ uint32_t* zeroedEntries(size_t count) {
 } // namespace
 
 PixelKeyTable::PixelKeyTable(int32_t charsPerPixel)
-    : keyLength(static_cast<size_t>(charsPerPixel > 0 ? charsPerPixel : 1)) {
-    if (keyLength == 1) {
-        direct = zeroedEntries(256);
-    } else if (keyLength == 2) {
+    : m_keyLength(static_cast<size_t>(charsPerPixel > 0 ? charsPerPixel : 1)) {
+    if (m_keyLength == 1) {
+        m_direct = zeroedEntries(256);
+    } else if (m_keyLength == 2) {
         SpareTwoCharTable& spare = spareTwoCharTable;
         if (spare.lent) {
-            direct = zeroedEntries(kTwoCharEntries);
+            m_direct = zeroedEntries(kTwoCharEntries);
             return;
         }
         if (!spare.entries)
             spare.entries = zeroedEntries(kTwoCharEntries);
-        direct = spare.entries;
+        m_direct = spare.entries;
         spare.lent = true;
-        lent = true;
+        m_lent = true;
     }
 }
 
 PixelKeyTable::~PixelKeyTable() {
-    if (!lent) {
-        std::free(direct);
+    if (!m_lent) {
+        std::free(m_direct);
         return;
     }
     // Past a few thousand keys one pass over the whole table is the cheaper way.
-    if (used.size() > kTwoCharEntries / 16)
-        std::memset(direct, 0, kTwoCharEntries * sizeof(uint32_t));
+    if (m_used.size() > kTwoCharEntries / 16)
+        std::memset(m_direct, 0, kTwoCharEntries * sizeof(uint32_t));
     else
-        for (const uint16_t at : used)
-            direct[at] = 0;
+        for (const uint16_t at : m_used)
+            m_direct[at] = 0;
     spareTwoCharTable.lent = false;
 }
 
 uint64_t PixelKeyTable::hash(const char* key) const {
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < keyLength; ++i) {
+    for (size_t i = 0; i < m_keyLength; ++i) {
         h ^= static_cast<unsigned char>(key[i]);
         h *= 1099511628211ull;
     }
@@ -69,61 +69,61 @@ uint64_t PixelKeyTable::hash(const char* key) const {
 }
 
 void PixelKeyTable::grow() {
-    const size_t capacity = slots.empty() ? 16 : slots.size() * 2;
+    const size_t capacity = m_slots.empty() ? 16 : m_slots.size() * 2;
     std::vector<uint32_t> bigger(capacity, 0);
-    for (uint32_t index = 0; index < entries.size(); ++index) {
-        size_t slot = hash(keys.data() + index * keyLength) & (capacity - 1);
+    for (uint32_t index = 0; index < m_entries.size(); ++index) {
+        size_t slot = hash(m_keys.data() + index * m_keyLength) & (capacity - 1);
         while (bigger[slot] != 0)
             slot = (slot + 1) & (capacity - 1);
         bigger[slot] = index + 1;
     }
-    slots.swap(bigger);
+    m_slots.swap(bigger);
 }
 
 void PixelKeyTable::add(const char* key, uint32_t entry) {
-    if (keyLength == 1) {
-        direct[static_cast<unsigned char>(key[0])] = entry;
+    if (m_keyLength == 1) {
+        m_direct[static_cast<unsigned char>(key[0])] = entry;
         return;
     }
-    if (keyLength == 2) {
+    if (m_keyLength == 2) {
         const uint32_t at = twoCharIndexAt(reinterpret_cast<const unsigned char*>(key));
-        if (lent && direct[at] == 0)
-            used.push_back(static_cast<uint16_t>(at));
-        direct[at] = entry;
+        if (m_lent && m_direct[at] == 0)
+            m_used.push_back(static_cast<uint16_t>(at));
+        m_direct[at] = entry;
         return;
     }
-    if (!slots.empty()) {
-        size_t slot = hash(key) & (slots.size() - 1);
-        while (const uint32_t index = slots[slot]) {
-            if (std::memcmp(keys.data() + (index - 1) * keyLength, key, keyLength) == 0) {
-                entries[index - 1] = entry;
+    if (!m_slots.empty()) {
+        size_t slot = hash(key) & (m_slots.size() - 1);
+        while (const uint32_t index = m_slots[slot]) {
+            if (std::memcmp(m_keys.data() + (index - 1) * m_keyLength, key, m_keyLength) == 0) {
+                m_entries[index - 1] = entry;
                 return;
             }
-            slot = (slot + 1) & (slots.size() - 1);
+            slot = (slot + 1) & (m_slots.size() - 1);
         }
     }
-    if ((entries.size() + 1) * 2 > slots.size())
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow();
-    keys.append(key, keyLength);
-    entries.push_back(entry);
-    size_t slot = hash(key) & (slots.size() - 1);
-    while (slots[slot] != 0)
-        slot = (slot + 1) & (slots.size() - 1);
-    slots[slot] = static_cast<uint32_t>(entries.size());
+    m_keys.append(key, m_keyLength);
+    m_entries.push_back(entry);
+    size_t slot = hash(key) & (m_slots.size() - 1);
+    while (m_slots[slot] != 0)
+        slot = (slot + 1) & (m_slots.size() - 1);
+    m_slots[slot] = static_cast<uint32_t>(m_entries.size());
 }
 
 uint32_t PixelKeyTable::find(const char* key) const {
-    if (keyLength == 1)
+    if (m_keyLength == 1)
         return findOneChar(static_cast<unsigned char>(key[0]));
-    if (keyLength == 2)
-        return direct[twoCharIndexAt(reinterpret_cast<const unsigned char*>(key))];
-    if (slots.empty())
+    if (m_keyLength == 2)
+        return m_direct[twoCharIndexAt(reinterpret_cast<const unsigned char*>(key))];
+    if (m_slots.empty())
         return 0;
-    size_t slot = hash(key) & (slots.size() - 1);
-    while (const uint32_t index = slots[slot]) {
-        if (std::memcmp(keys.data() + (index - 1) * keyLength, key, keyLength) == 0)
-            return entries[index - 1];
-        slot = (slot + 1) & (slots.size() - 1);
+    size_t slot = hash(key) & (m_slots.size() - 1);
+    while (const uint32_t index = m_slots[slot]) {
+        if (std::memcmp(m_keys.data() + (index - 1) * m_keyLength, key, m_keyLength) == 0)
+            return m_entries[index - 1];
+        slot = (slot + 1) & (m_slots.size() - 1);
     }
     return 0;
 }

@@ -29,13 +29,13 @@ public:
     // `key` holds charsPerPixel characters. A key already known takes the new entry.
     void add(const char* key, uint32_t entry);
 
-    uint32_t findOneChar(unsigned char c) const { return direct[c]; }
+    uint32_t findOneChar(unsigned char c) const { return m_direct[c]; }
     uint32_t findTwoChars(unsigned char a, unsigned char b) const {
-        return direct[twoCharIndex(a, b)];
+        return m_direct[twoCharIndex(a, b)];
     }
     // The direct table of one- and two-character keys, for loops that look up many
     // pixels: a key's entry is at its character (one), or at twoCharIndex (two).
-    const uint32_t* directEntries() const { return direct; }
+    const uint32_t* directEntries() const { return m_direct; }
     static uint32_t twoCharIndex(unsigned char a, unsigned char b) {
         return a | (static_cast<uint32_t>(b) << 8);
     }
@@ -56,16 +56,16 @@ private:
     uint64_t hash(const char* key) const;
     void grow();
 
-    size_t keyLength;
+    size_t m_keyLength;
     // One- and two-character keys: zero-initialised memory, either the table's own or
     // the thread's spare one, whose set entries `used` lists for clearing.
-    uint32_t* direct = nullptr;
-    bool lent = false;
-    std::vector<uint16_t> used;
+    uint32_t* m_direct = nullptr;
+    bool m_lent = false;
+    std::vector<uint16_t> m_used;
     // Longer keys: the keys back to back, their entries, and the slots (index + 1).
-    std::string keys;
-    std::vector<uint32_t> entries;
-    std::vector<uint32_t> slots;
+    std::string m_keys;
+    std::vector<uint32_t> m_entries;
+    std::vector<uint32_t> m_slots;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

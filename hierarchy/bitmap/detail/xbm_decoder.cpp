@@ -112,34 +112,34 @@ void takeSizeDefinitionLine(std::string_view line, int64_t& width, int64_t& heig
 }
 
 bool XbmDecoder::createBlock() {
-    if (!dibBlockLength(DibKind::BitmapOneBit, width, height))
+    if (!dibBlockLength(DibKind::BitmapOneBit, m_width, m_height))
         return false;
-    bitmap = createDibBlock(DibKind::BitmapOneBit, static_cast<int32_t>(width),
-                            static_cast<int32_t>(height));
-    pixels = reinterpret_cast<uint8_t*>(bitmap.getArray());
-    stride = dibStride(DibKind::BitmapOneBit, width);
-    bytesPerRow = (width + 7) / 8;
-    row = height - 1;
-    next = pixels + oneBitPixelOffset + stride * row;
-    rowEnd = next + bytesPerRow;
-    blockCreated = true;
+    m_bitmap = createDibBlock(DibKind::BitmapOneBit, static_cast<int32_t>(m_width),
+                              static_cast<int32_t>(m_height));
+    m_pixels = reinterpret_cast<uint8_t*>(m_bitmap.getArray());
+    m_stride = dibStride(DibKind::BitmapOneBit, m_width);
+    m_bytesPerRow = (m_width + 7) / 8;
+    m_row = m_height - 1;
+    m_next = m_pixels + oneBitPixelOffset + m_stride * m_row;
+    m_rowEnd = m_next + m_bytesPerRow;
+    m_blockCreated = true;
     return true;
 }
 
 bool XbmDecoder::takeLine(std::string_view text) {
     // Every line goes through the tracker, so that a comment opened or closed on a
     // definition line is followed; the definition itself is read from the whole line.
-    const std::string_view visible = comments.strip(text);
+    const std::string_view visible = m_comments.strip(text);
     if (beginsWithWord(text, "#define")) {
         // Once the block exists its size is fixed; later definitions change nothing.
-        if (!blockCreated)
-            takeSizeDefinitionLine(text, width, height);
+        if (!m_blockCreated)
+            takeSizeDefinitionLine(text, m_width, m_height);
         return true;
     }
     // The type of the data is fixed with the block. Only a line whose first word is
     // "static" can declare it.
-    if (!blockCreated && beginsWithWord(visible, "static"))
-        readsDeclaration(visible, wordValues);
+    if (!m_blockCreated && beginsWithWord(visible, "static"))
+        readsDeclaration(visible, m_wordValues);
     return takeValues(visible);
 }
 
@@ -160,25 +160,25 @@ bool XbmDecoder::takeValues(std::string_view line) {
     // The place of the next value is kept here while the line is read (the stores into
     // the block could otherwise alias the members), and given back at the end of the
     // line.
-    uint8_t* at = next;
-    uint8_t* atRowEnd = rowEnd;
-    int64_t atRow = row;
-    const bool words = wordValues;
+    uint8_t* at = m_next;
+    uint8_t* atRowEnd = m_rowEnd;
+    int64_t atRow = m_row;
+    const bool words = m_wordValues;
     // Stores one byte; false once the last row is complete or no block can be made.
     const auto store = [&](uint8_t value) {
         if (!at) {
             if (!createBlock())
                 return false;
-            at = next;
-            atRowEnd = rowEnd;
-            atRow = row;
+            at = m_next;
+            atRowEnd = m_rowEnd;
+            atRow = m_row;
         }
         *at++ = storedBytes.of[value];
         if (at == atRowEnd) {
             if (--atRow < 0)
                 return false;
-            at = pixels + oneBitPixelOffset + stride * atRow;
-            atRowEnd = at + bytesPerRow;
+            at = m_pixels + oneBitPixelOffset + m_stride * atRow;
+            atRowEnd = at + m_bytesPerRow;
         }
         return true;
     };
@@ -207,8 +207,8 @@ bool XbmDecoder::takeValues(std::string_view line) {
                 if (at == atRowEnd) {
                     if (--atRow < 0)
                         return false;
-                    at = pixels + oneBitPixelOffset + stride * atRow;
-                    atRowEnd = at + bytesPerRow;
+                    at = m_pixels + oneBitPixelOffset + m_stride * atRow;
+                    atRowEnd = at + m_bytesPerRow;
                 }
                 p = q + 5;
                 if (p == end || *p == ',')
@@ -237,7 +237,7 @@ bool XbmDecoder::takeValues(std::string_view line) {
                 return false;
             // A short value is a word, low byte first; a row that took the low byte as
             // its last drops the high one.
-            if (words && atRowEnd - at != bytesPerRow &&
+            if (words && atRowEnd - at != m_bytesPerRow &&
                 !store(static_cast<uint8_t>(value.value >> 8)))
                 return false;
         }
@@ -246,9 +246,9 @@ bool XbmDecoder::takeValues(std::string_view line) {
         p = after + 1;
     }
 lineDone:
-    next = at;
-    rowEnd = atRowEnd;
-    row = atRow;
+    m_next = at;
+    m_rowEnd = atRowEnd;
+    m_row = atRow;
     return true;
 }
 

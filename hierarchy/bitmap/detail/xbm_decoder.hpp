@@ -56,13 +56,13 @@ class XbmDecoder {
 public:
     // `commentOpen`: a comment is open before the first line.
     XbmDecoder(int32_t width, int32_t height, bool commentOpen = false)
-        : width(width), height(height), comments(commentOpen) {}
+        : m_width(width), m_height(height), m_comments(commentOpen) {}
 
     // One line's text (up to its first NUL). Returns false once decoding is over.
     bool takeLine(std::string_view text);
 
-    bool hasBlock() const { return blockCreated; }
-    const uno::Sequence<int8_t>& block() const { return bitmap; }
+    bool hasBlock() const { return m_blockCreated; }
+    const uno::Sequence<int8_t>& block() const { return m_bitmap; }
 
 private:
     // The data values of a line without its comments. Returns false once decoding is over.
@@ -70,19 +70,19 @@ private:
     // Makes the block at the first data value; false when the size allows none.
     bool createBlock();
 
-    int64_t width;
-    int64_t height;
-    bool wordValues = false; // the data is declared short: 16 bits a value
-    bool blockCreated = false;
-    CommentTracker comments;
-    uno::Sequence<int8_t> bitmap;
-    uint8_t* pixels = nullptr;
-    int64_t stride = 0;
-    int64_t bytesPerRow = 0;
+    int64_t m_width;
+    int64_t m_height;
+    bool m_wordValues = false; // the data is declared short: 16 bits a value
+    bool m_blockCreated = false;
+    CommentTracker m_comments;
+    uno::Sequence<int8_t> m_bitmap;
+    uint8_t* m_pixels = nullptr;
+    int64_t m_stride = 0;
+    int64_t m_bytesPerRow = 0;
     // The stored row being filled, where its next value goes and where it ends.
-    int64_t row = 0;
-    uint8_t* next = nullptr;
-    uint8_t* rowEnd = nullptr;
+    int64_t m_row = 0;
+    uint8_t* m_next = nullptr;
+    uint8_t* m_rowEnd = nullptr;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -111,47 +111,47 @@ ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std:
 
 XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
                        int32_t charsPerPixel, void* display, bool commentOpen)
-    : width(width), height(height), plainForm(plainForm), colourCount(colourCount),
-      charsPerPixel(charsPerPixel), pixelLineLength(int64_t{charsPerPixel} * width),
-      resolver(display), comments(commentOpen), keys(charsPerPixel), rowsLeft(height),
-      imageStride(dibStride(DibKind::PixmapImage, width)),
-      maskStride(dibStride(DibKind::PixmapMask, width)) {}
+    : m_width(width), m_height(height), m_plainForm(plainForm), m_colourCount(colourCount),
+      m_charsPerPixel(charsPerPixel), m_pixelLineLength(int64_t{charsPerPixel} * width),
+      m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel), m_rowsLeft(height),
+      m_imageStride(dibStride(DibKind::PixmapImage, width)),
+      m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
 bool XpmDecoder::takeLine(std::string_view text) {
-    if (plainForm && !text.empty() && text[0] == '!')
+    if (m_plainForm && !text.empty() && text[0] == '!')
         return true;
     const std::string_view content =
-        pixmapLineContent(plainForm ? text : comments.strip(text), plainForm);
+        pixmapLineContent(m_plainForm ? text : m_comments.strip(text), m_plainForm);
     if (content.empty())
         return true;
-    if (coloursRead < colourCount) {
+    if (m_coloursRead < m_colourCount) {
         takeColourLine(content);
-        ++coloursRead;
+        ++m_coloursRead;
         return true;
     }
     takePixelLine(content);
-    return rowsLeft > 0;
+    return m_rowsLeft > 0;
 }
 
 void XpmDecoder::takeColourLine(std::string_view content) {
-    const ColourLine line = parseColourLine(content, charsPerPixel, joinedValue);
+    const ColourLine line = parseColourLine(content, m_charsPerPixel, m_joinedValue);
     if (!line.hasKey)
         return;
     uint32_t entry = PixelKeyTable::known;
     if (!line.transparent) {
-        const Bgr8 colour = resolver.resolve(line.colourText);
+        const Bgr8 colour = m_resolver.resolve(line.colourText);
         entry |= PixelKeyTable::painted | colour.blue | (uint32_t{colour.green} << 8) |
                  (uint32_t{colour.red} << 16);
     }
-    keys.add(line.key.data(), entry);
+    m_keys.add(line.key.data(), entry);
 }
 
 void XpmDecoder::createBlocks() {
-    image = createDibBlock(DibKind::PixmapImage, width, height);
-    mask = createDibBlock(DibKind::PixmapMask, width, height);
-    imagePixels = reinterpret_cast<uint8_t*>(image.getArray()) + trueColourPixelOffset;
-    maskPixels = reinterpret_cast<uint8_t*>(mask.getArray()) + oneBitPixelOffset;
-    blocksCreated = true;
+    m_image = createDibBlock(DibKind::PixmapImage, m_width, m_height);
+    m_mask = createDibBlock(DibKind::PixmapMask, m_width, m_height);
+    m_imagePixels = reinterpret_cast<uint8_t*>(m_image.getArray()) + trueColourPixelOffset;
+    m_maskPixels = reinterpret_cast<uint8_t*>(m_mask.getArray()) + oneBitPixelOffset;
+    m_blocksCreated = true;
 }
 
 namespace {
@@ -201,45 +201,45 @@ void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) 
 } // namespace
 
 void XpmDecoder::takePixelLine(std::string_view content) {
-    if (rowsLeft <= 0 || static_cast<int64_t>(content.size()) < pixelLineLength)
+    if (m_rowsLeft <= 0 || static_cast<int64_t>(content.size()) < m_pixelLineLength)
         return;
-    if (!blocksCreated)
+    if (!m_blocksCreated)
         createBlocks();
-    --rowsLeft;
-    uint8_t* imageRow = imagePixels + imageStride * rowsLeft;
-    uint8_t* maskRow = maskPixels + maskStride * rowsLeft;
+    --m_rowsLeft;
+    uint8_t* imageRow = m_imagePixels + m_imageStride * m_rowsLeft;
+    uint8_t* maskRow = m_maskPixels + m_maskStride * m_rowsLeft;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(content.data());
     // The direct table is taken out of the key table once, so that the pixel stores,
     // which may alias anything, do not make every look-up load it again.
-    const uint32_t* direct = keys.directEntries();
-    switch (charsPerPixel) {
+    const uint32_t* direct = m_keys.directEntries();
+    switch (m_charsPerPixel) {
     case 1:
-        fillRow(imageRow, maskRow, width, [direct, p](int32_t x) { return direct[p[x]]; });
+        fillRow(imageRow, maskRow, m_width, [direct, p](int32_t x) { return direct[p[x]]; });
         break;
     case 2:
-        fillRow(imageRow, maskRow, width, [direct, p](int32_t x) {
+        fillRow(imageRow, maskRow, m_width, [direct, p](int32_t x) {
             return direct[PixelKeyTable::twoCharIndexAt(p + 2 * x)];
         });
         break;
     default:
-        fillRow(imageRow, maskRow, width, [this, p](int32_t x) {
-            return keys.find(reinterpret_cast<const char*>(p) +
-                             static_cast<size_t>(x) * static_cast<size_t>(charsPerPixel));
+        fillRow(imageRow, maskRow, m_width, [this, p](int32_t x) {
+            return m_keys.find(reinterpret_cast<const char*>(p) +
+                               static_cast<size_t>(x) * static_cast<size_t>(m_charsPerPixel));
         });
         break;
     }
 }
 
 uno::Sequence<int8_t> XpmDecoder::imageBlock() {
-    if (!blocksCreated)
+    if (!m_blocksCreated)
         createBlocks();
-    return image;
+    return m_image;
 }
 
 uno::Sequence<int8_t> XpmDecoder::maskBlock() {
-    if (!blocksCreated)
+    if (!m_blocksCreated)
         createBlocks();
-    return mask;
+    return m_mask;
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -57,25 +57,25 @@ private:
     void takePixelLine(std::string_view content);
     void createBlocks();
 
-    const int32_t width;
-    const int32_t height;
-    const bool plainForm;
-    const int32_t colourCount;
-    const int32_t charsPerPixel;
-    const int64_t pixelLineLength;
-    ColourResolver resolver;
-    CommentTracker comments; // quoted form only
-    std::string joinedValue;
-    PixelKeyTable keys;
-    int32_t coloursRead = 0;
-    int32_t rowsLeft;
-    bool blocksCreated = false;
-    uno::Sequence<int8_t> image;
-    uno::Sequence<int8_t> mask;
-    uint8_t* imagePixels = nullptr;
-    uint8_t* maskPixels = nullptr;
-    int64_t imageStride;
-    int64_t maskStride;
+    const int32_t m_width;
+    const int32_t m_height;
+    const bool m_plainForm;
+    const int32_t m_colourCount;
+    const int32_t m_charsPerPixel;
+    const int64_t m_pixelLineLength;
+    ColourResolver m_resolver;
+    CommentTracker m_comments; // quoted form only
+    std::string m_joinedValue;
+    PixelKeyTable m_keys;
+    int32_t m_coloursRead = 0;
+    int32_t m_rowsLeft;
+    bool m_blocksCreated = false;
+    uno::Sequence<int8_t> m_image;
+    uno::Sequence<int8_t> m_mask;
+    uint8_t* m_imagePixels = nullptr;
+    uint8_t* m_maskPixels = nullptr;
+    int64_t m_imageStride;
+    int64_t m_maskStride;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

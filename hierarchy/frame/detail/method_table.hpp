@@ -17,7 +17,7 @@ public:
     // One parameter of type T; its direction follows from the type.
     template <class T> uno::ParameterSpec parameter(const char* name) {
         using Described = uno::UnoTypeOf<T>;
-        usedTypes.push_back(&Described::build);
+        m_usedTypes.push_back(&Described::build);
         constexpr bool out = uno::isOutParameter<T>;
         return {Described::typeClass, Described::name(), name, !out, out};
     }
@@ -26,22 +26,22 @@ public:
     template <class Result, class Raises>
     void addMethod(const char* name, std::initializer_list<uno::ParameterSpec> parameters) {
         using Described = uno::UnoTypeOf<Result>;
-        usedTypes.push_back(&Described::build);
-        const std::vector<uno::ParameterSpec>& p = parameterStore.emplace_back(parameters);
-        const std::vector<const char*>& e = exceptionStore.emplace_back(namesOf(Raises{}));
+        m_usedTypes.push_back(&Described::build);
+        const std::vector<uno::ParameterSpec>& p = m_parameterStore.emplace_back(parameters);
+        const std::vector<const char*>& e = m_exceptionStore.emplace_back(namesOf(Raises{}));
         addExceptionTypes(Raises{});
-        methodList.push_back({name, false, Described::typeClass, Described::name(),
-                              p.empty() ? nullptr : p.data(), static_cast<int32_t>(p.size()),
-                              e.data(), static_cast<int32_t>(e.size())});
+        m_methodList.push_back({name, false, Described::typeClass, Described::name(),
+                                p.empty() ? nullptr : p.data(), static_cast<int32_t>(p.size()),
+                                e.data(), static_cast<int32_t>(e.size())});
     }
 
-    const uno::MethodSpec* methods() const noexcept { return methodList.data(); }
-    int32_t count() const noexcept { return static_cast<int32_t>(methodList.size()); }
+    const uno::MethodSpec* methods() const noexcept { return m_methodList.data(); }
+    int32_t count() const noexcept { return static_cast<int32_t>(m_methodList.size()); }
 
     // Builds, through their getters, the types the methods use, in the order they are
     // first named.
     void buildUsedTypes() const {
-        for (void (*build)() : usedTypes)
+        for (void (*build)() : m_usedTypes)
             build();
     }
 
@@ -55,14 +55,14 @@ private:
         return {uno::ExceptionName<E>::value...};
     }
     template <class... E> void addExceptionTypes(uno::Raises<E...>) {
-        (usedTypes.push_back(&buildException<E>), ...);
+        (m_usedTypes.push_back(&buildException<E>), ...);
     }
 
     // Deques, so that the arrays the descriptions point into never move.
-    std::deque<std::vector<uno::ParameterSpec>> parameterStore;
-    std::deque<std::vector<const char*>> exceptionStore;
-    std::vector<uno::MethodSpec> methodList;
-    std::vector<void (*)()> usedTypes;
+    std::deque<std::vector<uno::ParameterSpec>> m_parameterStore;
+    std::deque<std::vector<const char*>> m_exceptionStore;
+    std::vector<uno::MethodSpec> m_methodList;
+    std::vector<void (*)()> m_usedTypes;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

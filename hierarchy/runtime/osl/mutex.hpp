@@ -61,29 +61,29 @@ public:
     ///
     /// Raises `std::bad_alloc` when the system has no resources for one, so that a Mutex
     /// always has a handle and its guards always lock.
-    Mutex() : handle(osl_createMutex()) {
-        com::dax::mirl::runtime::requireAllocated(handle != nullptr);
+    Mutex() : m_handle(osl_createMutex()) {
+        com::dax::mirl::runtime::requireAllocated(m_handle != nullptr);
     }
     /// Destroys the mutex (unless it is the borrowed global one). No thread may hold it.
     ~Mutex() {
-        if (owned)
-            osl_destroyMutex(handle);
+        if (m_owned)
+            osl_destroyMutex(m_handle);
     }
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
     /// Acquires the mutex, waiting while another thread holds it (osl_acquireMutex()).
     /// \return true: the calling thread holds it.
-    bool acquire() { return osl_acquireMutex(handle); }
+    bool acquire() { return osl_acquireMutex(m_handle); }
     /// Acquires the mutex if that needs no waiting (osl_tryToAcquireMutex()).
     /// \return true when the calling thread holds it, false when another thread does.
-    bool tryToAcquire() { return osl_tryToAcquireMutex(handle); }
+    bool tryToAcquire() { return osl_tryToAcquireMutex(m_handle); }
     /// Gives back one acquisition (osl_releaseMutex()).
     /// \return false, changing nothing, when the calling thread does not hold the mutex.
-    bool release() { return osl_releaseMutex(handle); }
+    bool release() { return osl_releaseMutex(m_handle); }
     /// The handle, for the C functions; it stays the mutex's own.
     /// \return the handle; never null for a mutex made by the constructor.
-    oslMutex getHandle() const { return handle; }
+    oslMutex getHandle() const { return m_handle; }
 
     /// The process-wide mutex as an object that does not own its handle.
     /// \return the same object on every call, for the life of the process.
@@ -91,9 +91,9 @@ public:
 
 private:
     struct Borrow {};
-    Mutex(oslMutex h, Borrow) : handle(h), owned(false) {}
-    oslMutex handle;
-    bool owned = true;
+    Mutex(oslMutex h, Borrow) : m_handle(h), m_owned(false) {}
+    oslMutex m_handle;
+    bool m_owned = true;
 };
 
 /// Holds a mutex for the life of the scope: acquires it when made, releases it when
@@ -102,7 +102,7 @@ class MutexGuard {
 public:
     /// Acquires the mutex of `m`, waiting while another thread holds it.
     /// \param m the handle; it must outlive the guard.
-    explicit MutexGuard(oslMutex m) : handle(m) { osl_acquireMutex(handle); }
+    explicit MutexGuard(oslMutex m) : m_handle(m) { osl_acquireMutex(m_handle); }
     /// Acquires `m`, waiting while another thread holds it.
     /// \param m the mutex; it must outlive the guard.
     explicit MutexGuard(Mutex& m) : MutexGuard(m.getHandle()) {}
@@ -110,12 +110,12 @@ public:
     /// \param m the mutex (not null); it must outlive the guard.
     explicit MutexGuard(Mutex* m) : MutexGuard(m->getHandle()) {}
     /// Releases the mutex.
-    ~MutexGuard() { osl_releaseMutex(handle); }
+    ~MutexGuard() { osl_releaseMutex(m_handle); }
     MutexGuard(const MutexGuard&) = delete;
     MutexGuard& operator=(const MutexGuard&) = delete;
 
 private:
-    oslMutex handle;
+    oslMutex m_handle;
 };
 
 /// A guard that can give the mutex back before the scope ends.
@@ -123,21 +123,21 @@ class ClearableMutexGuard {
 public:
     /// Acquires `m`, waiting while another thread holds it.
     /// \param m the mutex; it must outlive the guard.
-    explicit ClearableMutexGuard(Mutex& m) : handle(m.getHandle()) { osl_acquireMutex(handle); }
+    explicit ClearableMutexGuard(Mutex& m) : m_handle(m.getHandle()) { osl_acquireMutex(m_handle); }
     /// Releases the mutex unless clear() already did.
     ~ClearableMutexGuard() { clear(); }
     ClearableMutexGuard(const ClearableMutexGuard&) = delete;
     ClearableMutexGuard& operator=(const ClearableMutexGuard&) = delete;
     /// Releases the mutex now; later calls and the destructor do nothing.
     void clear() {
-        if (handle) {
-            osl_releaseMutex(handle);
-            handle = nullptr;
+        if (m_handle) {
+            osl_releaseMutex(m_handle);
+            m_handle = nullptr;
         }
     }
 
 private:
-    oslMutex handle;
+    oslMutex m_handle;
 };
 
 } // namespace osl

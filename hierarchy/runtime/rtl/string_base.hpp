@@ -78,53 +78,53 @@ public:
     using View = std::basic_string_view<C>;
 
     /// The empty string. Never fails (the empty buffer is shared).
-    StringT() { Ops::empty(&pData); }
+    StringT() { Ops::empty(&m_pData); }
     /// The characters of `text` up to its first zero.
     /// \param text a zero-terminated text, or null for the empty string.
-    StringT(const C* text) { Ops::make(&pData, text, text ? length(text) : 0); }
+    StringT(const C* text) { Ops::make(&m_pData, text, text ? length(text) : 0); }
     /// The `n` characters at `text`, zero characters included.
     /// \param text the characters, or null for the empty string.
     /// \param n their number; 0 or less gives the empty string.
-    StringT(const C* text, int32_t n) { Ops::make(&pData, text, n); }
+    StringT(const C* text, int32_t n) { Ops::make(&m_pData, text, n); }
     /// The characters of `v`, zero characters included, so that a text holding a NUL keeps
     /// its whole length (and a path holding one is refused, not cut short). A text longer
     /// than 2^31 - 1 characters raises std::bad_alloc, as any string too long for the
     /// runtime does.
     /// \param v the characters.
-    StringT(View v) { Ops::make(&pData, v.data(), checkedLength(v.size())); }
+    StringT(View v) { Ops::make(&m_pData, v.data(), checkedLength(v.size())); }
     /// The characters of `text`, zero characters included, like the view constructor:
     /// a std::string (or std::u16string) is taken wherever an rtl string is asked for.
     /// \param text the characters.
     StringT(const std::basic_string<C>& text) {
-        Ops::make(&pData, text.data(), checkedLength(text.size()));
+        Ops::make(&m_pData, text.data(), checkedLength(text.size()));
     }
     /// Shares the buffer of `o`. Never fails.
     /// \param o the string to copy.
-    StringT(const StringT& o) noexcept : pData(o.pData) { Ops::acquire(pData); }
+    StringT(const StringT& o) noexcept : m_pData(o.m_pData) { Ops::acquire(m_pData); }
     /// Takes the buffer of `o`, which becomes the empty string. Never fails.
     /// \param o the string to move from.
-    StringT(StringT&& o) noexcept : pData(o.pData) {
-        o.pData = nullptr;
-        Ops::empty(&o.pData);
+    StringT(StringT&& o) noexcept : m_pData(o.m_pData) {
+        o.m_pData = nullptr;
+        Ops::empty(&o.m_pData);
     }
     /// Gives back the reference to the buffer; the last one frees it.
-    ~StringT() { Ops::release(pData); }
+    ~StringT() { Ops::release(m_pData); }
 
     /// Shares the buffer of `o`, taking it before the old one is given back (so a string
     /// may be assigned to itself). Never fails.
     /// \param o the string to copy.
     /// \return this string.
     StringT& operator=(const StringT& o) noexcept {
-        Ops::acquire(o.pData);
-        Ops::release(pData);
-        pData = o.pData;
+        Ops::acquire(o.m_pData);
+        Ops::release(m_pData);
+        m_pData = o.m_pData;
         return *this;
     }
     /// Exchanges the buffers of the two strings. Never fails.
     /// \param o the string to move from; it holds this string's old buffer afterwards.
     /// \return this string.
     StringT& operator=(StringT&& o) noexcept {
-        std::swap(pData, o.pData);
+        std::swap(m_pData, o.m_pData);
         return *this;
     }
 
@@ -145,44 +145,46 @@ public:
     /// The characters for writing; only for a string made by withLength() that no copy
     /// shares yet, since strings are otherwise never changed.
     /// \return the first character; getLength() characters and a zero follow.
-    C* writableBuffer() noexcept { return pData->buffer; }
+    C* writableBuffer() noexcept { return m_pData->buffer; }
 
     /// The number of characters, zero characters included.
     /// \return 0 to 2^31 - 1.
-    int32_t getLength() const noexcept { return pData->length; }
+    int32_t getLength() const noexcept { return m_pData->length; }
     /// Whether the string has no characters.
     /// \return true for the empty string.
-    bool isEmpty() const noexcept { return pData->length == 0; }
+    bool isEmpty() const noexcept { return m_pData->length == 0; }
     /// The characters, followed by a zero.
     /// \return a pointer valid while this string (or a copy sharing its buffer) lives.
-    const C* getStr() const noexcept { return pData->buffer; }
+    const C* getStr() const noexcept { return m_pData->buffer; }
     /// The characters as a view, zero characters included.
     /// \return a view valid while this string (or a copy sharing its buffer) lives.
-    View view() const noexcept { return View(pData->buffer, static_cast<size_t>(pData->length)); }
+    View view() const noexcept {
+        return View(m_pData->buffer, static_cast<size_t>(m_pData->length));
+    }
     /// The buffer, for the C functions of string_data.hpp; no reference is taken.
     /// \return the buffer, valid while this string lives.
-    Data* get() const noexcept { return pData; }
+    Data* get() const noexcept { return m_pData; }
     /// Character `i`.
     /// \param i the index, 0 to getLength() (getLength() gives the terminating zero);
     ///     nothing is checked.
     /// \return the character.
-    C operator[](int32_t i) const noexcept { return pData->buffer[i]; }
+    C operator[](int32_t i) const noexcept { return m_pData->buffer[i]; }
 
     /// Whether both strings hold the same characters.
     /// \param o the other string.
     /// \return true for equal lengths and characters.
     bool equals(const StringT& o) const noexcept {
-        return pData == o.pData ||
-               (pData->length == o.pData->length &&
-                std::memcmp(pData->buffer, o.pData->buffer,
-                            sizeof(C) * static_cast<size_t>(pData->length)) == 0);
+        return m_pData == o.m_pData ||
+               (m_pData->length == o.m_pData->length &&
+                std::memcmp(m_pData->buffer, o.m_pData->buffer,
+                            sizeof(C) * static_cast<size_t>(m_pData->length)) == 0);
     }
     /// Compares the characters as unsigned values, the shorter first on a common prefix.
     /// \param o the other string.
     /// \return less than 0, 0 or more than 0 as this string sorts before, equal to or
     ///     after `o`.
     int32_t compareTo(const StringT& o) const {
-        return Ops::compare(pData->buffer, pData->length, o.pData->buffer, o.pData->length);
+        return Ops::compare(m_pData->buffer, m_pData->length, o.m_pData->buffer, o.m_pData->length);
     }
     /// Equal characters, as equals().
     /// \param a a string.
@@ -207,7 +209,7 @@ public:
     ///     would pass 2^31 - 1 characters.
     friend StringT operator+(const StringT& a, const StringT& b) {
         Data* d = nullptr;
-        Ops::concat(&d, a.pData, b.pData);
+        Ops::concat(&d, a.m_pData, b.m_pData);
         return adopt(d);
     }
     /// This string followed by `b`, as operator+.
@@ -270,20 +272,20 @@ public:
     /// The number of tokens for `separator`.
     /// \param separator the character between tokens.
     /// \return 0 for the empty string, otherwise the number of separators + 1.
-    int32_t getTokenCount(C separator) const { return Ops::tokenCount(pData, separator); }
+    int32_t getTokenCount(C separator) const { return Ops::tokenCount(m_pData, separator); }
     /// Token `index` for `separator`: the text between the index-th and the next separator.
     /// \param index the token's number, from 0.
     /// \param separator the character between tokens.
     /// \return the token; empty when `index` is negative or at or past the count.
     StringT getToken(int32_t index, C separator) const {
         Data* d = nullptr;
-        Ops::token(&d, pData, index, separator);
+        Ops::token(&d, m_pData, index, separator);
         return adopt(d);
     }
 
 private:
     struct Adopt {};
-    StringT(Data* d, Adopt) noexcept : pData(d) {}
+    StringT(Data* d, Adopt) noexcept : m_pData(d) {}
     static int32_t length(const C* s) noexcept {
         return static_cast<int32_t>(std::char_traits<C>::length(s));
     }
@@ -292,7 +294,7 @@ private:
         return static_cast<int32_t>(n);
     }
 
-    Data* pData = nullptr;
+    Data* m_pData = nullptr;
 };
 
 } // namespace rtl

@@ -24,12 +24,12 @@ namespace com::dax::mirl::uno {
 class RT_API Any {
 public:
     /// The empty any. Never fails.
-    Any() { uno_any_constructByRef(&value, nullptr, nullptr); }
+    Any() { uno_any_constructByRef(&m_value, nullptr, nullptr); }
     /// An interface value of type `interfaceType`; one reference is taken on `iface`.
     /// \param interfaceType the interface's type.
     /// \param iface the interface pointer, or null for the empty any.
     Any(const Type& interfaceType, XInterface* iface) {
-        requireBuilt(uno_any_constructByRef(&value, iface ? &iface : nullptr,
+        requireBuilt(uno_any_constructByRef(&m_value, iface ? &iface : nullptr,
                                             iface ? interfaceType.getTypeLibType() : nullptr));
     }
     /// A copy of the value of a simple type, string, type or byte sequence at `data`.
@@ -38,11 +38,11 @@ public:
     /// \param type its type; a struct or exception type gives the empty any.
     Any(const void* data, const Type& type) {
         requireBuilt(
-            uno_any_constructByRef(&value, const_cast<void*>(data), type.getTypeLibType()));
+            uno_any_constructByRef(&m_value, const_cast<void*>(data), type.getTypeLibType()));
     }
     /// A copy of the value of `o`. Raises `std::bad_alloc` when memory is short.
     /// \param o the any to copy.
-    Any(const Any& o) { requireBuilt(uno_any_copy(&value, &o.value)); }
+    Any(const Any& o) { requireBuilt(uno_any_copy(&m_value, &o.m_value)); }
     /// Holds a copy of the value of `o` from now on. Raises `std::bad_alloc` when memory is
     /// short, leaving this any as it was.
     /// \param o the any to copy.
@@ -50,57 +50,57 @@ public:
     Any& operator=(const Any& o) {
         if (this != &o) {
             uno_Any fresh;
-            const bool copied = uno_any_copy(&fresh, &o.value);
+            const bool copied = uno_any_copy(&fresh, &o.m_value);
             if (!copied)
                 uno_any_destruct(&fresh); // the empty any the failed copy left
             runtime::requireAllocated(copied);
-            uno_any_destruct(&value);
+            uno_any_destruct(&m_value);
             adopt(fresh);
         }
         return *this;
     }
     /// Gives up the value.
-    ~Any() { uno_any_destruct(&value); }
+    ~Any() { uno_any_destruct(&m_value); }
 
     /// Whether the any holds a value.
     /// \return false for the empty any.
-    bool hasValue() const { return value.type->typeClass != typelib_TypeClass_VOID; }
+    bool hasValue() const { return m_value.type->typeClass != typelib_TypeClass_VOID; }
     /// The type of the value.
     /// \return the type; "void" for the empty any.
-    Type getValueType() const { return Type(value.type); }
+    Type getValueType() const { return Type(m_value.type); }
     /// The value.
     /// \return a pointer to the value, valid while the any holds it; null for the empty any.
-    const void* getValue() const { return value.data; }
+    const void* getValue() const { return m_value.data; }
     /// The interface pointer held; no reference is taken for the caller.
     /// \return the pointer, valid while the any holds it; null when the any holds no
     ///     interface.
     XInterface* getInterface() const {
-        return value.type->typeClass == typelib_TypeClass_INTERFACE
-                   ? *static_cast<XInterface* const*>(value.data)
+        return m_value.type->typeClass == typelib_TypeClass_INTERFACE
+                   ? *static_cast<XInterface* const*>(m_value.data)
                    : nullptr;
     }
     /// Gives up the value; the any is empty afterwards. Never fails.
     void clear() {
-        uno_any_destruct(&value);
-        uno_any_constructByRef(&value, nullptr, nullptr);
+        uno_any_destruct(&m_value);
+        uno_any_constructByRef(&m_value, nullptr, nullptr);
     }
     /// The C form of the any, for the C functions of data.hpp.
     /// \return the value and its type, valid while the any holds them.
-    const uno_Any& get() const { return value; }
+    const uno_Any& get() const { return m_value; }
 
 private:
     // A construction that failed left the empty any, which is given back before the throw.
     void requireBuilt(bool built) {
         if (!built)
-            uno_any_destruct(&value);
+            uno_any_destruct(&m_value);
         runtime::requireAllocated(built);
     }
     void adopt(const uno_Any& fresh) {
-        value = fresh;
+        m_value = fresh;
         if (fresh.data == &fresh.reserved)
-            value.data = &value.reserved;
+            m_value.data = &m_value.reserved;
     }
-    uno_Any value;
+    uno_Any m_value;
 };
 
 /// The type of Any: "any".

@@ -39,16 +39,16 @@ public:
     Reference() noexcept = default;
     /// A reference to `p`, taking one reference on it. Never fails.
     /// \param p the object, or null for an empty reference.
-    Reference(T* p) noexcept : ptr(p) {
-        if (ptr)
-            ptr->acquire();
+    Reference(T* p) noexcept : m_ptr(p) {
+        if (m_ptr)
+            m_ptr->acquire();
     }
     /// Another reference to the object of `o`. Never fails.
     /// \param o the reference to copy.
-    Reference(const Reference& o) noexcept : Reference(o.ptr) {}
+    Reference(const Reference& o) noexcept : Reference(o.m_ptr) {}
     /// Takes the reference of `o`, which becomes empty. Never fails.
     /// \param o the reference to move from.
-    Reference(Reference&& o) noexcept : ptr(std::exchange(o.ptr, nullptr)) {}
+    Reference(Reference&& o) noexcept : m_ptr(std::exchange(o.m_ptr, nullptr)) {}
     /// Another reference to the object of `o`, through its base `T`. Never fails.
     /// \tparam U a class or interface derived from `T`.
     /// \param o the reference to copy.
@@ -60,7 +60,7 @@ public:
     /// \param source the object asked, or null.
     Reference(XInterface* source, UnoReference_Query) {
         if (source)
-            ptr = extract(source->queryInterface(typeOf<T>()));
+            m_ptr = extract(source->queryInterface(typeOf<T>()));
     }
     /// Asks the object of `source` for interface `T`: the reference holds the object's `T`,
     /// or nothing when it does not offer it or `source` is empty. The object itself is
@@ -70,16 +70,16 @@ public:
     /// \param source the reference to the object asked; it may be empty.
     template <class U> Reference(const Reference<U>& source, UnoReference_Query) {
         if (source.get())
-            ptr = extract(source->queryInterface(typeOf<T>()));
+            m_ptr = extract(source->queryInterface(typeOf<T>()));
     }
     /// Takes `T` from an any that holds an interface of type `T` (one more reference);
     /// empty otherwise.
     /// \param any the any, such as a result of XInterface::queryInterface().
-    explicit Reference(const Any& any) : ptr(extract(any)) {}
+    explicit Reference(const Any& any) : m_ptr(extract(any)) {}
     /// Gives back the reference, if any.
     ~Reference() {
-        if (ptr)
-            ptr->release();
+        if (m_ptr)
+            m_ptr->release();
     }
 
     /// Refers to the object of `o` from now on. The new reference is taken before the old
@@ -87,7 +87,7 @@ public:
     /// \param o the reference to copy.
     /// \return this reference.
     Reference& operator=(const Reference& o) noexcept {
-        set(o.ptr);
+        set(o.m_ptr);
         return *this;
     }
     /// Takes the reference of `o`, which becomes empty, and gives back the old one. Never
@@ -95,7 +95,7 @@ public:
     /// \param o the reference to move from.
     /// \return this reference.
     Reference& operator=(Reference&& o) noexcept {
-        T* old = std::exchange(ptr, std::exchange(o.ptr, nullptr));
+        T* old = std::exchange(m_ptr, std::exchange(o.m_ptr, nullptr));
         if (old)
             old->release();
         return *this;
@@ -117,36 +117,36 @@ public:
     bool set(T* p) noexcept {
         if (p)
             p->acquire();
-        T* old = ptr;
-        ptr = p;
+        T* old = m_ptr;
+        m_ptr = p;
         if (old)
             old->release();
-        return ptr != nullptr;
+        return m_ptr != nullptr;
     }
     /// Gives back the reference; the Reference is empty afterwards. Never fails.
     void clear() noexcept { set(nullptr); }
     /// The object; no reference is taken for the caller.
     /// \return the pointer, valid while this reference (or another) holds the object; null
     ///     when empty.
-    T* get() const noexcept { return ptr; }
+    T* get() const noexcept { return m_ptr; }
     /// The object's members; the reference must not be empty.
     /// \return the pointer.
-    T* operator->() const noexcept { return ptr; }
+    T* operator->() const noexcept { return m_ptr; }
     /// Whether the reference holds an object.
     /// \return true when it does.
-    bool is() const noexcept { return ptr != nullptr; }
+    bool is() const noexcept { return m_ptr != nullptr; }
     /// Whether the reference holds an object, as is().
-    explicit operator bool() const noexcept { return ptr != nullptr; }
+    explicit operator bool() const noexcept { return m_ptr != nullptr; }
     /// The same object through the same pointer.
     /// \param a a reference.
     /// \param b another reference.
     /// \return whether they hold the same pointer (two empty references are equal).
-    friend bool operator==(const Reference& a, const Reference& b) { return a.ptr == b.ptr; }
+    friend bool operator==(const Reference& a, const Reference& b) { return a.m_ptr == b.m_ptr; }
     /// Different pointers, as !(a == b).
     /// \param a a reference.
     /// \param b another reference.
     /// \return whether they hold different pointers.
-    friend bool operator!=(const Reference& a, const Reference& b) { return a.ptr != b.ptr; }
+    friend bool operator!=(const Reference& a, const Reference& b) { return a.m_ptr != b.m_ptr; }
 
 private:
     static T* extract(const Any& any) {
@@ -157,7 +157,7 @@ private:
             p->acquire();
         return p;
     }
-    T* ptr = nullptr;
+    T* m_ptr = nullptr;
 };
 
 } // namespace com::dax::mirl::uno

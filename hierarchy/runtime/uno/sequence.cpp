@@ -31,57 +31,57 @@ uno_Sequence* construct(const int8_t* data, int32_t length) {
 
 } // namespace
 
-Sequence<int8_t>::Sequence() : seq(uno_sequence_empty()) {
+Sequence<int8_t>::Sequence() : m_seq(uno_sequence_empty()) {
     byteSequenceDescription();
 }
 
-Sequence<int8_t>::Sequence(int32_t length) : seq(construct(nullptr, length)) {}
+Sequence<int8_t>::Sequence(int32_t length) : m_seq(construct(nullptr, length)) {}
 
-Sequence<int8_t>::Sequence(const int8_t* data, int32_t length) : seq(construct(data, length)) {}
+Sequence<int8_t>::Sequence(const int8_t* data, int32_t length) : m_seq(construct(data, length)) {}
 
-Sequence<int8_t>::Sequence(const Sequence& o) noexcept : seq(o.seq) {
-    runtime::detail::acquireBlock(seq);
+Sequence<int8_t>::Sequence(const Sequence& o) noexcept : m_seq(o.m_seq) {
+    runtime::detail::acquireBlock(m_seq);
 }
 
 Sequence<int8_t>::Sequence(Sequence&& o) noexcept
-    : seq(std::exchange(o.seq, uno_sequence_empty())) {}
+    : m_seq(std::exchange(o.m_seq, uno_sequence_empty())) {}
 
 Sequence<int8_t>& Sequence<int8_t>::operator=(const Sequence& o) noexcept {
-    uno_sequence_acquire(o.seq);
-    uno_sequence_release(seq);
-    seq = o.seq;
+    uno_sequence_acquire(o.m_seq);
+    uno_sequence_release(m_seq);
+    m_seq = o.m_seq;
     return *this;
 }
 
 Sequence<int8_t>& Sequence<int8_t>::operator=(Sequence&& o) noexcept {
-    std::swap(seq, o.seq);
+    std::swap(m_seq, o.m_seq);
     return *this;
 }
 
 Sequence<int8_t>::~Sequence() {
-    runtime::detail::releaseBlock(seq);
+    runtime::detail::releaseBlock(m_seq);
 }
 
 int8_t* Sequence<int8_t>::getArray() {
-    runtime::requireAllocated(uno_sequence_reference2One(&seq, byteSequenceDescription()));
-    return reinterpret_cast<int8_t*>(seq->elements);
+    runtime::requireAllocated(uno_sequence_reference2One(&m_seq, byteSequenceDescription()));
+    return reinterpret_cast<int8_t*>(m_seq->elements);
 }
 
 void Sequence<int8_t>::realloc(int32_t length) {
-    runtime::requireAllocated(uno_sequence_realloc(&seq, byteSequenceDescription(), length));
+    runtime::requireAllocated(uno_sequence_realloc(&m_seq, byteSequenceDescription(), length));
 }
 
 void Sequence<int8_t>::assign(const int8_t* data, int32_t length) {
-    if (detail::refillInPlace(seq, data, length))
+    if (detail::refillInPlace(m_seq, data, length))
         return;
     byteSequenceDescription();
-    runtime::requireAllocated(uno_sequence_assignBytes(&seq, data, length));
+    runtime::requireAllocated(uno_sequence_assignBytes(&m_seq, data, length));
 }
 
 bool Sequence<int8_t>::operator==(const Sequence& o) const noexcept {
-    return seq == o.seq ||
-           (seq->length == o.seq->length &&
-            std::memcmp(seq->elements, o.seq->elements, static_cast<size_t>(seq->length)) == 0);
+    return m_seq == o.m_seq || (m_seq->length == o.m_seq->length &&
+                                std::memcmp(m_seq->elements, o.m_seq->elements,
+                                            static_cast<size_t>(m_seq->length)) == 0);
 }
 
 } // namespace com::dax::mirl::uno

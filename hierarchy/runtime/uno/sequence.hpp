@@ -74,15 +74,15 @@ public:
 
     /// The number of bytes.
     /// \return 0 to 2^31 - 1.
-    int32_t getLength() const noexcept { return seq->length; }
+    int32_t getLength() const noexcept { return m_seq->length; }
     /// Whether the sequence holds bytes.
     /// \return false for the empty sequence.
-    bool hasElements() const noexcept { return seq->length > 0; }
+    bool hasElements() const noexcept { return m_seq->length > 0; }
     /// The bytes for reading, without copying.
     /// \return the first byte; valid until this sequence is written to, assigned or
     ///     destroyed.
     const int8_t* getConstArray() const noexcept {
-        return reinterpret_cast<const int8_t*>(seq->elements);
+        return reinterpret_cast<const int8_t*>(m_seq->elements);
     }
     /// Makes the buffer exclusively owned (copying it when it is shared), then gives write
     /// access to it. Raises `std::bad_alloc` when the buffer cannot be copied.
@@ -111,9 +111,9 @@ public:
     int8_t& operator[](int32_t i) { return getArray()[i]; }
 
     /// The number of bytes, as the standard containers count them.
-    size_type size() const noexcept { return static_cast<size_type>(seq->length); }
+    size_type size() const noexcept { return static_cast<size_type>(m_seq->length); }
     /// True when the sequence holds no bytes.
-    bool empty() const noexcept { return seq->length == 0; }
+    bool empty() const noexcept { return m_seq->length == 0; }
     /// The bytes for reading, without copying; valid until this sequence is written to,
     /// assigned or destroyed.
     const int8_t* data() const noexcept { return getConstArray(); }
@@ -125,7 +125,7 @@ public:
     /// never copies the buffer.
     const_iterator begin() const noexcept { return getConstArray(); }
     /// The end of the bytes for reading.
-    const_iterator end() const noexcept { return getConstArray() + seq->length; }
+    const_iterator end() const noexcept { return getConstArray() + m_seq->length; }
     /// The first byte for reading, as begin() const.
     const_iterator cbegin() const noexcept { return begin(); }
     /// The end of the bytes for reading, as end() const.
@@ -138,7 +138,7 @@ public:
     /// sequence to a buffer of its own: take both ends before copying the sequence.
     iterator begin() { return getArray(); }
     /// The end of the bytes for writing; makes the buffer exclusively owned, as begin().
-    iterator end() { return getArray() + seq->length; }
+    iterator end() { return getArray() + m_seq->length; }
 
     /// Whether both hold the same bytes.
     /// \param o the other sequence.
@@ -151,13 +151,13 @@ public:
     /// Whether both share one buffer.
     /// \param o the other sequence.
     /// \return true when they share it (all empty sequences do).
-    bool sharesBufferWith(const Sequence& o) const noexcept { return seq == o.seq; }
+    bool sharesBufferWith(const Sequence& o) const noexcept { return m_seq == o.m_seq; }
     /// The buffer, for the C functions of data.hpp; no reference is taken.
     /// \return the buffer, valid while this sequence holds it.
-    uno_Sequence* get() const noexcept { return seq; }
+    uno_Sequence* get() const noexcept { return m_seq; }
 
 private:
-    uno_Sequence* seq;
+    uno_Sequence* m_seq;
 };
 
 /// The type of Sequence<int8_t>: "[]byte", registered with its element type on first use.

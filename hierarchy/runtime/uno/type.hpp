@@ -32,43 +32,45 @@ public:
     /// \param typeClass the type's class.
     /// \param name the type's name (copied), such as "com.dax.mirl.io.XInputStream".
     Type(TypeClass typeClass, const char* name) {
-        runtime::requireAllocated(typelib_typedescriptionreference_new(&ref, typeClass, name));
+        runtime::requireAllocated(typelib_typedescriptionreference_new(&m_ref, typeClass, name));
     }
     /// The type `r` names, sharing it (one reference taken). Never fails.
     /// \param r the reference (not null).
-    explicit Type(typelib_TypeDescriptionReference* r) : ref(r) {
-        typelib_typedescriptionreference_acquire(ref);
+    explicit Type(typelib_TypeDescriptionReference* r) : m_ref(r) {
+        typelib_typedescriptionreference_acquire(m_ref);
     }
     /// Shares the reference of `o`. Never fails.
     /// \param o the type to copy.
-    Type(const Type& o) : Type(o.ref) {}
+    Type(const Type& o) : Type(o.m_ref) {}
     /// Shares the reference of `o`, taking it before the old one is given back. Never
     /// fails.
     /// \param o the type to copy.
     /// \return this type.
     Type& operator=(const Type& o) {
-        typelib_typedescriptionreference_acquire(o.ref);
-        typelib_typedescriptionreference_release(ref);
-        ref = o.ref;
+        typelib_typedescriptionreference_acquire(o.m_ref);
+        typelib_typedescriptionreference_release(m_ref);
+        m_ref = o.m_ref;
         return *this;
     }
     /// Gives back the reference.
-    ~Type() { typelib_typedescriptionreference_release(ref); }
+    ~Type() { typelib_typedescriptionreference_release(m_ref); }
 
     /// The type's class.
     /// \return the class.
-    TypeClass getTypeClass() const { return ref->typeClass; }
+    TypeClass getTypeClass() const { return m_ref->typeClass; }
     /// The type's name.
     /// \return the zero-terminated name, valid while this type lives.
-    const char* getTypeName() const { return ref->typeName; }
+    const char* getTypeName() const { return m_ref->typeName; }
     /// The reference, for the C functions; no reference is taken.
     /// \return the reference, valid while this type lives.
-    typelib_TypeDescriptionReference* getTypeLibType() const { return ref; }
+    typelib_TypeDescriptionReference* getTypeLibType() const { return m_ref; }
 
     /// Whether both name the same type.
     /// \param o the other type.
     /// \return true for the same class and name.
-    bool equals(const Type& o) const { return typelib_typedescriptionreference_equals(ref, o.ref); }
+    bool equals(const Type& o) const {
+        return typelib_typedescriptionreference_equals(m_ref, o.m_ref);
+    }
     /// The same type, as equals().
     /// \param a a type.
     /// \param b another type.
@@ -81,7 +83,7 @@ public:
     friend bool operator!=(const Type& a, const Type& b) { return !a.equals(b); }
 
 private:
-    typelib_TypeDescriptionReference* ref = nullptr;
+    typelib_TypeDescriptionReference* m_ref = nullptr;
 };
 
 /// The getter of T's type, specialised for each type of the runtime and the library in the

@@ -10,13 +10,13 @@
 namespace helpers_detail {
 
 DirectoryStream::DirectoryStream(DirectoryStream&& other) noexcept
-    : dir_(std::exchange(other.dir_, nullptr)), fd_(std::exchange(other.fd_, -1)) {}
+    : m_dir(std::exchange(other.m_dir, nullptr)), m_fd(std::exchange(other.m_fd, -1)) {}
 
 DirectoryStream& DirectoryStream::operator=(DirectoryStream&& other) noexcept {
     if (this != &other) {
         close();
-        dir_ = std::exchange(other.dir_, nullptr);
-        fd_ = std::exchange(other.fd_, -1);
+        m_dir = std::exchange(other.m_dir, nullptr);
+        m_fd = std::exchange(other.m_fd, -1);
     }
     return *this;
 }
@@ -34,8 +34,8 @@ int DirectoryStream::open(int parentFd, const char* name, bool followLink) {
     DIR* dir = ::fdopendir(fd.get());
     if (dir == nullptr)
         return errno;
-    dir_ = dir;
-    fd_ = fd.release();
+    m_dir = dir;
+    m_fd = fd.release();
     return 0;
 }
 
@@ -46,10 +46,10 @@ int DirectoryStream::readAll(std::vector<DirectoryEntry>& entries) {
 }
 
 void DirectoryStream::close() noexcept {
-    if (dir_ != nullptr)
-        ::closedir(dir_);
-    dir_ = nullptr;
-    fd_ = -1;
+    if (m_dir != nullptr)
+        ::closedir(m_dir);
+    m_dir = nullptr;
+    m_fd = -1;
 }
 
 UniqueFd openDirectoryHandle(int parentFd, const char* name, int flags) {

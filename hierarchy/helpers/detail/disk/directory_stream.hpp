@@ -39,7 +39,7 @@ public:
         // The stream is private to this object, so readdir is safe on any thread.
         for (;;) {
             errno = 0;
-            const dirent* entry = ::readdir(dir_);
+            const dirent* entry = ::readdir(m_dir);
             if (entry == nullptr) {
                 if (errno == EINTR)
                     continue; // the position in the listing did not move
@@ -56,14 +56,14 @@ public:
     // or the error of the listing.
     int readAll(std::vector<DirectoryEntry>& entries);
 
-    bool valid() const noexcept { return dir_ != nullptr; }
+    bool valid() const noexcept { return m_dir != nullptr; }
     // The descriptor for the *at calls on the entries; valid while the stream is.
-    int fd() const noexcept { return fd_; }
+    int fd() const noexcept { return m_fd; }
     void close() noexcept;
 
 private:
-    DIR* dir_ = nullptr;
-    int fd_ = -1;
+    DIR* m_dir = nullptr;
+    int m_fd = -1;
 };
 
 // Opens the directory `name` under `parentFd` for the *at calls on its entries and for

@@ -13,13 +13,13 @@ class TransferBuffer {
 public:
     static constexpr size_t kSize = 1 << 20;
     char* get() {
-        if (!data_)
-            data_.reset(new char[kSize]);
-        return data_.get();
+        if (!m_data)
+            m_data.reset(new char[kSize]);
+        return m_data.get();
     }
 
 private:
-    std::unique_ptr<char[]> data_;
+    std::unique_ptr<char[]> m_data;
 };
 
 // Copies every byte from the current offset of `in` to its end into `out`, in order and

@@ -55,19 +55,19 @@ ReplacementFile::~ReplacementFile() {
 
 int ReplacementFile::create(int dirFd, const char* name) {
     discard();
-    dirFd_ = dirFd;
-    destination_ = name;
-    fd_.reset(openAt(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (fd_)
+    m_dirFd = dirFd;
+    m_destination = name;
+    m_fd.reset(openAt(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (m_fd)
         return 0;
     if (!unnamedFilesUnsupported(errno))
         return errno;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string temporary = temporaryName(destination_);
-        fd_.reset(openAt(dirFd, temporary.c_str(),
-                         O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd_) {
-            temporaryName_ = std::move(temporary);
+        std::string temporary = temporaryName(m_destination);
+        m_fd.reset(openAt(dirFd, temporary.c_str(),
+                          O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (m_fd) {
+            m_temporaryName = std::move(temporary);
             return 0;
         }
         if (errno != EEXIST)
@@ -79,21 +79,21 @@ int ReplacementFile::create(int dirFd, const char* name) {
 int ReplacementFile::linkAs(const char* name) {
     // By the descriptor itself where the kernel allows it, else through its entry under
     // /proc/self/fd.
-    if (::linkat(fd_.get(), "", dirFd_, name, AT_EMPTY_PATH) == 0)
+    if (::linkat(m_fd.get(), "", m_dirFd, name, AT_EMPTY_PATH) == 0)
         return 0;
     if (errno != ENOENT && errno != EPERM && errno != EINVAL)
         return errno;
     char self[40];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_.get());
-    return ::linkat(AT_FDCWD, self, dirFd_, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", m_fd.get());
+    return ::linkat(AT_FDCWD, self, m_dirFd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 int ReplacementFile::linkUnderTemporaryName() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string temporary = temporaryName(destination_);
+        std::string temporary = temporaryName(m_destination);
         int error = linkAs(temporary.c_str());
         if (error == 0) {
-            temporaryName_ = std::move(temporary);
+            m_temporaryName = std::move(temporary);
             return 0;
         }
         if (error != EEXIST)
@@ -103,43 +103,43 @@ int ReplacementFile::linkUnderTemporaryName() {
 }
 
 int ReplacementFile::commit(const char* name, bool replacing) {
-    if (!replacing && temporaryName_.empty()) {
+    if (!replacing && m_temporaryName.empty()) {
         int error = linkAs(name);
         if (error == 0) {
             // Nothing stood there, so a late write error removes only the new file.
-            error = fd_.close();
+            error = m_fd.close();
             if (error != 0)
-                ::unlinkat(dirFd_, name, 0);
+                ::unlinkat(m_dirFd, name, 0);
             return error;
         }
         if (error != EEXIST)
             discard();
         return error;
     }
-    if (temporaryName_.empty()) {
+    if (m_temporaryName.empty()) {
         if (int error = linkUnderTemporaryName()) {
             discard();
             return error;
         }
     }
-    if (int error = fd_.close()) {
+    if (int error = m_fd.close()) {
         discard();
         return error;
     }
-    if (::renameat(dirFd_, temporaryName_.c_str(), dirFd_, name) != 0) {
+    if (::renameat(m_dirFd, m_temporaryName.c_str(), m_dirFd, name) != 0) {
         int error = errno;
         discard();
         return error;
     }
-    temporaryName_.clear();
+    m_temporaryName.clear();
     return 0;
 }
 
 void ReplacementFile::discard() noexcept {
-    fd_.reset();
-    if (!temporaryName_.empty())
-        ::unlinkat(dirFd_, temporaryName_.c_str(), 0);
-    temporaryName_.clear();
+    m_fd.reset();
+    if (!m_temporaryName.empty())
+        ::unlinkat(m_dirFd, m_temporaryName.c_str(), 0);
+    m_temporaryName.clear();
 }
 
 } // namespace helpers_detail

@@ -29,7 +29,7 @@ public:
     // error number.
     int create(int dirFd, const char* name);
 
-    int fd() const noexcept { return fd_.get(); }
+    int fd() const noexcept { return m_fd.get(); }
 
     // Puts the complete file in place of `name` under the directory. Over an existing
     // file (`replacing`) it gets a temporary name, is closed (a late write error counts)
@@ -47,10 +47,10 @@ private:
     int linkUnderTemporaryName();
     void discard() noexcept;
 
-    int dirFd_ = -1;
-    std::string destination_; // the name the file is to take
-    UniqueFd fd_;
-    std::string temporaryName_; // empty while the file has no name
+    int m_dirFd = -1;
+    std::string m_destination; // the name the file is to take
+    UniqueFd m_fd;
+    std::string m_temporaryName; // empty while the file has no name
 };
 
 } // namespace helpers_detail

@@ -24,50 +24,50 @@ int openLevel(int parentFd, const char* name, WalkLevel& level) {
 } // namespace
 
 TreeWalk::TreeWalk(size_t descriptorsPerLevel, size_t reserve)
-    : maxOpen_(std::max<size_t>(1, walkDescriptorBudget(reserve) / descriptorsPerLevel)) {}
+    : m_maxOpen(std::max<size_t>(1, walkDescriptorBudget(reserve) / descriptorsPerLevel)) {}
 
 int TreeWalk::openRoot(const char* path) {
-    stack_.clear();
-    firstOpen_ = 0;
-    stack_.emplace_back();
-    stack_.back().name = path;
-    return openLevel(AT_FDCWD, path, stack_.back());
+    m_stack.clear();
+    m_firstOpen = 0;
+    m_stack.emplace_back();
+    m_stack.back().name = path;
+    return openLevel(AT_FDCWD, path, m_stack.back());
 }
 
 int TreeWalk::openChild(const DirectoryEntry& entry) {
     closeOldLevels(1);
     WalkLevel child;
     child.name = entry.name;
-    if (int error = openLevel(stack_.back().directory.fd(), child.name.c_str(), child))
+    if (int error = openLevel(m_stack.back().directory.fd(), child.name.c_str(), child))
         return error;
-    stack_.push_back(std::move(child));
+    m_stack.push_back(std::move(child));
     return 0;
 }
 
 // Closes the lowest open levels until `adding` more would fit; the top stays open.
 void TreeWalk::closeOldLevels(size_t adding) {
-    while (stack_.size() - firstOpen_ + adding > maxOpen_ && firstOpen_ + 1 < stack_.size()) {
-        WalkLevel& old = stack_[firstOpen_++];
+    while (m_stack.size() - m_firstOpen + adding > m_maxOpen && m_firstOpen + 1 < m_stack.size()) {
+        WalkLevel& old = m_stack[m_firstOpen++];
         old.directory.close();
         old.mirror.reset();
     }
 }
 
 long TreeWalk::prepareLeave() {
-    const size_t top = stack_.size() - 1;
-    if (top > 0 && firstOpen_ == top) {
+    const size_t top = m_stack.size() - 1;
+    if (top > 0 && m_firstOpen == top) {
         if (long error = reopenParent())
             return error;
     }
-    stack_.back().directory.close();
+    m_stack.back().directory.close();
     return 0;
 }
 
 // Opens the level below the top again through "..", and its mirror through the mirror's
 // "..": each must be the very directory it was when the walk came down.
 long TreeWalk::reopenParent() {
-    WalkLevel& level = stack_.back();
-    WalkLevel& parent = stack_[stack_.size() - 2];
+    WalkLevel& level = m_stack.back();
+    WalkLevel& parent = m_stack[m_stack.size() - 2];
     struct stat reached;
     if (int error = parent.directory.open(level.directory.fd(), ".."))
         return error;
@@ -82,7 +82,7 @@ long TreeWalk::reopenParent() {
         if (!sameFile(reached, parent.mirrorStatus))
             return ENOENT;
     }
-    --firstOpen_;
+    --m_firstOpen;
     return 0;
 }
 

@@ -77,27 +77,27 @@ private:
     long reopenParent();
     void closeOldLevels(size_t adding);
     const WalkLevel* parentOfTop() const {
-        return stack_.size() > 1 ? &stack_[stack_.size() - 2] : nullptr;
+        return m_stack.size() > 1 ? &m_stack[m_stack.size() - 2] : nullptr;
     }
 
-    const size_t maxOpen_; // levels with open descriptors
-    size_t firstOpen_ = 0;
-    std::vector<WalkLevel> stack_;
+    const size_t m_maxOpen; // levels with open descriptors
+    size_t m_firstOpen = 0;
+    std::vector<WalkLevel> m_stack;
 };
 
 template <class Visitor> long TreeWalk::run(Visitor& visitor, const char* path) {
     if (int error = openRoot(path))
         return error;
-    if (long error = visitor.enter(stack_.back(), nullptr))
+    if (long error = visitor.enter(m_stack.back(), nullptr))
         return error;
     for (;;) {
-        WalkLevel& level = stack_.back();
+        WalkLevel& level = m_stack.back();
         if (level.next == level.entries.size()) {
             if (long error = prepareLeave())
                 return error;
             const long status = visitor.leave(level, parentOfTop());
-            stack_.pop_back();
-            if (status != 0 || stack_.empty())
+            m_stack.pop_back();
+            if (status != 0 || m_stack.empty())
                 return status;
             continue;
         }
@@ -109,11 +109,11 @@ template <class Visitor> long TreeWalk::run(Visitor& visitor, const char* path) 
         if (!descend)
             continue;
         if (int error = openChild(entry)) { // `level` is not used past here
-            if (long status = visitor.notEntered(stack_.back(), entry, error))
+            if (long status = visitor.notEntered(m_stack.back(), entry, error))
                 return status;
             continue;
         }
-        if (long error = visitor.enter(stack_.back(), parentOfTop()))
+        if (long error = visitor.enter(m_stack.back(), parentOfTop()))
             return error;
         closeOldLevels(0);
     }

@@ -29,87 +29,87 @@ template <class C> rtl::StringT<C> shrinkFresh(rtl::StringT<C>&& fresh, int32_t 
 template <class C> class LazyResult {
 public:
     explicit LazyResult(const rtl::StringT<C>& input)
-        : input_(input), in_(input.getStr()), capacity_(input.getLength()) {}
+        : m_input(input), m_in(input.getStr()), m_capacity(input.getLength()) {}
 
     // Number of characters written so far.
-    int32_t size() const noexcept { return size_; }
+    int32_t size() const noexcept { return m_size; }
 
     // True while the output is still the input's prefix of the same length.
-    bool shared() const noexcept { return out_ == nullptr; }
+    bool shared() const noexcept { return m_out == nullptr; }
 
     // Writes c, taken from input position `from`.
     void put(C c, int32_t from) {
-        if (out_ == nullptr) {
-            if (from == size_) {
-                ++size_;
+        if (m_out == nullptr) {
+            if (from == m_size) {
+                ++m_size;
                 return;
             }
             diverge();
         }
-        out_[size_++] = c;
+        m_out[m_size++] = c;
     }
 
     // Writes input characters [from, from + n) in one go.
     void putRange(int32_t from, int32_t n) {
         if (n <= 0)
             return;
-        if (out_ == nullptr) {
-            if (from == size_) {
-                size_ += n;
+        if (m_out == nullptr) {
+            if (from == m_size) {
+                m_size += n;
                 return;
             }
             diverge();
         }
-        std::memcpy(out_ + size_, in_ + from, sizeof(C) * static_cast<size_t>(n));
-        size_ += n;
+        std::memcpy(m_out + m_size, m_in + from, sizeof(C) * static_cast<size_t>(n));
+        m_size += n;
     }
 
     // Writes a character that does not stand at the same place in the input.
     void putNew(C c) {
-        if (out_ == nullptr)
+        if (m_out == nullptr)
             diverge();
-        out_[size_++] = c;
+        m_out[m_size++] = c;
     }
 
     // Character k of what was written so far.
-    C at(int32_t k) const noexcept { return out_ ? out_[k] : in_[k]; }
+    C at(int32_t k) const noexcept { return m_out ? m_out[k] : m_in[k]; }
 
     // Removes the last n characters written.
-    void drop(int32_t n) noexcept { size_ -= n; }
+    void drop(int32_t n) noexcept { m_size -= n; }
 
     // The characters [begin, size()) written, as a string. Returns the input itself
     // when that range is the whole input unchanged.
     rtl::StringT<C> finish(int32_t begin = 0) {
-        int32_t n = size_ - begin;
-        if (out_ == nullptr) {
-            if (begin == 0 && n == capacity_)
-                return input_;
+        int32_t n = m_size - begin;
+        if (m_out == nullptr) {
+            if (begin == 0 && n == m_capacity)
+                return m_input;
             if (n <= 0)
                 return rtl::StringT<C>();
-            return rtl::StringT<C>(in_ + begin, n);
+            return rtl::StringT<C>(m_in + begin, n);
         }
         if (n <= 0)
             return rtl::StringT<C>();
         if (begin > 0)
-            std::memmove(out_, out_ + begin, sizeof(C) * static_cast<size_t>(n));
-        out_ = nullptr;
-        return shrinkFresh(std::move(result_), n);
+            std::memmove(m_out, m_out + begin, sizeof(C) * static_cast<size_t>(n));
+        m_out = nullptr;
+        return shrinkFresh(std::move(m_result), n);
     }
 
 private:
     void diverge() {
-        result_ = rtl::StringT<C>::withLength(capacity_);
-        out_ = result_.writableBuffer();
-        if (size_ > 0)
-            std::memcpy(out_, in_, sizeof(C) * static_cast<size_t>(size_));
+        m_result = rtl::StringT<C>::withLength(m_capacity);
+        m_out = m_result.writableBuffer();
+        if (m_size > 0)
+            std::memcpy(m_out, m_in, sizeof(C) * static_cast<size_t>(m_size));
     }
 
-    const rtl::StringT<C>& input_;
-    const C* in_;
-    int32_t capacity_;
-    int32_t size_ = 0;
-    C* out_ = nullptr;
-    rtl::StringT<C> result_;
+    const rtl::StringT<C>& m_input;
+    const C* m_in;
+    int32_t m_capacity;
+    int32_t m_size = 0;
+    C* m_out = nullptr;
+    rtl::StringT<C> m_result;
 };
 
 } // namespace helpers_detail
