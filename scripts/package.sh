@@ -15,9 +15,10 @@
 # in BUILD_DIR (default build/package), with JOBS parallel jobs (default: one per CPU).
 # The packages are reproducible: SOURCE_DATE_EPOCH (default: the time of the last commit)
 # gives every time stamp, so the same sources give the same bytes wherever and whenever
-# they are built (scripts/check_reproducible.sh checks it). DOCS=0 leaves the API reference
-# out even where the docs target can build it. Needs cmake, dpkg-dev, file, gzip, and for
-# the checks devscripts and lintian.
+# they are built (scripts/check_reproducible.sh checks it); OUT_DIR/build-environment.txt
+# records what they were built with. DOCS=0 leaves the API reference out even where the
+# docs target can build it; CHECK=0 skips the checks. Needs cmake, dpkg-dev, file, gzip,
+# and for the checks devscripts and lintian.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -85,4 +86,19 @@ if [ -n "$missing" ]; then
   echo "package: installed but in no package:"; echo "$missing"; exit 1
 fi
 
-"$root/tests/package/check_packages.sh" "$out"
+# What the packages were built with, to build them again the same (README, "Reproducing a
+# release").
+{
+  echo "source: $(git -C "$root" describe --always --dirty 2>/dev/null || echo "not a git checkout")"
+  echo "SOURCE_DATE_EPOCH: $SOURCE_DATE_EPOCH"
+  echo "system: $(sed -n 's/^PRETTY_NAME="\(.*\)"$/\1/p' /etc/os-release) $(dpkg --print-architecture)"
+  echo "compiler: $(c++ --version | head -n 1)"
+  compiler=$(dpkg-query -S "$(readlink -f "$(command -v c++)")" 2>/dev/null | cut -d: -f1 || true)
+  # shellcheck disable=SC2086  # the compiler's package, when dpkg knows it
+  dpkg-query -W -f='${binary:Package} ${Version}\n' $compiler cmake dpkg-dev binutils libc6-dev \
+    libx11-dev libcairo2-dev libfontconfig-dev libcli11-dev nlohmann-json3-dev 2>/dev/null || true
+} >"$out/build-environment.txt"
+
+if [ "${CHECK:-1}" != 0 ]; then
+  "$root/tests/package/check_packages.sh" "$out"
+fi

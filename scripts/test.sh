@@ -9,6 +9,7 @@
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs
 #   JOBS=4 scripts/test.sh           build and test with at most 4 jobs (default: one per CPU)
+# shellcheck disable=SC2317  # shellcheck takes the functions run through step() for unreachable
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -21,7 +22,8 @@ packages=(cmake make g++ clang clang-format pkg-config python3
           libgtest-dev libgmock-dev
           libx11-dev x11-common xbitmaps libxpm-dev libgdk-pixbuf-2.0-dev
           libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core
-          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools)
+          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools
+          git dpkg-dev file lintian devscripts diffoscope)
 
 install_missing() { # packages...
   local missing=() p
@@ -80,6 +82,24 @@ echo "== plain build"
 configure "$build/plain"
 step "tests (plain)" run_ctest "$build/plain"
 step "ABI against the record (abidiff)" scripts/check_abi.sh "$build/plain"
+
+# The Debian packages: made and checked (contents, hardening-check, lintian), installed with
+# apt-get and purged again (as root only: it changes the machine), and made twice from
+# copies of the last commit, to the same bytes.
+packaged=0
+make_packages() {
+  JOBS=$jobs BUILD_DIR=$build/package scripts/package.sh "$build/debs" && packaged=1
+}
+step "Debian packages (lintian, hardening-check)" make_packages
+if [ $packaged = 1 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    step "Debian packages installed and purged (apt)" tests/package/apt_install.sh \
+      "$build/debs" tests/install/consumer examples/icons/heart.xbm
+  else
+    echo "== Debian packages installed and purged (apt): SKIPPED, it installs packages and needs root"
+  fi
+fi
+step "reproducible build (two builds, same bytes)" env JOBS="$jobs" scripts/check_reproducible.sh
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined
