@@ -6,10 +6,10 @@
 # as `cmake --install` leaves them) must be the same bytes. Where they differ, diffoscope
 # says how.
 #
-#   scripts/check_reproducible.sh [WORK_DIR]   WORK_DIR keeps the builds (default: a
-#                                              temporary folder, removed at the end)
+#   scripts/check_reproducible.sh [WORK_DIR [CMAKE_ARGS...]]
 #
-# Only the libraries and the tool are built. Uncommitted changes are not part of the
+# WORK_DIR keeps the builds (default: a temporary folder, removed at the end); CMAKE_ARGS
+# go to both builds. Only the libraries and the tool are built. Uncommitted changes are not part of the
 # check. Needs git and what scripts/package.sh needs, and diffoscope to explain a
 # difference.
 set -euo pipefail
@@ -20,7 +20,7 @@ export SOURCE_DATE_EPOCH
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
   echo "check_reproducible: uncommitted changes are left out; checking $commit"
 fi
-if [ $# -gt 0 ]; then
+if [ $# -gt 0 ] && [ -n "$1" ]; then
   work=$1
   rm -rf "$work"
   mkdir -p "$work"
@@ -29,6 +29,8 @@ else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
+[ $# -gt 0 ] && shift
+cmake_args=(-DHIERARCHY_BUILD_EXAMPLES=OFF "$@")
 
 build() { # folder, environment settings...
   local dir=$1; shift
@@ -36,7 +38,7 @@ build() { # folder, environment settings...
   git -C "$root" archive --format=tar --prefix=source/ "$commit" | tar -x -C "$dir"
   echo "== build in $dir ($(date -u +%T))"
   if ! env "$@" BUILD_DIR="$dir/build" DOCS=0 CHECK=0 \
-      "$dir/source/scripts/package.sh" "$dir/debs" -DHIERARCHY_BUILD_EXAMPLES=OFF \
+      "$dir/source/scripts/package.sh" "$dir/debs" "${cmake_args[@]}" \
       >"$dir/package.log" 2>&1; then
     cat "$dir/package.log"; exit 1
   fi
