@@ -43,6 +43,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(hierarchy_deb_dir ${PROJECT_BINARY_DIR}/debian)
 set(hierarchy_deb_version ${PROJECT_VERSION}-${HIERARCHY_DEB_REVISION})
+# The libraries' package is named after their SONAME version.
+set(hierarchy_deb_libs libhierarchy${PROJECT_VERSION_MAJOR})
 
 # hierarchy_install_gzipped(SOURCE DESTINATION NAME COMPONENT): installs SOURCE compressed
 # as DESTINATION/NAME.gz, the way Debian compresses documentation (gzip -9n: no name, no
@@ -84,7 +86,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${hierarchy_deb_d
 # deferred, at the end of the top-level folder).
 function(hierarchy_debian_packages)
   # The documents of each package.
-  foreach(entry "libhierarchy1 libs" "libhierarchy-dev devel" "hierarchy-icon tools")
+  foreach(entry "${hierarchy_deb_libs} libs" "libhierarchy-dev devel" "hierarchy-icon tools")
     separate_arguments(entry)
     list(GET entry 0 package)
     list(GET entry 1 component)
@@ -99,10 +101,11 @@ function(hierarchy_debian_packages)
   # devel's.
   get_cmake_property(components COMPONENTS)
   foreach(component IN LISTS components)
+    string(TOUPPER "${component}" name)
     if(component STREQUAL "libs" OR component STREQUAL "tools")
-      set(CPACK_COMPONENT_${component}_GROUP ${component})
+      set(CPACK_COMPONENT_${name}_GROUP ${component})
     else()
-      set(CPACK_COMPONENT_${component}_GROUP devel)
+      set(CPACK_COMPONENT_${name}_GROUP devel)
     endif()
   endforeach()
   foreach(group libs devel tools)
@@ -140,7 +143,7 @@ function(hierarchy_debian_packages)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
-  set(CPACK_DEBIAN_LIBS_PACKAGE_NAME libhierarchy1)
+  set(CPACK_DEBIAN_LIBS_PACKAGE_NAME ${hierarchy_deb_libs})
   set(CPACK_DEBIAN_LIBS_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_LIBS_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
   set(CPACK_DEBIAN_LIBS_DESCRIPTION
@@ -155,7 +158,7 @@ runtime, libhierarchy-runtime.")
 
   set(CPACK_DEBIAN_DEVEL_PACKAGE_NAME libhierarchy-dev)
   set(CPACK_DEBIAN_DEVEL_PACKAGE_SECTION libdevel)
-  set(CPACK_DEBIAN_DEVEL_PACKAGE_DEPENDS "libhierarchy1 (= ${hierarchy_deb_version})")
+  set(CPACK_DEBIAN_DEVEL_PACKAGE_DEPENDS "${hierarchy_deb_libs} (= ${hierarchy_deb_version})")
   set(CPACK_DEBIAN_DEVEL_DESCRIPTION
 "file and icon services for component-based desktop programs - development
 hierarchy gives desktop programs built on a component runtime file streams,
@@ -168,7 +171,7 @@ and the API reference and examples where they were built.")
 
   set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME hierarchy-icon)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libhierarchy1 (>= ${hierarchy_deb_version})")
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${hierarchy_deb_libs} (>= ${hierarchy_deb_version})")
   set(CPACK_DEBIAN_TOOLS_DESCRIPTION
 "decode XPM and XBM icons into BMP and PNG files
 hierarchy-icon decodes icons with libhierarchy, prints what it found (as text

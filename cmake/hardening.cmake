@@ -50,9 +50,18 @@ target_compile_options(hierarchy_hardening INTERFACE -Wformat -Werror=format-sec
 # Stack clash protection, and control-flow protection by the processor's own means (CET on
 # x86, branch protection on arm64), where the compiler offers them.
 include(CheckCXXCompilerFlag)
-foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
+set(hierarchy_protections -fstack-clash-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  list(APPEND hierarchy_protections -fcf-protection)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  list(APPEND hierarchy_protections -mbranch-protection=standard)
+endif()
+foreach(flag IN LISTS hierarchy_protections)
   string(MAKE_C_IDENTIFIER "HIERARCHY_HAS${flag}" has_flag)
+  # An error for a flag the compiler takes but ignores.
+  set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(${flag} ${has_flag})
+  unset(CMAKE_REQUIRED_FLAGS)
   string(REGEX REPLACE "=.*" "" flag_name "${flag}")
   if(${has_flag} AND NOT hierarchy_user_flags MATCHES "${flag_name}")
     target_compile_options(hierarchy_hardening INTERFACE ${flag})
