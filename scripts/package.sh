@@ -61,7 +61,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/
   { cat "$build/configure.log"; exit 1; }
 echo "== package: building"
 cmake --build "$build" -j "$jobs"
-if [ "${DOCS:-1}" != 0 ] && cmake --build "$build" --target help | grep -qE '^(\.\.\. docs|docs: .*)$'; then
+if [ "${DOCS:-1}" != 0 ] && cmake --build "$build" --target help | grep -cE '^(\.\.\. docs|docs: .*)$' >/dev/null; then
   echo "== package: API reference"
   cmake --build "$build" --target docs
 fi

@@ -4,7 +4,8 @@
 # user's program against an installed tree) plainly and under
 # AddressSanitizer+UndefinedBehaviorSanitizer, the concurrency tests under
 # ThreadSanitizer, one memory-check pass and, when clang is present, each fuzz target for a
-# short run. Exits non-zero on any failure.
+# short run; makes and checks the Debian packages, installs and purges them (as root), and
+# checks that two builds give the same bytes. Exits non-zero on any failure.
 #
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs

@@ -59,7 +59,7 @@ for gz in "$work"/root/usr/share/doc/*/changelog*.gz "$work"/root/usr/share/man/
   gzip -t "$gz" || fail "$gz: not gzip"
   [ "$(od -An -tu4 -j4 -N4 "$gz" | tr -d ' ')" = 0 ] || fail "$gz: has a time stamp"
 done
-zcat "$work/root/usr/share/doc/libhierarchy1/changelog.Debian.gz" | head -n 1 |
+zcat "$work/root/usr/share/doc/libhierarchy1/changelog.Debian.gz" | sed -n 1p |
   grep -qF "hierarchy ($version)" || fail "changelog.Debian.gz: no entry for $version"
 
 # What each package declares: the libraries' dependencies as the binaries need them
