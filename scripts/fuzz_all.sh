@@ -6,7 +6,7 @@
 #   scripts/fuzz_all.sh [SECONDS]
 set -uo pipefail
 
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$(pwd)
 seconds=${1:-30}
 if ! command -v clang++ >/dev/null; then
