@@ -4,12 +4,14 @@
 # user's program against an installed tree) plainly and under
 # AddressSanitizer+UndefinedBehaviorSanitizer, the concurrency tests under
 # ThreadSanitizer, one memory-check pass and, when clang is present, each fuzz target for a
-# short run; it also makes the API reference, where an undocumented public declaration
-# fails. Exits non-zero on any failure.
+# short run; makes the API reference, where an undocumented public declaration fails;
+# makes and checks the Debian packages, installs and purges them (as root), and checks
+# that two builds give the same bytes. Exits non-zero on any failure.
 #
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs
 #   JOBS=4 scripts/test.sh           build and test with at most 4 jobs (default: one per CPU)
+# shellcheck disable=SC2317  # shellcheck takes the functions run through step() for unreachable
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -22,7 +24,8 @@ packages=(cmake make g++ clang clang-format clang-tidy pkg-config python3
           libgtest-dev libgmock-dev
           libx11-dev x11-common xbitmaps libxpm-dev libgdk-pixbuf-2.0-dev
           libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core jq
-          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools doxygen shellcheck)
+          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools doxygen shellcheck
+          git dpkg-dev file lintian devscripts diffoscope)
 
 install_missing() { # packages...
   local missing=() p
@@ -88,6 +91,24 @@ step "ABI against the record (abidiff)" scripts/check_abi.sh "$build/plain"
 step "member names (clang-tidy)" scripts/check_naming.sh "$build/plain"
 # Doxygen warns of every public declaration without its documentation; here that fails.
 step "API reference (doxygen)" cmake --build "$build/plain" --target docs
+
+# The Debian packages: made and checked (contents, hardening-check, lintian), installed with
+# apt-get and purged again (as root only: it changes the machine), and made twice from
+# copies of the last commit, to the same bytes.
+packaged=0
+make_packages() {
+  JOBS=$jobs BUILD_DIR=$build/package scripts/package.sh "$build/debs" && packaged=1
+}
+step "Debian packages (lintian, hardening-check)" make_packages
+if [ $packaged = 1 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    step "Debian packages installed and purged (apt)" tests/package/apt_install.sh \
+      "$build/debs" tests/install/consumer examples/icons/heart.xbm
+  else
+    echo "== Debian packages installed and purged (apt): SKIPPED, it installs packages and needs root"
+  fi
+fi
+step "reproducible build (two builds, same bytes)" env JOBS="$jobs" scripts/check_reproducible.sh
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined

@@ -18,7 +18,8 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-libdir=$(dirname "$(find "$prefix" -path "$prefix/lib*/libhierarchy.so" | head -n 1)")
+libraries=("$prefix"/lib*/libhierarchy.so)
+libdir=$(dirname "${libraries[0]}")
 
 # Each library: its SONAME, and only its API among the dynamic symbols (no standard-library
 # code instantiated inside), each under the library's version node.
@@ -29,8 +30,7 @@ check_exports() { # library file, SONAME, version node, pattern of the API's dem
   symbols=$(nm -D --defined-only "$lib" | awk '$2 != "A" { print $3 }')
   unversioned=$(grep -v "@@$node\$" <<<"$symbols" || true)
   if [ -n "$unversioned" ]; then echo "$lib: symbols outside $node:"; echo "$unversioned"; return 1; fi
-  # shellcheck disable=SC2001 # the node is cut at the end of each line
-  bad=$(sed "s/@@$node\$//" <<<"$symbols" | c++filt | grep -v -E "$api" || true)
+  bad=$(c++filt <<<"${symbols//"@@$node"/}" | grep -v -E "$api" || true)
   if [ -n "$bad" ]; then echo "$lib: exports beyond the API:"; echo "$bad"; return 1; fi
 }
 kinds='((typeinfo( name)?|vtable|VTT|(non-)?virtual thunk) (for|to) )?'
