@@ -20,12 +20,10 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${BUILD_ROOT:-$root/build}
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
-packages=(cmake make g++ clang clang-format clang-tidy pkg-config python3
-          libgtest-dev libgmock-dev
-          libx11-dev x11-common xbitmaps libxpm-dev libgdk-pixbuf-2.0-dev
-          libcli11-dev nlohmann-json3-dev libcairo2-dev imagemagick fonts-dejavu-core jq
-          xvfb xauth valgrind fuse3 libfuse3-dev abigail-tools doxygen shellcheck
-          git dpkg-dev file lintian devscripts diffoscope)
+# Every package of scripts/packages.txt; the sanitizer runtimes of the installed clang are
+# added below, once clang is there.
+mapfile -t packages < <(sed -n 's/^[^#][^:]*: //p' scripts/packages.txt | tr ' ' '\n' |
+  grep -v -x -e '' -e 'libclang-rt-N-dev' | sort -u)
 
 install_missing() { # packages...
   local missing=() p
@@ -81,6 +79,7 @@ run_ctest() { # dir, extra ctest arguments...
 
 step "formatting (clang-format)" scripts/check_format.sh
 step "source and header lists" scripts/check_source_lists.sh
+step "package lists" scripts/check_package_lists.sh
 # Every shell script of the project, wherever it lives.
 step "shell scripts (shellcheck)" bash -c 'git ls-files -z "*.sh" | xargs -0 shellcheck'
 
