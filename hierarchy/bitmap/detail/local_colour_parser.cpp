@@ -1,5 +1,6 @@
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 
+#include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/runtime/detail/ascii_characters.hpp"
 
 #include <algorithm>
@@ -37,26 +38,11 @@ int compareFolded(std::string_view text, const char* name) {
     return name[i] == '\0' ? 0 : -1;
 }
 
-// The values of the hexadecimal digits, -1 for every other byte. A table instead of
-// comparisons: the digits of colours mix letters and numbers in no order a branch
-// predictor could follow.
-struct HexDigits {
-    int8_t value[256];
-    constexpr HexDigits() : value() {
-        for (int c = 0; c < 256; ++c)
-            value[c] = -1;
-        for (int d = 0; d < 10; ++d)
-            value['0' + d] = static_cast<int8_t>(d);
-        for (int d = 0; d < 6; ++d) {
-            value['a' + d] = static_cast<int8_t>(10 + d);
-            value['A' + d] = static_cast<int8_t>(10 + d);
-        }
-    }
-};
-constexpr HexDigits hexDigits;
-
+// The value of a hexadecimal digit, or -1: from the digit table of the icon numbers, as
+// the digits of colours mix letters and numbers in no order a branch could follow.
 inline int hexDigit(char c) {
-    return hexDigits.value[static_cast<unsigned char>(c)];
+    const uint8_t value = numbers_detail::digitValues.of[static_cast<unsigned char>(c)];
+    return value < 16 ? value : -1;
 }
 
 } // namespace
