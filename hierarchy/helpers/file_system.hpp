@@ -70,10 +70,17 @@ HIERARCHY_API bool pathExists(const rtl::OString& path);
 /// Stops at the first failure: what was removed before stays removed, and the rest stays.
 /// A directory that cannot be listed (EACCES for one that may not be read, even when it is
 /// empty) is such a failure, and stays with all it holds.
+///
+/// Two kinds of path are refused with EINVAL before anything is removed: one whose last
+/// component is "." or ".." (separators after it passed over, so "dir/./" and "dir/..//"
+/// too; whether it exists does not matter), and the process's root directory, however
+/// it is spelt ("/", "//", "/.", "/usr/.."): the path's own status (a link's, not its
+/// target's) is compared with that of "/" by device and inode. A link to "/" is removed
+/// as a link. A final separator alone changes nothing: "dir/" removes `dir`.
 /// \param path the path, used as it is (not normalised).
 /// \return 0, or the error number of the first failure: ENOENT (2) for a missing path,
 ///     EACCES (13) or EPERM (1) for what may not be removed, EINVAL (22) for a path
-///     holding a NUL byte.
+///     holding a NUL byte, one ending in "." or "..", and the root directory.
 HIERARCHY_API long deletePath(const rtl::OString& path);
 
 /// Copies `source` (not following a link there) to `destination`.

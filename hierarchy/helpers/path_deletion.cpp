@@ -3,7 +3,9 @@
 #include "hierarchy/helpers/file_system.hpp"
 
 #include "hierarchy/helpers/detail/disk/path_argument.hpp"
+#include "hierarchy/helpers/detail/disk/same_file.hpp"
 #include "hierarchy/helpers/detail/disk/tree_walk.hpp"
+#include "hierarchy/helpers/detail/text/dot_component.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,16 +63,36 @@ public:
     }
 };
 
+// The status of a removal refused before anything is touched.
+constexpr long kRefused = EINVAL;
+
+// 0 when the directory with status `status` is not the process's root directory; the
+// error of looking at the root otherwise, or kRefused when it is the root. Its identity
+// decides, so every spelling of it ("/", "//", "/usr/..", a link's name with a separator
+// after it) is caught.
+long refuseRoot(const struct stat& status) {
+    struct stat root;
+    if (::stat("/", &root) != 0)
+        return errno;
+    return helpers_detail::sameFile(status, root) ? kRefused : 0;
+}
+
 } // namespace
 
 long deletePath(const rtl::OString& path) {
     if (helpers_detail::holdsNul(path))
         return helpers_detail::kPathWithNul;
+    // A last component "." or ".." would have the walk empty the directory it names (the
+    // current one, or a parent of the path) and then fail to remove it by that name.
+    if (helpers_detail::endsInDotComponent(path.getStr(), path.getLength()))
+        return kRefused;
     struct stat status;
     if (::fstatat(AT_FDCWD, path.getStr(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     if (!S_ISDIR(status.st_mode))
         return ::unlink(path.getStr()) == 0 ? 0 : errno;
+    if (const long refused = refuseRoot(status))
+        return refused;
     TreeDeletion deletion;
     return helpers_detail::TreeWalk(1, 0).run(deletion, path.getStr());
 }

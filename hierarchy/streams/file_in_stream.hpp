@@ -122,6 +122,10 @@ public:
     ///     the line would pass the largest position; the position then goes back to the
     ///     line's beginning (a pipe, which cannot go back, loses the part of the line it
     ///     gave).
+    /// \throws std::bad_alloc when there is no memory for the line, with what was held of
+    ///     it released and the position back at the line's beginning as after a failed
+    ///     read, so that a later call delivers the line whole, never its rest as a line of
+    ///     its own.
     uno::Sequence<int8_t> readLine() override;
     /// Goes to `location` bytes from the beginning of the file.
     ///

@@ -1,6 +1,9 @@
 // A long line and a large read are built in their result: in a child process whose
-// address space leaves room for the result once (and a quarter more), both succeed.
+// address space leaves room for the result once (and a quarter more), both succeed. A
+// line that the address space cannot hold raises and is read again whole once the limit
+// is lifted.
 #include "hierarchy/streams/file_in_stream.hpp"
+#include "support/bounded_run.hpp"
 #include "support/file_bytes.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -12,7 +15,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace {
@@ -37,15 +42,29 @@ size_t addressSpace() {
     return kib * 1024;
 }
 
+// Lets the address space grow by `room` bytes from now on, through the soft limit only,
+// so that liftAddressSpaceLimit() can take it back.
+void limitAddressSpace(size_t room) {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = addressSpace() + room;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// Raises the soft limit of the address space to the hard one again.
+bool liftAddressSpaceLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 // Runs `read` in a child whose address space may grow by `room` bytes; true when it
 // succeeds there.
 bool succeedsWithin(size_t room, const std::function<bool()>& read) {
     const pid_t child = fork();
     if (child == 0) {
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = addressSpace() + room;
-        setrlimit(RLIMIT_AS, &limit);
+        limitAddressSpace(room);
         bool ok = false;
         try {
             ok = read();
@@ -87,6 +106,64 @@ TEST(LargeResults, ALongLineAndALargeReadAreHeldOnce) {
                    static_cast<int32_t>(kLength) &&
                data[static_cast<int32_t>(kLength) - 1] == 'x';
     })) << "readBytes";
+}
+
+// The line after "first" cannot be held within half its length: readLine raises and goes
+// back to the line's beginning, so that with the limit lifted the same line comes whole,
+// and not its rest as a line of its own.
+TEST(LargeResults, ALineWithoutMemoryForItIsReadAgainWhole) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+#endif
+    test_support::ScratchDir dir;
+    std::string text = "first\n" + std::string(kLength, 'x') + "\nshort\n";
+    const std::string path = dir.write("long", text);
+    text = std::string();
+    // Safety bounds, not speed targets: a child that hangs, or that holds the line more
+    // than once (the part that failed included).
+    const test_support::Bound bound{120, static_cast<long>((kLength + kLength / 2) >> 20)};
+    const test_support::Outcome outcome = test_support::runBounded(
+        [&]() -> std::string {
+            Reference<FileInStream> stream(new FileInStream(ostr(path)));
+            if (stream->readLine().getLength() != 6)
+                return "the first line";
+            const int64_t lineStart = stream->getPosition();
+            limitAddressSpace(kLength / 2);
+            // What went wrong within the limit; an exception of the runtime's own is fine.
+            std::string unexpected;
+            try {
+                unexpected =
+                    "no exception but " + std::to_string(stream->readLine().getLength()) + " bytes";
+            } catch (const std::bad_alloc&) {
+            } catch (const std::exception& e) {
+                unexpected =
+                    std::string("a std::exception that is not std::bad_alloc: ") + e.what();
+            } catch (...) {
+            }
+            if (!liftAddressSpaceLimit())
+                return "the limit cannot be lifted";
+            if (!unexpected.empty())
+                return "within the limit readLine gave " + unexpected;
+            const int64_t afterFailure = stream->getPosition();
+            if (afterFailure != lineStart)
+                return "position after the failure " + std::to_string(afterFailure) +
+                       ", the line starts at " + std::to_string(lineStart);
+            const Sequence<int8_t> line = stream->readLine();
+            const int32_t length = static_cast<int32_t>(kLength);
+            if (line.getLength() != length + 1 || line[0] != 'x' || line[length - 1] != 'x' ||
+                line[length] != 0)
+                return "the line read again has " + std::to_string(line.getLength()) + " bytes";
+            if (stream->readLine().getLength() != 6)
+                return "the line after it";
+            return std::string();
+        },
+        bound);
+    EXPECT_TRUE(test_support::withinBound(outcome, bound))
+        << test_support::describe(outcome, bound);
 }
 
 } // namespace

@@ -184,8 +184,22 @@ void ReadSide::takeLineFeedAfterCarriageReturn(StreamFile& file) {
 }
 
 uno::Sequence<int8_t> ReadSide::readLineAcrossRefills(StreamFile& file, int& error) {
-    // The line grows in the result itself as it arrives, which ends with its 0 byte.
     const int32_t lineStart = m_position;
+    try {
+        return collectLineAcrossRefills(file, error, lineStart);
+    } catch (...) {
+        // Memory ran out while the line grew (its part is released by now): back to the
+        // line's beginning as after a read error, so that the line can be read again
+        // whole once there is memory for it, never its tail taken for a line.
+        if (m_position != lineStart)
+            moveTo(file, lineStart);
+        throw;
+    }
+}
+
+uno::Sequence<int8_t> ReadSide::collectLineAcrossRefills(StreamFile& file, int& error,
+                                                         int32_t lineStart) {
+    // The line grows in the result itself as it arrives, which ends with its 0 byte.
     GrowingResult line;
     for (;;) {
         size_t got = buffered();

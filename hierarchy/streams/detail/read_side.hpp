@@ -33,8 +33,9 @@ public:
     // largest position reads up to it and fails with EOVERFLOW.
     int readBytes(StreamFile& file, uno::Sequence<int8_t>& data, int32_t count);
     // The next line followed by one 0 byte; an empty sequence at the end of the data.
-    // When a read fails inside a line, the position goes back to the line's beginning
-    // where the file allows it, so that nothing of the line is lost.
+    // When a read fails inside a line, or memory runs out for it (the exception passes
+    // on), the position goes back to the line's beginning where the file allows it, so
+    // that nothing of the line is lost.
     uno::Sequence<int8_t> readLine(StreamFile& file, int& error) {
         // Most lines lie whole in the buffer: found and copied out without a read.
         if (buffered() != 0) {
@@ -77,6 +78,8 @@ private:
     uno::Sequence<int8_t> readLineWithRefills(StreamFile& file, int& error);
     uno::Sequence<int8_t> takeBufferedLine(StreamFile& file, size_t lineEnd);
     uno::Sequence<int8_t> readLineAcrossRefills(StreamFile& file, int& error);
+    // The work of readLineAcrossRefills, but for going back when memory runs out.
+    uno::Sequence<int8_t> collectLineAcrossRefills(StreamFile& file, int& error, int32_t lineStart);
     // After a line ended by CR: takes the LF that makes it CR LF, if one follows.
     void takeLineFeedAfterCarriageReturn(StreamFile& file);
 
