@@ -89,12 +89,26 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// by content, links as links; devices, FIFOs and sockets are skipped. Modes and
 /// whole-second times of files and directories are copied after their contents; a copied
 /// file keeps a set-user-ID or set-group-ID bit only when it has the source's owner or
-/// group. A file is written into
-/// a new owner-only file beside the destination, holes left as holes, and renamed over
-/// the destination only when complete: a failed copy leaves an existing destination as
-/// it was. Where no file can be made in the destination's directory, an existing file is
-/// written in place (holes as zeros), but only once space for the whole new content is
-/// reserved: when it cannot be, the copy returns ENOSPC (28) with the old content intact.
+/// group (after its owner and group are settled as below).
+///
+/// A file is written into a new owner-only file beside the destination, holes left as
+/// holes, and renamed over the destination only when complete: a failed copy leaves an
+/// existing destination as it was. A replacement takes the owner and group of the file it
+/// replaces, where the caller may give them: a caller who may not give a file away owns
+/// the replacement, and keeps the old group only when it belongs to that group. A file
+/// made where nothing stood belongs to the caller.
+///
+/// An existing file is written in place instead (holes as zeros), keeping its inode, owner
+/// and group: where no file can be made in the destination's directory, and when it has
+/// more than one name (hard links), so that all its names show the new content. Writing
+/// in place begins only once space for the whole new content is reserved: when it cannot
+/// be, the copy returns ENOSPC (28) with the old content and mode intact. While it is
+/// written the file keeps its old mode, narrowed first to the intersection of the old and
+/// the source's mode when the source's allows less; so at no moment, even when the
+/// copying process is killed, is it more open than either file. It takes the source's
+/// mode when its content is complete. A write in place that fails part way leaves old and
+/// new content mixed, with the mode it had while written.
+///
 /// A device or FIFO at the destination is written in place and never removed. With
 /// `createPath`, missing directories of the destination are made first (the last
 /// component too only for a directory source). A source directory that cannot be listed
@@ -107,6 +121,9 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// file takes such a name for the moment between its completion and its renaming. So a
 /// file of that name stands beside a destination only while a copy to it runs or after
 /// the copying process was killed; nothing removes another process's temporary file.
+///
+/// A copy is not synced to the disk (no fsync): like any other write it reaches the disk
+/// when the system writes it back, so a crash soon after may lose it.
 ///
 /// Both paths are normalised with normalizeFileName() first. Nothing copied before a
 /// failure is undone.

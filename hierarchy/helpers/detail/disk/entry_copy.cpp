@@ -17,19 +17,25 @@
 namespace helpers_detail {
 namespace {
 
-// Writes the data of `in` into `out`, an existing regular file that no new file can be
-// placed beside. The space for the new content is reserved before the first byte
-// changes, the file is narrowed to its owner while it is written, given the source's
-// attributes at the end, and its own mode back if the copy fails.
+// Writes the data of `in` over `out`, an existing regular file that keeps its inode: one
+// no new file can be placed beside, or one with more names (hard links), all of which are
+// to show the new content. The space for the new content is reserved before the first
+// byte changes. While it is written the file keeps its mode, narrowed first to what both
+// its own and the source's mode allow when the source's allows less: a file caught half
+// written (the copying process killed) is never more open than either file was, and has
+// no mode that neither had but that intersection. The source's attributes are set once
+// the content is complete; a write that fails leaves the mixed content with the narrowed
+// mode, which shows none of it to whom the source is closed.
 long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct stat& target,
                  TransferBuffer& buffer) {
     if (int error = reserveSpace(out.get(), source.st_size))
         return error;
-    (void)retryInterrupted([&] { return ::fchmod(out.get(), target.st_mode & 0700); });
-    if (int error = copyFileOver(in, out.get(), source, buffer)) {
-        (void)retryInterrupted([&] { return ::fchmod(out.get(), target.st_mode & 07777); });
+    const mode_t oldMode = target.st_mode & 07777;
+    const mode_t whileWritten = oldMode & source.st_mode;
+    if (whileWritten != oldMode)
+        (void)retryInterrupted([&] { return ::fchmod(out.get(), whileWritten); });
+    if (int error = copyFileOver(in, out.get(), source, buffer))
         return error;
-    }
     applyFileAttributes(out.get(), source, target);
     return out.close(); // a late write error counts as a failed write
 }
@@ -89,6 +95,22 @@ long openExisting(int directory, const char* name, const struct stat& source, Un
     return 0;
 }
 
+// Gives the complete replacement the owner and group of `replaced`, the file it is to
+// replace (when there is one, and where the caller may), then the source's mode and
+// times; the set-id bits follow the owner and group it ends with.
+long finishReplacement(ReplacementFile& copy, const struct stat& source,
+                       const struct stat* replaced) {
+    if (replaced) {
+        if (int error = copy.takeOwnerOf(*replaced))
+            return error;
+    }
+    struct stat written;
+    if (::fstat(copy.fd(), &written) != 0)
+        return errno;
+    applyFileAttributes(copy.fd(), source, written);
+    return 0;
+}
+
 } // namespace
 
 long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& source,
@@ -117,6 +139,8 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
         return status;
     if (existing && !S_ISREG(target.st_mode))
         return copyIntoSpecialFile(in.get(), opened, std::move(existing), target, buffer);
+    if (existing && target.st_nlink > 1) // a replacement would split it from its other names
+        return copyInPlace(in.get(), opened, std::move(existing), target, buffer);
 
     ReplacementFile copy;
     if (int error = copy.create(destinationDir, destinationName)) {
@@ -128,10 +152,8 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
     existing.reset();
     if (int error = copyFileExtents(in.get(), copy.fd(), opened, buffer))
         return error;
-    struct stat written;
-    if (::fstat(copy.fd(), &written) != 0)
-        return errno;
-    applyFileAttributes(copy.fd(), opened, written);
+    if (long status = finishReplacement(copy, opened, replacing ? &target : nullptr))
+        return status;
     int error = copy.commit(destinationName, replacing);
     if (error == EEXIST && !replacing) {
         // Something was made at the destination meanwhile: replaced only if it is a file
@@ -141,6 +163,8 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
         if (!existing || !S_ISREG(target.st_mode))
             return kCannotOpen;
         existing.reset();
+        if (long status = finishReplacement(copy, opened, &target))
+            return status;
         error = copy.commit(destinationName, true);
     }
     return error;

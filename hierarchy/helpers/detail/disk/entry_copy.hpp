@@ -24,10 +24,12 @@ static_assert(kCannotOpen == 2 && kNotADirectory == 20, "status numbers fixed by
 //  - a device or FIFO at the destination is written into, never removed;
 //  - otherwise a new owner-only file is written beside the destination and renamed over
 //    it once complete, so an existing file is neither exposed with wider permissions
-//    nor lost when the copy fails;
-//  - where no file can be made in the destination's directory, an existing file is
-//    written in place, once space for all of the new content is reserved (ENOSPC, and
-//    the old content untouched, when it cannot be had).
+//    nor lost when the copy fails; it takes the replaced file's owner and group where
+//    the caller may give them;
+//  - where no file can be made in the destination's directory, and for an existing file
+//    with more than one name (hard links), the file is written in place, once space for
+//    all of the new content is reserved (ENOSPC, and the old content untouched, when it
+//    cannot be had); while written, its mode is never more open than the old or the new.
 // Returns 0, kCannotOpen when the source or the destination cannot be opened, EINVAL for
 // a file copied onto itself, or the error number of the failing call.
 long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& source,

@@ -47,6 +47,17 @@ bool unnamedFilesUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// Errors of fchown that mean only that the caller may not give the file that owner or
+// group: EPERM, or EINVAL for an owner the caller's user namespace cannot name.
+bool ownerNotAllowed(int error) {
+    return error == EPERM || error == EINVAL;
+}
+
+// fchown, made again when interrupted; -1 leaves the owner or the group as it is.
+int changeOwner(int fd, uid_t owner, gid_t group) {
+    return retryInterrupted([&] { return ::fchown(fd, owner, group); });
+}
+
 } // namespace
 
 ReplacementFile::~ReplacementFile() {
@@ -74,6 +85,17 @@ int ReplacementFile::create(int dirFd, const char* name) {
             return errno;
     }
     return EEXIST;
+}
+
+int ReplacementFile::takeOwnerOf(const struct stat& replaced) {
+    if (changeOwner(m_fd.get(), replaced.st_uid, replaced.st_gid) == 0)
+        return 0;
+    if (!ownerNotAllowed(errno))
+        return errno;
+    if (changeOwner(m_fd.get(), static_cast<uid_t>(-1), replaced.st_gid) == 0 ||
+        ownerNotAllowed(errno))
+        return 0;
+    return errno;
 }
 
 int ReplacementFile::linkAs(const char* name) {

@@ -1,6 +1,7 @@
 // A new file written in the directory of the file it is to replace, reachable by no name
 // (or by a temporary name only) and readable by its owner alone until it is complete;
-// then it is renamed over the file it replaces in one step.
+// then it may take the owner and group of the file it replaces, and is renamed over that
+// file in one step.
 //
 // Where the file system offers no unnamed files (O_TMPFILE), the file is made under a
 // temporary name beside its destination: ".<destination name>.<16 hex digits>.part",
@@ -11,6 +12,8 @@
 #pragma once
 
 #include "hierarchy/helpers/detail/disk/unique_fd.hpp"
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -30,6 +33,14 @@ public:
     int create(int dirFd, const char* name);
 
     int fd() const noexcept { return m_fd.get(); }
+
+    // Gives the file the owner and group of `replaced`, the status of the file it is to
+    // replace, as far as the caller may: a caller who may not give a file away keeps it,
+    // and then the group alone is taken when the caller belongs to it. Called once the
+    // content is complete and before the mode is set (a change of owner may clear the
+    // set-user-ID and set-group-ID bits). Returns 0, also when the caller may not set
+    // them, or the error number of another failure.
+    int takeOwnerOf(const struct stat& replaced);
 
     // Puts the complete file in place of `name` under the directory. Over an existing
     // file (`replacing`) it gets a temporary name, is closed (a late write error counts)
