@@ -101,6 +101,14 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// Written in place, a file is written no further than the size it stated, the room
 /// reserved for it, unless it stated 0.
 ///
+/// The destination of a file copy may be a symbolic link, or a chain of them: the file
+/// at its end is replaced (a directory there gives 2, as a directory destination does)
+/// and the links stay. A chain that ends at nothing is refused with 2 and nothing is
+/// made, wherever it points: a link placed in a folder that others may write cannot make
+/// the copy create a file of its choosing. The end of the chain is looked for in the
+/// directory that the copy then works in, where the name is never followed again, so a
+/// link put there meanwhile is not written through either.
+///
 /// The new file beside the destination has no name on file systems that offer unnamed
 /// temporary files. On others it is ".<destination name>.<16 hex digits>.part" (the name
 /// cut so that the whole fits in 255 bytes) for as long as it is written, and it is
@@ -114,7 +122,8 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// \param destination where the copy goes.
 /// \param source what is copied.
 /// \param createPath make the missing directories of `destination` first.
-/// \return 0, or: ENOENT (2) when a file cannot be opened, ENOTDIR (20) when something that must be a directory is
+/// \return 0, or: ENOENT (2) when a file cannot be opened (a dangling link at the
+///     destination included), ENOTDIR (20) when something that must be a directory is
 ///     not one, EINVAL (22) for a directory copied onto itself or into its own subtree
 ///     and for a path holding a NUL byte, ENOSPC (28) when an existing file written in
 ///     place cannot get room for its new content, otherwise the error number of the

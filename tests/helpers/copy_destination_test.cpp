@@ -1,7 +1,7 @@
 // What a file copy leaves at its destination: a copy as long as reading its source goes,
-// whatever size the source states, holes kept where the source has them. The mounts (a
-// tmpfs of a fixed size, the fault file system) need root: without it those tests are
-// skipped with the reason.
+// whatever size the source states, holes kept where the source has them; and nothing made
+// through a link at the destination that dangles. The mounts (a tmpfs of a fixed size,
+// the fault file system) need root: without it those tests are skipped with the reason.
 #include "hierarchy/helpers/file_system.hpp"
 
 #include "fs_fixture.hpp"
@@ -13,9 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +41,13 @@ std::vector<std::pair<off_t, off_t>> dataExtents(const std::string& file) {
     if (fd >= 0)
         ::close(fd);
     return extents;
+}
+
+// The target of the link `link`, or "" when it is none.
+std::string readLinkOf(const std::string& link) {
+    char target[4096];
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
 // Bytes that differ from one offset to the next, and from zeros.
@@ -194,6 +204,113 @@ TEST_F(CopyLength, AStatedSizeNeitherPadsNorCutsTheCopy) {
               }),
               "");
     ::chmod(closed.c_str(), 0755);
+}
+
+// ---------------------------------------------------------------- a link at the destination
+
+class DestinationLink : public TempTree {};
+
+// A link at the destination whose chain ends at nothing is refused with 2 and nothing is
+// made anywhere, with or without createPath: whether its target is absolute or relative,
+// in another folder, at the end of a chain of links, or in a directory that is missing.
+TEST_F(DestinationLink, ADanglingLinkIsNotWrittenThrough) {
+    writeFile(path("src"), "new");
+    makeDir(path("elsewhere"));
+    struct Case {
+        const char* what;
+        const char* link;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"an absolute target", "absolute", path("elsewhere/absolute-target")},
+        {"a relative target", "relative", "relative-target"},
+        {"a target in another folder", "other", "elsewhere/../elsewhere/other-target"},
+        {"a chain ending dangling", "chain", "chain-middle"},
+        {"a target in a missing directory", "deep", "missing/deep-target"},
+    };
+    makeLink("elsewhere/chain-end", path("chain-middle"));
+    for (const Case& c : cases)
+        makeLink(c.target, path(c.link));
+    const Snapshot before = snapshot(root_);
+    for (const Case& c : cases)
+        for (const bool createPath : {false, true})
+            EXPECT_EQ(file_helper::copyPath(os(path(c.link)), os(path("src")), createPath), 2)
+                << c.what << (createPath ? ", with createPath" : "");
+    EXPECT_EQ(describe(snapshot(root_)), describe(before));
+}
+
+// A link to something that exists is followed, also along a chain: a file at its end is
+// replaced by the copy and the links stay as they were; a directory there gives 2, as a
+// directory named directly does, and keeps what it holds. Nothing else is made.
+TEST_F(DestinationLink, ALinkToSomethingThatExistsIsFollowed) {
+    writeFile(path("src"), "new content");
+    makeDir(path("elsewhere"));
+    makeDir(path("elsewhere/dir"));
+    writeFile(path("elsewhere/dir/inside"), "inside");
+    struct Case {
+        const char* what;
+        const char* link;
+        std::string target;
+        long status;
+    };
+    const Case cases[] = {
+        {"an absolute link to a file", "absolute", path("elsewhere/file"), 0},
+        {"a relative link to a file", "relative", "elsewhere/../elsewhere/file", 0},
+        {"a chain to a file", "chain", "relative", 0},
+        {"a link to a directory", "to-dir", "elsewhere/dir", 2},
+        {"a chain to a directory", "to-dir-chain", "to-dir", 2},
+    };
+    for (const Case& c : cases)
+        makeLink(c.target, path(c.link));
+    const Snapshot directory = snapshot(path("elsewhere/dir"));
+    for (const Case& c : cases) {
+        writeFile(path("elsewhere/file"), "old");
+        EXPECT_EQ(file_helper::copyPath(os(path(c.link)), os(path("src")), false), c.status)
+            << c.what;
+        EXPECT_EQ(readFile(path("elsewhere/file")), c.status == 0 ? "new content" : "old")
+            << c.what;
+        EXPECT_EQ(readLinkOf(path(c.link)), c.target) << c.what;
+        EXPECT_EQ(snapshot(path("elsewhere/dir")), directory) << c.what;
+    }
+    std::list<rtl::OString> names;
+    ASSERT_EQ(file_helper::readDirectory(os(path("elsewhere")), names), 0);
+    EXPECT_EQ(names.size(), 2u) << "more than the file and the directory";
+}
+
+// While copies are made through a link, another thread keeps exchanging the file the link
+// names with a link to a missing "bait": each copy replaces what it found or is refused,
+// and the bait is never made.
+TEST_F(DestinationLink, AFileSwappedForADanglingLinkIsNotWrittenThrough) {
+    writeFile(path("src"), "new");
+    makeDir(path("elsewhere"));
+    const std::string named = path("elsewhere/file"), aside = path("elsewhere/aside");
+    const std::string bait = path("elsewhere/bait");
+    writeFile(named, "old");
+    makeLink(named, path("link"));
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+            // A fresh dangling link each round: a copy may have replaced the last one.
+            ::unlink(aside.c_str());
+            if (::symlink("bait", aside.c_str()) != 0)
+                continue;
+            ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, named.c_str(), RENAME_EXCHANGE);
+            std::this_thread::yield();
+            ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, named.c_str(), RENAME_EXCHANGE);
+        }
+    });
+    std::string problems;
+    for (int round = 0; round < 400 && problems.empty(); ++round) {
+        const long status = file_helper::copyPath(os(path("link")), os(path("src")), false);
+        if (status != 0 && status != 2)
+            problems = "status " + std::to_string(status) + " in round " + std::to_string(round);
+        else if (exists(bait))
+            problems = "the bait was made in round " + std::to_string(round);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(problems, "");
+    EXPECT_FALSE(exists(bait));
 }
 
 } // namespace
