@@ -114,6 +114,22 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// component too only for a directory source). A source directory that cannot be listed
 /// stops the copy with the listing's error before anything is made for it.
 ///
+/// A file's copy is as long as reading the file goes, whatever size it states: one that
+/// states more than it holds (as the files of /sys do) gives the bytes read, one that
+/// holds more (growing while it is read, or stating 0 as those of /proc do) all that the
+/// reading finds. Only a source whose data ends in a hole (SEEK_DATA finds none up to
+/// its size) gives a copy longer than its last byte of data, with the same final hole.
+/// Written in place, a file is written no further than the size it stated, the room
+/// reserved for it, unless it stated 0.
+///
+/// The destination of a file copy may be a symbolic link, or a chain of them: the file
+/// at its end is replaced (a directory there gives 2, as a directory destination does)
+/// and the links stay. A chain that ends at nothing is refused with 2 and nothing is
+/// made, wherever it points: a link placed in a folder that others may write cannot make
+/// the copy create a file of its choosing. The end of the chain is looked for in the
+/// directory that the copy then works in, where the name is never followed again, so a
+/// link put there meanwhile is not written through either.
+///
 /// The new file beside the destination has no name on file systems that offer unnamed
 /// temporary files. On others it is ".<destination name>.<16 hex digits>.part" (the name
 /// cut so that the whole fits in 255 bytes) for as long as it is written, and it is
@@ -130,11 +146,12 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// \param destination where the copy goes.
 /// \param source what is copied.
 /// \param createPath make the missing directories of `destination` first.
-/// \return 0, or: ENOENT (2) when a file cannot be opened, ENOTDIR (20) when something
-///     that must be a directory is not one, EINVAL (22) for a directory copied onto itself
-///     or into its own subtree and for a path holding a NUL byte, ENOSPC (28) when an
-///     existing file written in place cannot get room for its new content, otherwise the
-///     error number of the failing call.
+/// \return 0, or: ENOENT (2) when a file cannot be opened (a dangling link at the
+///     destination included), ENOTDIR (20) when something that must be a directory is
+///     not one, EINVAL (22) for a directory copied onto itself or into its own subtree
+///     and for a path holding a NUL byte, ENOSPC (28) when an existing file written in
+///     place cannot get room for its new content, otherwise the error number of the
+///     failing call.
 HIERARCHY_API long copyPath(const rtl::OString& destination, const rtl::OString& source,
                             bool createPath);
 

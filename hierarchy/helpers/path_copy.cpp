@@ -124,11 +124,18 @@ long copyTree(const rtl::OString& destination, const rtl::OString& source) {
 
 // Where a file copy named by a path goes: the directory (opened following links, as any
 // path) and the name in it. A destination that is a symbolic link is followed to the
-// file it names, which is then replaced; a dangling link names the file to create.
+// file it names, which is then replaced; a link whose chain ends at nothing is refused.
 struct FileDestination {
     UniqueFd directory;
     rtl::OString name;
 };
+
+// Whether something stands at `name` under `directory`, and it is not a link.
+bool somethingButALinkAt(int directory, const char* name) {
+    struct stat status;
+    return ::fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           !S_ISLNK(status.st_mode);
+}
 
 long locateFileDestination(const rtl::OString& destination, FileDestination& out) {
     rtl::OString path = destination;
@@ -140,7 +147,16 @@ long locateFileDestination(const rtl::OString& destination, FileDestination& out
     out.directory.reset(helpers_detail::openAt(AT_FDCWD,
                                                helpers_detail::lookupDirectoryOf(path).getStr(),
                                                O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return out.directory ? 0 : kCannotOpen;
+    if (!out.directory)
+        return kCannotOpen;
+    // Only following a link changes the path. A dangling link is not written through:
+    // something must stand at the end of the chain. It is looked for in the directory the
+    // copy then works in, where the name is never followed again, so a link swapped in
+    // there later is not written through either.
+    const bool throughLink = path != destination;
+    if (throughLink && !somethingButALinkAt(out.directory.get(), out.name.getStr()))
+        return kCannotOpen;
+    return 0;
 }
 
 // Makes the directories of `destination` exist, from the first component up to the last

@@ -691,8 +691,8 @@ TEST_F(CopyPath, ReplacingAnExistingFileNeverExposesTheNewContent) {
 }
 
 // What may stand at the destination of a file copy: a link named by the caller is
-// followed and the file it names replaced (the link stays); inside a tree a link is
-// never followed. No temporary name is left anywhere.
+// followed and the file it names replaced (the link stays), a dangling one refused;
+// inside a tree a link is never followed. No temporary name is left anywhere.
 TEST_F(CopyPath, ExistingDestinationsOfAFileCopy) {
     writeFile(path("src"), "new");
     makeDir(path("elsewhere"));
@@ -706,9 +706,8 @@ TEST_F(CopyPath, ExistingDestinationsOfAFileCopy) {
     writeFile(path("src"), "newer");
     EXPECT_EQ(file_helper::copyPath(os(path("chain")), os(path("src")), false), 0);
     EXPECT_EQ(readFile(path("elsewhere/target")), "newer");
-    EXPECT_EQ(file_helper::copyPath(os(path("dangling")), os(path("src")), false), 0);
-    EXPECT_EQ(readFile(path("elsewhere/created")), "newer");
-    EXPECT_EQ(entriesOf(path("elsewhere")), (std::set<std::string>{"created", "target"}));
+    EXPECT_EQ(file_helper::copyPath(os(path("dangling")), os(path("src")), false), 2);
+    EXPECT_EQ(entriesOf(path("elsewhere")), std::set<std::string>{"target"});
 
     makeDir(path("tree"));
     writeFile(path("tree/f"), "tree file");

@@ -20,17 +20,20 @@
 //                 listing when it has fewer); each new opendir does the same.
 //   writeErrors   {NAME, OFFSET}: a write is short up to OFFSET; one at or past it fails.
 //   syncErrors    NAME: fsync, fdatasync and close (the flush of each close) fail.
+//   statedSizes   {NAME, SIZE}: the file's attributes state SIZE bytes and no blocks,
+//                 whatever it holds, as the files of /sys and /proc do; reads give what
+//                 it holds, and end where it ends.
 // Everything else passes through to the backing directory: contents, modes, owners,
 // times, links, renames, removals; the mount is a file system of its own (its own
 // st_dev), with the backing's inode numbers. The kernel caches no names or attributes of
-// it and drops a file's cached pages on each open; files with a read or write rule are
-// read and written without the page cache, so each read(2) or write(2) gets exactly the
-// rule's answer. Files of the backing may be changed directly between opens (and names
-// at any time); the contents of a file open through the mount may be cached. Caveats:
-// a file with a read or write rule cannot be mapped shared (mmap fails with ENODEV), and
-// a private mapping of it raises SIGBUS at pages past OFFSET; a sync rule fails every
-// close of the file, read-only ones included; the mount's top directory has no base
-// name, so a listing rule names a directory inside it.
+// it and drops a file's cached pages on each open; files with a read or write rule or a
+// stated size are read and written without the page cache, so each read(2) or write(2)
+// gets exactly the rule's answer. Files of the backing may be changed directly between
+// opens (and names at any time); the contents of a file open through the mount may be
+// cached. Caveats: a file with a read or write rule cannot be mapped shared (mmap fails
+// with ENODEV), and a private mapping of it raises SIGBUS at pages past OFFSET; a sync
+// rule fails every close of the file, read-only ones included; the mount's top directory
+// has no base name, so a listing rule names a directory inside it.
 //
 // The file system runs in a helper process, which any descriptor or directory left open
 // inside the mount keeps alive: the destructor then detaches the mount, waits a second
@@ -61,6 +64,7 @@ struct FaultRules {
     std::vector<std::pair<std::string, int>> listingErrors;
     std::vector<std::pair<std::string, off_t>> writeErrors;
     std::vector<std::string> syncErrors;
+    std::vector<std::pair<std::string, off_t>> statedSizes;
 };
 
 class FaultMount {

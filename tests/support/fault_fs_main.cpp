@@ -6,15 +6,16 @@
 //     --write-eio NAME:OFFSET  writes of NAME at or past OFFSET fail with EIO
 //     --readdir-eio NAME:COUNT listing NAME gives ".", ".." and COUNT entries, then EIO
 //     --fsync-eio NAME         fsync, fdatasync and close (flush) of NAME fail with EIO
+//     --stated-size NAME:SIZE  NAME states SIZE bytes and no blocks, whatever it holds
 //
 // It runs in the foreground, single-threaded, and exits when the file system is
 // unmounted (or on SIGTERM, SIGINT or SIGHUP, after unmounting it). Run as root, it
 // mounts with allow_other and default_permissions: any user may use it and the kernel
 // checks permissions against the mirrored modes, and what a caller creates is given to
 // the caller. The kernel caches neither names nor attributes (all timeouts 0), drops a
-// file's cached pages when it is opened, and reads and writes files with a read or write
-// rule directly (direct_io), so each read(2) and write(2) reaches this process at the
-// offsets the caller asked for.
+// file's cached pages when it is opened, and reads and writes files with a rule for their
+// data or size directly (direct_io), so each read(2) and write(2) reaches this process at
+// the offsets the caller asked for, whatever size the kernel was told.
 //
 // Built without libfuse3 it only says so and exits with status 2.
 #if HIERARCHY_HAVE_FUSE3
@@ -46,6 +47,7 @@ struct Rules {
     std::vector<std::pair<std::string, off_t>> writeErrors;
     std::vector<std::pair<std::string, long>> listingErrors;
     std::vector<std::string> syncErrors;
+    std::vector<std::pair<std::string, off_t>> statedSizes;
 };
 
 struct State {
@@ -59,6 +61,7 @@ struct OpenFile {
     off_t readLimit = -1;  // reads at or past it fail; -1: no rule
     off_t writeLimit = -1; // writes at or past it fail; -1: no rule
     bool syncFails = false;
+    off_t statedSize = -1; // the size its attributes state; -1: its own
 };
 
 struct Entry {
@@ -125,7 +128,8 @@ int attach(const char* path, int fd, fuse_file_info* fi) {
     file->writeLimit = limitFor(state().rules.writeErrors, name);
     const auto& sync = state().rules.syncErrors;
     file->syncFails = std::find(sync.begin(), sync.end(), name) != sync.end();
-    if (file->readLimit >= 0 || file->writeLimit >= 0)
+    file->statedSize = limitFor(state().rules.statedSizes, name);
+    if (file->readLimit >= 0 || file->writeLimit >= 0 || file->statedSize >= 0)
         fi->direct_io = 1; // no page cache, no readahead: the kernel asks for what the caller asks
     fi->keep_cache = 0;
     fi->fh = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(file));
@@ -150,10 +154,24 @@ void* faultInit(fuse_conn_info* conn, fuse_config* cfg) {
     return fuse_get_context()->private_data;
 }
 
+// A stated size in place of the file's own, and no blocks, as the files of /sys and /proc
+// have them.
+int stateSize(struct stat* st, off_t stated) {
+    if (stated >= 0 && S_ISREG(st->st_mode)) {
+        st->st_size = stated;
+        st->st_blocks = 0;
+    }
+    return 0;
+}
+
 int faultGetattr(const char* path, struct stat* st, fuse_file_info* fi) {
-    if (fi)
-        return result(::fstat(fileOf(fi)->fd, st));
-    return result(::lstat(real(path).c_str(), st));
+    if (fi) {
+        const OpenFile* file = fileOf(fi);
+        return ::fstat(file->fd, st) < 0 ? -errno : stateSize(st, file->statedSize);
+    }
+    if (::lstat(real(path).c_str(), st) < 0)
+        return -errno;
+    return stateSize(st, limitFor(state().rules.statedSizes, baseName(path)));
 }
 
 int faultReadlink(const char* path, char* buffer, size_t size) {
@@ -424,7 +442,7 @@ int usage(const char* program, const std::string& problem) {
     std::fprintf(stderr,
                  "%s: %s\nusage: %s BACKING MOUNTPOINT [--read-eio NAME:OFFSET] "
                  "[--write-eio NAME:OFFSET] [--readdir-eio NAME:COUNT] [--fsync-eio NAME] "
-                 "[--debug]\n",
+                 "[--stated-size NAME:SIZE] [--debug]\n",
                  program, problem.c_str(), program);
     return 2;
 }
@@ -443,7 +461,7 @@ int main(int argc, char** argv) {
             value = option.substr(equals + 1);
             option = option.substr(0, equals);
         } else if (option == "--read-eio" || option == "--write-eio" || option == "--readdir-eio" ||
-                   option == "--fsync-eio") {
+                   option == "--fsync-eio" || option == "--stated-size") {
             if (i + 1 >= argc)
                 return usage(argv[0], option + " needs a value");
             value = argv[++i];
@@ -456,13 +474,16 @@ int main(int argc, char** argv) {
             if (value.empty() || value.find('/') != std::string::npos)
                 return usage(argv[0], "bad name for --fsync-eio: " + value);
             fs.rules.syncErrors.push_back(value);
-        } else if (option == "--read-eio" || option == "--write-eio" || option == "--readdir-eio") {
+        } else if (option == "--read-eio" || option == "--write-eio" || option == "--readdir-eio" ||
+                   option == "--stated-size") {
             if (!splitRule(value, name, number))
                 return usage(argv[0], "bad rule for " + option + ": " + value);
             if (option == "--read-eio")
                 fs.rules.readErrors.emplace_back(name, static_cast<off_t>(number));
             else if (option == "--write-eio")
                 fs.rules.writeErrors.emplace_back(name, static_cast<off_t>(number));
+            else if (option == "--stated-size")
+                fs.rules.statedSizes.emplace_back(name, static_cast<off_t>(number));
             else
                 fs.rules.listingErrors.emplace_back(name, static_cast<long>(number));
         } else if (option.rfind("-", 0) == 0) {

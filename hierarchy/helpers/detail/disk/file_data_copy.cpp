@@ -13,6 +13,12 @@
 namespace helpers_detail {
 namespace {
 
+// An end of range for copyRange: wherever the source ends.
+constexpr off_t kToTheEnd = std::numeric_limits<off_t>::max();
+
+// The most one copy_file_range call is asked for; the kernel does no more in one call.
+constexpr off_t kLargestKernelCopy = off_t(1) << 30;
+
 // Errors of copy_file_range that only mean "not between these two files".
 bool kernelCopyUnsupported(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
@@ -61,23 +67,27 @@ int pwriteAll(int out, const char* data, size_t length, off_t at) {
 }
 
 // Copies [from, to) of `in` to the same offsets of `out`, in the kernel while `kernel`
-// holds (cleared for good when the kernel refuses these two files). `reached` is where
-// the copy stopped: `to`, or earlier where the source ended.
+// holds (cleared for good when the kernel refuses these two files, or finds their end).
+// `reached` is where the copy stopped: `to`, or earlier where a read found the source's
+// end.
 int copyRange(int in, int out, off_t from, off_t to, bool& kernel, TransferBuffer& buffer,
               off_t& reached) {
     while (from < to) {
         if (kernel) {
             loff_t inOffset = from, outOffset = from;
-            const ssize_t copied = retryInterrupted([&] {
-                return ::copy_file_range(in, &inOffset, out, &outOffset,
-                                         static_cast<size_t>(to - from), 0);
-            });
+            const size_t want = static_cast<size_t>(std::min(to - from, kLargestKernelCopy));
+            const ssize_t copied = retryInterrupted(
+                [&] { return ::copy_file_range(in, &inOffset, out, &outOffset, want, 0); });
             if (copied > 0) {
                 from += copied;
                 continue;
             }
-            if (copied == 0)
-                break;
+            if (copied == 0) {
+                // The kernel stops at the size the file states, which a file that holds
+                // more (or grew) does not end at: a read tells.
+                kernel = false;
+                continue;
+            }
             if (!kernelCopyUnsupported(errno))
                 return errno;
             kernel = false;
@@ -110,13 +120,15 @@ int truncateTo(int fd, off_t length) {
 int copyFileExtents(int in, int out, const struct stat& examined, TransferBuffer& buffer) {
     if (examined.st_size <= 0)
         return copyThroughBuffer(in, out, buffer);
+    // `out` is empty and written in order of offsets: where no final hole is added, its
+    // size is the end of the last byte read.
     bool kernel = true;
-    off_t position = 0;
+    off_t reached = 0;
     if (examined.st_blocks * 512 >= examined.st_size) {
-        // Dense: one extent of the size examined, written in order, so the copy's size
-        // is where the copy stopped (earlier if the file shrank meanwhile).
-        return copyRange(in, out, 0, examined.st_size, kernel, buffer, position);
+        // Dense: one extent, read to wherever the file ends, before or after its size.
+        return copyRange(in, out, 0, kToTheEnd, kernel, buffer, reached);
     }
+    off_t position = 0;
     for (;;) {
         off_t data = seekIn(in, position, SEEK_DATA);
         off_t hole;
@@ -125,26 +137,36 @@ int copyFileExtents(int in, int out, const struct stat& examined, TransferBuffer
             if (hole < 0)
                 return errno;
         } else if (errno == ENXIO) {
-            break; // nothing but a hole from here to the end
+            // Nothing but a hole from here to the end: the copy ends in the same hole. The
+            // size is taken before a second look for data, so a file that grew meanwhile
+            // is not given a hole where it has data.
+            const off_t end = seekIn(in, 0, SEEK_END);
+            if (end < 0)
+                return errno;
+            if (end <= position)
+                return 0;
+            if (seekIn(in, position, SEEK_DATA) >= 0)
+                continue;
+            if (errno != ENXIO)
+                return errno;
+            return truncateTo(out, end);
         } else if (position == 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
             // A file system without a map of its holes: the whole file is data.
             data = 0;
-            hole = std::numeric_limits<off_t>::max();
+            hole = kToTheEnd;
         } else {
             return errno;
         }
-        off_t reached = data;
-        if (int error = copyRange(in, out, data, hole, kernel, buffer, reached))
+        // The extent that reaches the stated size is read to wherever the file ends: a
+        // file whose size says more than it holds (as those of /sys do) ends early, and
+        // one that grew goes on. Either way the copy ends with the last byte read.
+        const bool last = hole >= examined.st_size;
+        if (int error = copyRange(in, out, data, last ? kToTheEnd : hole, kernel, buffer, reached))
             return error;
+        if (last || reached < hole)
+            return 0;
         position = reached;
-        if (reached < hole)
-            break; // the source ended early
     }
-    // The size: up to the end of the last extent at least, and through a final hole.
-    const off_t end = seekIn(in, 0, SEEK_END);
-    if (end < 0)
-        return errno;
-    return truncateTo(out, std::max(end, position));
 }
 
 int copyFileBytes(int in, int out, TransferBuffer& buffer) {

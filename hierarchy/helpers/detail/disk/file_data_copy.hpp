@@ -29,17 +29,21 @@ int copyFileBytes(int in, int out, TransferBuffer& buffer);
 
 // Copies the regular file `in` into the empty regular file `out` by its data extents:
 // each extent goes to the same offset, and the holes between them stay holes, so the
-// copy allocates no more than the source. The size of `out` is set at the end. The copy
-// works by offsets, not by the descriptors' positions. `examined` is what was seen of
-// the file: one that claims no size is read through to its end, and one with as many
-// blocks as its size needs has no holes to look for. Returns 0, or the error number of
-// the failing call.
+// copy allocates no more than the source. The copy works by offsets, not by the
+// descriptors' positions. `examined` is what was seen of the file: one that claims no
+// size is read through to its end, and one with as many blocks as its size needs has no
+// holes to look for. The copy is as long as the reading went: the extent that reaches
+// the stated size is read on to the file's end, early or late, and only a source whose
+// data ends in a hole gives a copy with a final hole, up to the source's size. Returns
+// 0, or the error number of the failing call.
 int copyFileExtents(int in, int out, const struct stat& examined, TransferBuffer& buffer);
 
 // Writes the regular file `in` over the existing regular file `out` from its start, holes
 // written as zeros, then cuts `out` to the length written; `out` is not emptied first and
-// its descriptor's position is at the start. `examined` is as for copyFileExtents.
-// Returns 0, or the error number of the failing call.
+// its descriptor's position is at the start. `examined` is as for copyFileExtents: at
+// most its stated size is written (the room the caller reserved), less where the reading
+// finds the end sooner, and a file that claims no size is read to its end. Returns 0,
+// or the error number of the failing call.
 int copyFileOver(int in, int out, const struct stat& examined, TransferBuffer& buffer);
 
 // Makes sure the first `length` bytes of the file open at `fd` have their blocks, without
