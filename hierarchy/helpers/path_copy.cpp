@@ -6,14 +6,14 @@
 
 #include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
 #include "hierarchy/helpers/detail/disk/entry_copy.hpp"
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
-#include "hierarchy/helpers/detail/disk/path_argument.hpp"
 #include "hierarchy/helpers/detail/disk/subtree_check.hpp"
 #include "hierarchy/helpers/detail/disk/symbolic_links.hpp"
 #include "hierarchy/helpers/detail/disk/tree_walk.hpp"
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
 #include "hierarchy/helpers/detail/text/path_split.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
+#include "hierarchy/system/descriptor.hpp"
+#include "hierarchy/system/interrupted.hpp"
+#include "hierarchy/system/path_argument.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,8 +30,8 @@ using helpers_detail::DirectoryEntry;
 using helpers_detail::kCannotOpen;
 using helpers_detail::kNotADirectory;
 using helpers_detail::TransferBuffer;
-using helpers_detail::UniqueFd;
 using helpers_detail::WalkLevel;
+using hierarchy_system::Descriptor;
 
 // Makes `name` under `parent` exist as a directory, new ones private until their final
 // mode is set. Returns 0, 20 when something else stands there, or the error of mkdir;
@@ -126,7 +126,7 @@ long copyTree(const rtl::OString& destination, const rtl::OString& source) {
 // path) and the name in it. A destination that is a symbolic link is followed to the
 // file it names, which is then replaced; a dangling link names the file to create.
 struct FileDestination {
-    UniqueFd directory;
+    Descriptor directory;
     rtl::OString name;
 };
 
@@ -137,9 +137,9 @@ long locateFileDestination(const rtl::OString& destination, FileDestination& out
     if (path.getLength() == 0 || path[path.getLength() - 1] == '/')
         return kCannotOpen; // a path that ends in '/' names no file
     out.name = basename(path);
-    out.directory.reset(helpers_detail::openAt(AT_FDCWD,
-                                               helpers_detail::lookupDirectoryOf(path).getStr(),
-                                               O_PATH | O_DIRECTORY | O_CLOEXEC));
+    out.directory.reset(hierarchy_system::openAt(AT_FDCWD,
+                                                 helpers_detail::lookupDirectoryOf(path).getStr(),
+                                                 O_PATH | O_DIRECTORY | O_CLOEXEC));
     return out.directory ? 0 : kCannotOpen;
 }
 
@@ -171,8 +171,8 @@ long createDirectories(const rtl::OString& destination, bool includeLast) {
 } // namespace
 
 long copyPath(const rtl::OString& destination, const rtl::OString& source, bool createPath) {
-    if (helpers_detail::holdsNul(destination) || helpers_detail::holdsNul(source))
-        return helpers_detail::kPathWithNul;
+    if (hierarchy_system::holdsNul(destination) || hierarchy_system::holdsNul(source))
+        return hierarchy_system::kPathWithNul;
     const rtl::OString destinationPath = normalizeFileName(destination);
     const rtl::OString sourcePath = normalizeFileName(source);
     struct stat status;

@@ -2,8 +2,8 @@
 // removes the directory itself on the way back up.
 #include "hierarchy/helpers/file_system.hpp"
 
-#include "hierarchy/helpers/detail/disk/path_argument.hpp"
 #include "hierarchy/helpers/detail/disk/tree_walk.hpp"
+#include "hierarchy/system/path_argument.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,8 +64,8 @@ public:
 } // namespace
 
 long deletePath(const rtl::OString& path) {
-    if (helpers_detail::holdsNul(path))
-        return helpers_detail::kPathWithNul;
+    if (hierarchy_system::holdsNul(path))
+        return hierarchy_system::kPathWithNul;
     struct stat status;
     if (::fstatat(AT_FDCWD, path.getStr(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;

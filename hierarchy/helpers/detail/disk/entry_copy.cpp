@@ -1,11 +1,11 @@
 #include "hierarchy/helpers/detail/disk/entry_copy.hpp"
 
 #include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
 #include "hierarchy/helpers/detail/disk/replacement_file.hpp"
 #include "hierarchy/helpers/detail/disk/same_file.hpp"
 #include "hierarchy/helpers/detail/disk/symbolic_links.hpp"
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
+#include "hierarchy/system/descriptor.hpp"
+#include "hierarchy/system/interrupted.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,13 +15,17 @@
 #include <utility>
 
 namespace helpers_detail {
+
+using hierarchy_system::Descriptor;
+using hierarchy_system::openAt;
+using hierarchy_system::retryInterrupted;
 namespace {
 
 // Writes the data of `in` into `out`, an existing regular file that no new file can be
 // placed beside. The space for the new content is reserved before the first byte
 // changes, the file is narrowed to its owner while it is written, given the source's
 // attributes at the end, and its own mode back if the copy fails.
-long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct stat& target,
+long copyInPlace(int in, const struct stat& source, Descriptor out, const struct stat& target,
                  TransferBuffer& buffer) {
     if (int error = reserveSpace(out.get(), source.st_size))
         return error;
@@ -37,8 +41,8 @@ long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct s
 // Writes every byte into a device or FIFO that stands at the destination; it is never
 // removed. The open did not wait for a reader; the writes do, instead of failing with
 // EAGAIN.
-long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const struct stat& target,
-                         TransferBuffer& buffer) {
+long copyIntoSpecialFile(int in, const struct stat& source, Descriptor out,
+                         const struct stat& target, TransferBuffer& buffer) {
     const int flags = ::fcntl(out.get(), F_GETFL);
     if (flags < 0 || ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return errno;
@@ -53,8 +57,8 @@ long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const 
 // cannot be made, or the error of the copy (and the file is removed again).
 long copyIntoPrivateDirectory(int in, const struct stat& source, int destinationDir,
                               const char* destinationName, TransferBuffer& buffer) {
-    UniqueFd out(openAt(destinationDir, destinationName,
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Descriptor out(openAt(destinationDir, destinationName,
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out)
         return errno == EEXIST ? EEXIST : kCannotOpen;
     auto fail = [&](int error) -> long {
@@ -77,7 +81,7 @@ long copyIntoPrivateDirectory(int in, const struct stat& source, int destination
 // Returns 0 with `out` invalid when nothing stands there, kCannotOpen when it cannot be
 // written (a directory, a link, a FIFO without a reader, a file the caller may not
 // write), or EINVAL when it is the source itself.
-long openExisting(int directory, const char* name, const struct stat& source, UniqueFd& out,
+long openExisting(int directory, const char* name, const struct stat& source, Descriptor& out,
                   struct stat& target) {
     out.reset(openAt(directory, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!out)
@@ -96,7 +100,7 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
                      TransferBuffer& buffer) {
     // Non-blocking and not through a link, then checked to be the file examined: a file
     // swapped for a FIFO or a link can neither block nor redirect the copy.
-    UniqueFd in(openAt(sourceDir, sourceName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor in(openAt(sourceDir, sourceName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!in)
         return kCannotOpen;
     struct stat opened;
@@ -111,7 +115,7 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
         // Something was made there meanwhile: dealt with as any existing destination.
     }
 
-    UniqueFd existing;
+    Descriptor existing;
     struct stat target {};
     if (long status = openExisting(destinationDir, destinationName, opened, existing, target))
         return status;

@@ -1,6 +1,6 @@
 #include "hierarchy/helpers/detail/disk/file_data_copy.hpp"
 
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
+#include "hierarchy/system/interrupted.hpp"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -11,6 +11,8 @@
 #include <limits>
 
 namespace helpers_detail {
+
+using hierarchy_system::retryInterrupted;
 namespace {
 
 // Errors of copy_file_range that only mean "not between these two files".

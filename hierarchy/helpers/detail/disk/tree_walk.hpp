@@ -14,7 +14,7 @@
 #pragma once
 
 #include "hierarchy/helpers/detail/disk/directory_stream.hpp"
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
+#include "hierarchy/system/descriptor.hpp"
 
 #include <sys/stat.h>
 
@@ -26,11 +26,11 @@ namespace helpers_detail {
 
 // One directory of the walk.
 struct WalkLevel {
-    DirectoryStream directory; // closed while the level is outside the open window
-    struct stat status;        // of the directory as opened: identity, mode, times
-    std::string name;          // the name in its parent; the path given, for the root
-    UniqueFd mirror;           // the visitor's directory for this one, if it has one
-    struct stat mirrorStatus;  // recorded by the visitor when it opens `mirror`
+    DirectoryStream directory;           // closed while the level is outside the open window
+    struct stat status;                  // of the directory as opened: identity, mode, times
+    std::string name;                    // the name in its parent; the path given, for the root
+    hierarchy_system::Descriptor mirror; // the visitor's directory for this one, if it has one
+    struct stat mirrorStatus;            // recorded by the visitor when it opens `mirror`
     std::vector<DirectoryEntry> entries;
     size_t next = 0; // the entry the walk goes on with
 };
