@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <memory>
 
-namespace com::dax::mirl::hierarchy {
+namespace hierarchy_system {
+class Descriptor;
+} // namespace hierarchy_system
 
-namespace detail {
-class OpenedDescriptor;
-} // namespace detail
+namespace com::dax::mirl::hierarchy {
 
 /// A local file, opened for reading by its 8-bit path, as a component stream.
 ///
@@ -167,11 +167,13 @@ public:
     /// goes.
     ~FileInStream() override;
 
-private:
-    friend class detail::OpenedDescriptor;
-    // Reads a descriptor that another part of the library opened and checked.
-    HIERARCHY_LOCAL explicit FileInStream(detail::OpenedDescriptor& descriptor);
+    /// Inside the library only (not exported): reads the open file `file`, which another
+    /// part of the library opened and checked, from its beginning; with a `length` (not
+    /// -1), the first `length` bytes only. The library's other parts go through
+    /// readCheckedFileLines() (hierarchy/streams/checked_file_lines.hpp, not installed).
+    HIERARCHY_LOCAL FileInStream(hierarchy_system::Descriptor&& file, int64_t length);
 
+private:
     // Mutex, file, read state and links; its layout is not part of the class's.
     struct State;
     std::unique_ptr<State> m_state;
