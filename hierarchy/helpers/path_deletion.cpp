@@ -59,6 +59,10 @@ public:
         const int where = parent != nullptr ? parent->directory.fd() : AT_FDCWD;
         return ::unlinkat(where, level.name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
     }
+
+    // The removal holds no descriptors of its own.
+    void closing(WalkLevel&) {}
+    long reopened(WalkLevel&, const WalkLevel&) { return 0; }
 };
 
 } // namespace
