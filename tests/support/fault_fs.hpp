@@ -20,6 +20,9 @@
 //                 listing when it has fewer); each new opendir does the same.
 //   writeErrors   {NAME, OFFSET}: a write is short up to OFFSET; one at or past it fails.
 //   syncErrors    NAME: fsync, fdatasync and close (the flush of each close) fail.
+//   closeInterruptions NAME: close (the flush of each close) fails with EINTR, as an
+//                 interrupted close does, once the data has gone through; the file is
+//                 closed all the same.
 // Everything else passes through to the backing directory: contents, modes, owners,
 // times, links, renames, removals; the mount is a file system of its own (its own
 // st_dev), with the backing's inode numbers. The kernel caches no names or attributes of
@@ -61,6 +64,7 @@ struct FaultRules {
     std::vector<std::pair<std::string, int>> listingErrors;
     std::vector<std::pair<std::string, off_t>> writeErrors;
     std::vector<std::string> syncErrors;
+    std::vector<std::string> closeInterruptions;
 };
 
 class FaultMount {

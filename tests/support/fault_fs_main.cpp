@@ -6,6 +6,8 @@
 //     --write-eio NAME:OFFSET  writes of NAME at or past OFFSET fail with EIO
 //     --readdir-eio NAME:COUNT listing NAME gives ".", ".." and COUNT entries, then EIO
 //     --fsync-eio NAME         fsync, fdatasync and close (flush) of NAME fail with EIO
+//     --close-eintr NAME       close (flush) of NAME fails with EINTR, after the file's
+//                              data went through to the backing file as usual
 //
 // It runs in the foreground, single-threaded, and exits when the file system is
 // unmounted (or on SIGTERM, SIGINT or SIGHUP, after unmounting it). Run as root, it
@@ -46,6 +48,7 @@ struct Rules {
     std::vector<std::pair<std::string, off_t>> writeErrors;
     std::vector<std::pair<std::string, long>> listingErrors;
     std::vector<std::string> syncErrors;
+    std::vector<std::string> closeInterruptions;
 };
 
 struct State {
@@ -59,6 +62,7 @@ struct OpenFile {
     off_t readLimit = -1;  // reads at or past it fail; -1: no rule
     off_t writeLimit = -1; // writes at or past it fail; -1: no rule
     bool syncFails = false;
+    bool closeInterrupted = false;
 };
 
 struct Entry {
@@ -125,6 +129,9 @@ int attach(const char* path, int fd, fuse_file_info* fi) {
     file->writeLimit = limitFor(state().rules.writeErrors, name);
     const auto& sync = state().rules.syncErrors;
     file->syncFails = std::find(sync.begin(), sync.end(), name) != sync.end();
+    const auto& interrupted = state().rules.closeInterruptions;
+    file->closeInterrupted =
+        std::find(interrupted.begin(), interrupted.end(), name) != interrupted.end();
     if (file->readLimit >= 0 || file->writeLimit >= 0)
         fi->direct_io = 1; // no page cache, no readahead: the kernel asks for what the caller asks
     fi->keep_cache = 0;
@@ -314,8 +321,12 @@ int faultStatfs(const char* path, struct statvfs* st) {
     return result(::statvfs(real(path ? path : "/").c_str(), st));
 }
 
+// The error of a flush is what close(2) reports; the file is closed all the same.
 int faultFlush(const char*, fuse_file_info* fi) {
-    return fileOf(fi)->syncFails ? -EIO : 0;
+    const OpenFile* file = fileOf(fi);
+    if (file->syncFails)
+        return -EIO;
+    return file->closeInterrupted ? -EINTR : 0;
 }
 
 int faultRelease(const char*, fuse_file_info* fi) {
@@ -443,7 +454,7 @@ int main(int argc, char** argv) {
             value = option.substr(equals + 1);
             option = option.substr(0, equals);
         } else if (option == "--read-eio" || option == "--write-eio" || option == "--readdir-eio" ||
-                   option == "--fsync-eio") {
+                   option == "--fsync-eio" || option == "--close-eintr") {
             if (i + 1 >= argc)
                 return usage(argv[0], option + " needs a value");
             value = argv[++i];
@@ -456,6 +467,10 @@ int main(int argc, char** argv) {
             if (value.empty() || value.find('/') != std::string::npos)
                 return usage(argv[0], "bad name for --fsync-eio: " + value);
             fs.rules.syncErrors.push_back(value);
+        } else if (option == "--close-eintr") {
+            if (value.empty() || value.find('/') != std::string::npos)
+                return usage(argv[0], "bad name for --close-eintr: " + value);
+            fs.rules.closeInterruptions.push_back(value);
         } else if (option == "--read-eio" || option == "--write-eio" || option == "--readdir-eio") {
             if (!splitRule(value, name, number))
                 return usage(argv[0], "bad rule for " + option + ": " + value);
