@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <memory>
 
+/// \cond
 namespace hierarchy_system {
-class Descriptor;
+class Descriptor; // the library's descriptor owner, for the constructor it uses inside
 } // namespace hierarchy_system
+/// \endcond
 
 namespace com::dax::mirl::hierarchy {
 
@@ -167,11 +169,14 @@ public:
     /// goes.
     ~FileInStream() override;
 
-    /// Inside the library only (not exported): reads the open file `file`, which another
-    /// part of the library opened and checked, from its beginning; with a `length` (not
-    /// -1), the first `length` bytes only. The library's other parts go through
-    /// readCheckedFileLines() (hierarchy/streams/checked_file_lines.hpp, not installed).
+    /// \cond
+    // Inside the library only (not exported, and left out of the API reference): reads
+    // the open file `file`, which another part of the library opened and checked, from
+    // its beginning; with a `length` (not -1), the first `length` bytes only. The
+    // library's other parts go through readCheckedFileLines() (in
+    // hierarchy/streams/checked_file_lines.hpp, not installed).
     HIERARCHY_LOCAL FileInStream(hierarchy_system::Descriptor&& file, int64_t length);
+    /// \endcond
 
 private:
     // Mutex, file, read state and links; its layout is not part of the class's.

@@ -65,9 +65,9 @@ TEST(OpenRegularFile, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
         int expected;
     };
     const Case cases[] = {
-        {dir.pathOf("fifo"), kNotARegularFile},   {dir.pathOf("directory"), kNotARegularFile},
-        {socketPath, kNotARegularFile},           {"/dev/null", kNotARegularFile},
-        {dir.pathOf("missing"), ENOENT},          {dir.pathOf("dangling"), ENOENT},
+        {dir.pathOf("fifo"), kNotARegularFile}, {dir.pathOf("directory"), kNotARegularFile},
+        {socketPath, kNotARegularFile},         {"/dev/null", kNotARegularFile},
+        {dir.pathOf("missing"), ENOENT},        {dir.pathOf("dangling"), ENOENT},
         {dir.pathOf("fifo") + "/x", ENOTDIR},
     };
     const int before = openDescriptors();

@@ -1,7 +1,7 @@
 // Reading and writing whole runs: a run ends at its length, at the end of the data or at an
 // error, never at a short transfer; a positioned write leaves the descriptor's offset.
-#include "hierarchy/system/transfer.hpp"
 #include "hierarchy/system/descriptor.hpp"
+#include "hierarchy/system/transfer.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
