@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The library's CMake files name their sources and public headers (their file sets HEADERS)
 # one by one. This check finds the files they forget: every tracked .cpp under hierarchy/
-# and every public header (one outside a detail/ folder) must be named in the CMakeLists.txt
-# of its folder or of the nearest folder above that has one. CMake checks the headers it is
+# and every header outside a detail/ folder (a public one, or a private one shared between
+# folders, such as those of system/ and runtime/text/, named among the sources) must be
+# named in the CMakeLists.txt of its folder or of the nearest folder above that has one. CMake checks the headers it is
 # told of (each compiles on its own, and the install test compiles the installed ones), but
 # a header left out of its file set is neither installed nor checked: only this finds one
 # that no other public header includes. Exits non-zero and names each forgotten file.

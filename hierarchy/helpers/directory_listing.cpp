@@ -2,7 +2,7 @@
 #include "hierarchy/helpers/file_system.hpp"
 
 #include "hierarchy/helpers/detail/disk/directory_stream.hpp"
-#include "hierarchy/helpers/detail/disk/path_argument.hpp"
+#include "hierarchy/system/path_argument.hpp"
 
 #include <fcntl.h>
 
@@ -10,8 +10,8 @@ namespace file_helper {
 
 long readDirectory(const rtl::OString& directory, std::list<rtl::OString>& names) {
     names.clear();
-    if (helpers_detail::holdsNul(directory))
-        return helpers_detail::kPathWithNul;
+    if (hierarchy_system::holdsNul(directory))
+        return hierarchy_system::kPathWithNul;
     // A link naming a directory is followed here, as for any directory argument.
     helpers_detail::DirectoryStream stream;
     if (const int error = stream.open(AT_FDCWD, directory.getStr(), true))

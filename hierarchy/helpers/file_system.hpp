@@ -9,7 +9,9 @@
 /// emptied; pathExists gives false and resolveLink the path normalised, following nothing.
 ///
 /// A signal never fails or shortens an operation: a call it interrupts (EINTR), when the
-/// handler was installed without SA_RESTART, is made again.
+/// handler was installed without SA_RESTART, is made again. close(2) is the exception: on
+/// Linux an interrupted close has closed the file, so it is not made again and counts as
+/// a successful one.
 ///
 /// deletePath and copyPath walk trees through directory descriptors and never follow a
 /// symbolic link inside the tree, so a directory swapped for a link while they run cannot
@@ -109,7 +111,10 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// mode when its content is complete. A write in place that fails part way leaves old and
 /// new content mixed, with the mode it had while written.
 ///
-/// A device or FIFO at the destination is written in place and never removed. With
+/// A device or FIFO at the destination is written in place and never removed. Each file
+/// written is closed before the copy counts it done: an error that only the close reports
+/// (a late write error of the file system) fails the copy, an interrupted close does not.
+/// With
 /// `createPath`, missing directories of the destination are made first (the last
 /// component too only for a directory source). A source directory that cannot be listed
 /// stops the copy with the listing's error before anything is made for it.

@@ -1,14 +1,14 @@
 // file_helper::pathExists
 #include "hierarchy/helpers/file_system.hpp"
 
-#include "hierarchy/helpers/detail/disk/path_argument.hpp"
+#include "hierarchy/system/path_argument.hpp"
 
 #include <unistd.h>
 
 namespace file_helper {
 
 bool pathExists(const rtl::OString& path) {
-    return !helpers_detail::holdsNul(path) && ::access(path.getStr(), R_OK) == 0;
+    return !hierarchy_system::holdsNul(path) && ::access(path.getStr(), R_OK) == 0;
 }
 
 } // namespace file_helper

@@ -1,19 +1,20 @@
 // file_helper::copyPath: a single file, link or directory tree. A tree is copied by a tree
-// walk whose mirror directories are the destination's: each source directory is listed,
-// then its destination directory is made (private until it ends), its entries are
-// copied, and its mode and times are set when the walk leaves it.
+// walk whose visitor holds a destination directory for each level: each source directory
+// is listed, then its destination directory is made (private until it ends), its entries
+// are copied, and its mode and times are set when the walk leaves it.
 #include "hierarchy/helpers/file_system.hpp"
 
 #include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
 #include "hierarchy/helpers/detail/disk/entry_copy.hpp"
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
-#include "hierarchy/helpers/detail/disk/path_argument.hpp"
+#include "hierarchy/helpers/detail/disk/same_file.hpp"
 #include "hierarchy/helpers/detail/disk/subtree_check.hpp"
 #include "hierarchy/helpers/detail/disk/symbolic_links.hpp"
 #include "hierarchy/helpers/detail/disk/tree_walk.hpp"
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
 #include "hierarchy/helpers/detail/text/path_split.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
+#include "hierarchy/system/descriptor.hpp"
+#include "hierarchy/system/interrupted.hpp"
+#include "hierarchy/system/path_argument.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace file_helper {
@@ -30,8 +32,8 @@ using helpers_detail::DirectoryEntry;
 using helpers_detail::kCannotOpen;
 using helpers_detail::kNotADirectory;
 using helpers_detail::TransferBuffer;
-using helpers_detail::UniqueFd;
 using helpers_detail::WalkLevel;
+using hierarchy_system::Descriptor;
 
 // Makes `name` under `parent` exist as a directory, new ones private until their final
 // mode is set. Returns 0, 20 when something else stands there, or the error of mkdir;
@@ -57,8 +59,15 @@ bool isPrivate(const struct stat& directory) {
 // destination, and the new file.
 constexpr size_t kFileCopyDescriptors = 3;
 
-// The visitor of a tree copy (see TreeWalk); the mirror of each level is its
-// destination directory.
+// The destination directory of one level of a tree copy.
+struct DestinationLevel {
+    Descriptor directory; // closed while the level is outside the walk's open window
+    struct stat status;   // of the directory as opened
+    bool isPrivate;       // made by the copy, and still the caller's alone
+};
+
+// The visitor of a tree copy (see TreeWalk). It keeps the destination directory of each
+// level in a stack of its own, beside the walk's, in the walk's window of open levels.
 class TreeCopy {
 public:
     explicit TreeCopy(const rtl::OString& destination) : m_destination(destination) {}
@@ -66,23 +75,26 @@ public:
     // Makes and opens the destination directory of `level`. The destination named by the
     // caller may be reached through links, as any path argument; nothing below it is.
     long enter(WalkLevel& level, const WalkLevel* parent) {
-        const int where = parent != nullptr ? parent->mirror.get() : AT_FDCWD;
+        const int where = parent != nullptr ? m_levels.back().directory.get() : AT_FDCWD;
         const char* name = parent != nullptr ? level.name.c_str() : m_destination.getStr();
         bool made = false;
         if (long status =
                 ensureDirectory(where, name, parent != nullptr ? AT_SYMLINK_NOFOLLOW : 0, made))
             return status;
-        level.mirror =
+        DestinationLevel destination;
+        destination.directory =
             helpers_detail::openDirectoryHandle(where, name, parent != nullptr ? O_NOFOLLOW : 0);
-        if (!level.mirror || ::fstat(level.mirror.get(), &level.mirrorStatus) != 0)
+        if (!destination.directory ||
+            ::fstat(destination.directory.get(), &destination.status) != 0)
             return errno;
-        m_privateLevels.push_back(made && isPrivate(level.mirrorStatus));
+        destination.isPrivate = made && isPrivate(destination.status);
+        m_levels.push_back(std::move(destination));
         return 0;
     }
 
     long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend) {
         const int sourceDir = level.directory.fd();
-        const int destinationDir = level.mirror.get();
+        const int destinationDir = m_levels.back().directory.get();
         const char* name = entry.name.c_str();
         struct stat status;
         if (::fstatat(sourceDir, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -93,7 +105,7 @@ public:
             return 0;
         case S_IFREG:
             return helpers_detail::copyRegularFile(sourceDir, name, status, destinationDir, name,
-                                                   m_privateLevels.back(), m_buffer);
+                                                   m_levels.back().isPrivate, m_buffer);
         case S_IFLNK:
             return helpers_detail::copyLink(sourceDir, name, destinationDir, name);
         default: // devices, FIFOs and sockets are not copied
@@ -106,14 +118,28 @@ public:
 
     // The directory's attributes come last: they may forbid what its copy needed.
     long leave(WalkLevel& level, const WalkLevel*) {
-        helpers_detail::applyDirectoryAttributes(level.mirror.get(), level.status);
-        m_privateLevels.pop_back();
+        helpers_detail::applyDirectoryAttributes(m_levels.back().directory.get(), level.status);
+        m_levels.pop_back();
         return 0;
+    }
+
+    void closing(WalkLevel& level) { m_levels[level.depth].directory.reset(); }
+
+    // Reopens the destination of `level` through the ".." of the destination of `child`:
+    // it must be the very directory the copy made or found there.
+    long reopened(WalkLevel& level, const WalkLevel& child) {
+        DestinationLevel& destination = m_levels[level.depth];
+        destination.directory =
+            helpers_detail::openDirectoryHandle(m_levels[child.depth].directory.get(), "..", 0);
+        struct stat reached;
+        if (!destination.directory || ::fstat(destination.directory.get(), &reached) != 0)
+            return errno;
+        return helpers_detail::sameFile(reached, destination.status) ? 0 : ENOENT;
     }
 
 private:
     const rtl::OString m_destination;
-    std::vector<bool> m_privateLevels; // for each level: its destination is private
+    std::vector<DestinationLevel> m_levels; // one for each level of the walk, root first
     TransferBuffer m_buffer;
 };
 
@@ -126,7 +152,7 @@ long copyTree(const rtl::OString& destination, const rtl::OString& source) {
 // path) and the name in it. A destination that is a symbolic link is followed to the
 // file it names, which is then replaced; a link whose chain ends at nothing is refused.
 struct FileDestination {
-    UniqueFd directory;
+    Descriptor directory;
     rtl::OString name;
 };
 
@@ -144,9 +170,9 @@ long locateFileDestination(const rtl::OString& destination, FileDestination& out
     if (path.getLength() == 0 || path[path.getLength() - 1] == '/')
         return kCannotOpen; // a path that ends in '/' names no file
     out.name = basename(path);
-    out.directory.reset(helpers_detail::openAt(AT_FDCWD,
-                                               helpers_detail::lookupDirectoryOf(path).getStr(),
-                                               O_PATH | O_DIRECTORY | O_CLOEXEC));
+    out.directory.reset(hierarchy_system::openAt(AT_FDCWD,
+                                                 helpers_detail::lookupDirectoryOf(path).getStr(),
+                                                 O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!out.directory)
         return kCannotOpen;
     // Only following a link changes the path. A dangling link is not written through:
@@ -187,8 +213,8 @@ long createDirectories(const rtl::OString& destination, bool includeLast) {
 } // namespace
 
 long copyPath(const rtl::OString& destination, const rtl::OString& source, bool createPath) {
-    if (helpers_detail::holdsNul(destination) || helpers_detail::holdsNul(source))
-        return helpers_detail::kPathWithNul;
+    if (hierarchy_system::holdsNul(destination) || hierarchy_system::holdsNul(source))
+        return hierarchy_system::kPathWithNul;
     const rtl::OString destinationPath = normalizeFileName(destination);
     const rtl::OString sourcePath = normalizeFileName(source);
     struct stat status;

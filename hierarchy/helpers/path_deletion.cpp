@@ -2,10 +2,10 @@
 // removes the directory itself on the way back up.
 #include "hierarchy/helpers/file_system.hpp"
 
-#include "hierarchy/helpers/detail/disk/path_argument.hpp"
 #include "hierarchy/helpers/detail/disk/same_file.hpp"
 #include "hierarchy/helpers/detail/disk/tree_walk.hpp"
 #include "hierarchy/helpers/detail/text/dot_component.hpp"
+#include "hierarchy/system/path_argument.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +61,10 @@ public:
         const int where = parent != nullptr ? parent->directory.fd() : AT_FDCWD;
         return ::unlinkat(where, level.name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
     }
+
+    // The removal holds no descriptors of its own.
+    void closing(WalkLevel&) {}
+    long reopened(WalkLevel&, const WalkLevel&) { return 0; }
 };
 
 // The status of a removal refused before anything is touched.
@@ -80,8 +84,8 @@ long refuseRoot(const struct stat& status) {
 } // namespace
 
 long deletePath(const rtl::OString& path) {
-    if (helpers_detail::holdsNul(path))
-        return helpers_detail::kPathWithNul;
+    if (hierarchy_system::holdsNul(path))
+        return hierarchy_system::kPathWithNul;
     // A last component "." or ".." would have the walk empty the directory it names (the
     // current one, or a parent of the path) and then fail to remove it by that name.
     if (helpers_detail::endsInDotComponent(path.getStr(), path.getLength()))

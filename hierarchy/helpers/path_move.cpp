@@ -1,8 +1,8 @@
 // file_helper::movePath
 #include "hierarchy/helpers/file_system.hpp"
 
-#include "hierarchy/helpers/detail/disk/path_argument.hpp"
 #include "hierarchy/helpers/file_helper.hpp"
+#include "hierarchy/system/path_argument.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +10,8 @@
 namespace file_helper {
 
 long movePath(const rtl::OString& destination, const rtl::OString& source) {
-    if (helpers_detail::holdsNul(destination) || helpers_detail::holdsNul(source))
-        return helpers_detail::kPathWithNul;
+    if (hierarchy_system::holdsNul(destination) || hierarchy_system::holdsNul(source))
+        return hierarchy_system::kPathWithNul;
     const rtl::OString destinationPath = normalizeFileName(destination);
     const rtl::OString sourcePath = normalizeFileName(source);
     return std::rename(sourcePath.getStr(), destinationPath.getStr()) == 0 ? 0 : errno;

@@ -1,14 +1,14 @@
 #include "hierarchy/helpers/string_helper.hpp"
 
 #include "hierarchy/helpers/detail/text/lazy_result.hpp"
-#include "hierarchy/runtime/detail/ascii_characters.hpp"
+#include "hierarchy/runtime/text/ascii_characters.hpp"
 
 #include <cstring>
 
 namespace string_helper {
 namespace {
 
-using com::dax::mirl::runtime::detail::isAsciiSpace;
+using com::dax::mirl::runtime::text::isAsciiSpace;
 
 inline bool isQuotation(char c) noexcept {
     return c == '`' || c == '\'' || c == '"';

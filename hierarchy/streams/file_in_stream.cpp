@@ -1,14 +1,16 @@
 #include "hierarchy/streams/file_in_stream.hpp"
 
 #include "hierarchy/runtime/osl/mutex.hpp"
-#include "hierarchy/streams/detail/opened_descriptor.hpp"
 #include "hierarchy/streams/detail/read_side.hpp"
 #include "hierarchy/streams/detail/stream_errors.hpp"
 #include "hierarchy/streams/detail/stream_file.hpp"
 #include "hierarchy/streams/detail/stream_links.hpp"
 #include "hierarchy/streams/detail/stream_position.hpp"
+#include "hierarchy/system/descriptor.hpp"
 
 #include <fcntl.h>
+
+#include <utility>
 
 namespace com::dax::mirl::hierarchy {
 
@@ -28,19 +30,14 @@ FileInStream::FileInStream(const rtl::OString& path) : m_state(new State) {
     (void)m_state->file.open(path, O_RDONLY | O_NOCTTY);
 }
 
-FileInStream::FileInStream(detail::OpenedDescriptor& descriptor) : m_state(new State) {
-    const int64_t length = descriptor.m_length;
-    m_state->file.adopt(descriptor.release());
+FileInStream::FileInStream(hierarchy_system::Descriptor&& file, int64_t length)
+    : m_state(new State) {
+    m_state->file.adopt(std::move(file));
     if (length >= 0)
         m_state->file.endReadsAt(length);
 }
 
 FileInStream::~FileInStream() = default;
-
-// Defined beside the constructor it calls.
-uno::Reference<XLineInputStream> detail::OpenedDescriptor::lines() {
-    return uno::Reference<XLineInputStream>(new FileInStream(*this));
-}
 
 int32_t FileInStream::readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) {
     osl::MutexGuard guard(m_state->mutex);

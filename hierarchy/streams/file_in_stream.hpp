@@ -17,11 +17,13 @@
 #include <cstdint>
 #include <memory>
 
-namespace com::dax::mirl::hierarchy {
+/// \cond
+namespace hierarchy_system {
+class Descriptor; // the library's descriptor owner, for the constructor it uses inside
+} // namespace hierarchy_system
+/// \endcond
 
-namespace detail {
-class OpenedDescriptor;
-} // namespace detail
+namespace com::dax::mirl::hierarchy {
 
 /// A local file, opened for reading by its 8-bit path, as a component stream.
 ///
@@ -171,11 +173,16 @@ public:
     /// goes.
     ~FileInStream() override;
 
-private:
-    friend class detail::OpenedDescriptor;
-    // Reads a descriptor that another part of the library opened and checked.
-    HIERARCHY_LOCAL explicit FileInStream(detail::OpenedDescriptor& descriptor);
+    /// \cond
+    // Inside the library only (not exported, and left out of the API reference): reads
+    // the open file `file`, which another part of the library opened and checked, from
+    // its beginning; with a `length` (not -1), the first `length` bytes only. The
+    // library's other parts go through readCheckedFileLines() (in
+    // hierarchy/streams/checked_file_lines.hpp, not installed).
+    HIERARCHY_LOCAL FileInStream(hierarchy_system::Descriptor&& file, int64_t length);
+    /// \endcond
 
+private:
     // Mutex, file, read state and links; its layout is not part of the class's.
     struct State;
     std::unique_ptr<State> m_state;

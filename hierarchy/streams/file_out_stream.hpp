@@ -77,7 +77,8 @@ public:
     ///
     /// The position keeps its value; the links stay. On a closed stream nothing happens.
     /// \throws io::IOException when either step fails, such as a write the file system
-    ///     could complete only at close.
+    ///     could complete only at close. An interrupted close (EINTR) is not a failure: on
+    ///     Linux the file is closed by then.
     void closeOutput() override;
     /// Goes to `location` bytes from the beginning of the file, after handing the buffered
     /// bytes to it.

@@ -182,8 +182,8 @@ TEST_F(CopyOverAFile, AnUnprivilegedCallerOwnsTheReplacementOfAnotherUsersFile) 
         gid_t copyGroup;
     };
     const Case cases[] = {
-        {plain + "/f", kRootGroup, kNobody},   // root's group: not the caller's
-        {shared + "/f", kNobody, kNobody},     // the caller's group, kept
+        {plain + "/f", kRootGroup, kNobody},     // root's group: not the caller's
+        {shared + "/f", kNobody, kNobody},       // the caller's group, kept
         {shared + "/g", kRootGroup, kRootGroup}, // the group the file was made with
     };
     for (const Case& c : cases) {
@@ -194,7 +194,8 @@ TEST_F(CopyOverAFile, AnUnprivilegedCallerOwnsTheReplacementOfAnotherUsersFile) 
     EXPECT_EQ(runUnprivileged([&]() -> std::string {
                   std::string problems;
                   for (const Case& c : cases) {
-                      const long status = file_helper::copyPath(os(c.destination), os(source), false);
+                      const long status =
+                          file_helper::copyPath(os(c.destination), os(source), false);
                       if (status != 0)
                           problems += c.destination + ": status " + std::to_string(status) + "; ";
                   }
@@ -309,7 +310,8 @@ TEST_F(CopyOverAFile, AKilledInPlaceCopyLeavesAModeNoWiderThanEitherFile) {
         writeFile(source, std::string(static_cast<size_t>(full), 'n'), c.source);
         giveTo(source, kNobody, kNobody);
         for (const bool linked : {true, false}) {
-            const std::string name = (linked ? "" : "closed/") + std::string("f") + std::to_string(n++);
+            const std::string name =
+                (linked ? "" : "closed/") + std::string("f") + std::to_string(n++);
             const std::string stored = backing + "/" + name;
             writeFile(stored, old, c.old);
             if (linked) {
@@ -366,8 +368,7 @@ TEST_F(CopyOverAFile, AnInPlaceWriteThatFailsKeepsTheModeItWasWrittenWith) {
                 file_helper::copyPath(os(mount->path() + "/" + name), os(path("source")), false);
             const std::string label = name + ", " + describe(c);
             EXPECT_EQ(status, fails ? EIO : 0) << label;
-            EXPECT_EQ(lstatOf(stored).st_mode & 07777, fails ? c.whileWritten : c.source)
-                << label;
+            EXPECT_EQ(lstatOf(stored).st_mode & 07777, fails ? c.whileWritten : c.source) << label;
             EXPECT_EQ(lstatOf(stored).st_ino, lstatOf(stored + "-link").st_ino) << label;
             const std::string written = readFile(stored + "-link");
             if (fails)

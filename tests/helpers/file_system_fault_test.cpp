@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -154,6 +155,38 @@ TEST_F(ReadOnlyMount, EveryChangeIsRefusedAndReportedAndNothingIsLost) {
     std::list<rtl::OString> names;
     EXPECT_EQ(file_helper::readDirectory(os(at), names), 0);
     EXPECT_EQ(names.size(), 2u);
+}
+
+// ---------------------------------------------------------- an interrupted close
+
+// On Linux a close that reports EINTR has closed the file, so the copy counts it as a
+// successful close. The fault file system makes every close of a file named "closed"
+// report EINTR; a tree holding such files is copied into it in full, with status 0.
+class InterruptedClose : public TempTree {};
+
+TEST_F(InterruptedClose, IsASuccessfulCloseForTheCopy) {
+    const std::string backing = path("backing");
+    makeDir(backing);
+    FaultRules rules;
+    rules.closeInterruptions = {"closed"};
+    std::string whyNot;
+    const std::unique_ptr<FaultMount> mount = FaultMount::mount(backing, rules, whyNot);
+    if (!mount)
+        GTEST_SKIP() << "no fault file system: " << whyNot;
+    const std::string probe = mount->path() + "/closed";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    errno = 0;
+    ASSERT_EQ(::close(fd), -1) << "the rule is not in force";
+    ASSERT_EQ(errno, EINTR);
+    ASSERT_EQ(::unlink(probe.c_str()), 0);
+
+    makeDir(path("tree"));
+    writeFile(path("tree/closed"), "first");
+    makeDir(path("tree/below"));
+    writeFile(path("tree/below/closed"), "second", 0600);
+    EXPECT_EQ(file_helper::copyPath(os(mount->path() + "/copy"), os(path("tree")), false), 0);
+    EXPECT_EQ(describe(snapshot(backing + "/copy")), describe(snapshot(path("tree"))));
 }
 
 // ---------------------------------------------------------------- a killed copy

@@ -1,7 +1,7 @@
 // The shared ASCII classes and the token rule: the classes agree with the C library in
 // the C locale for every byte, and tokens follow the rule for both widths.
-#include "hierarchy/runtime/detail/ascii_characters.hpp"
-#include "hierarchy/runtime/detail/token_scan.hpp"
+#include "hierarchy/runtime/text/ascii_characters.hpp"
+#include "hierarchy/runtime/text/token_scan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-using namespace com::dax::mirl::runtime::detail;
+using namespace com::dax::mirl::runtime::text;
 
 TEST(AsciiCharacters, AgreeWithTheCLibraryInTheCLocaleForEveryByte) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);

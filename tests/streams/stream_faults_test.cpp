@@ -425,6 +425,35 @@ TEST_F(ReadErrors, TheIconReaderTakesAFailingReadForTheEnd) {
 }
 
 // ---------------------------------------------------------------------------------------
+// An interrupted close
+
+// On Linux a close that reports EINTR has closed the file: closeOutput counts it as done
+// and raises nothing. The fault file system makes every close of "closed.txt" report EINTR.
+TEST(InterruptedClose, ClosesTheOutputStreamWithoutRaising) {
+    ScratchDir backing;
+    test_support::FaultRules rules;
+    rules.closeInterruptions = {"closed.txt"};
+    std::string whyNot;
+    auto mount = test_support::FaultMount::mount(backing.path(), rules, whyNot);
+    if (!mount)
+        GTEST_SKIP() << whyNot;
+    const std::string path = mount->path() + "/closed.txt";
+    const int probe = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(probe, 0) << std::strerror(errno);
+    errno = 0;
+    ASSERT_EQ(::close(probe), -1) << "the rule is not in force";
+    ASSERT_EQ(errno, EINTR);
+
+    Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
+    stream->writeBytes(sequenceOf(pattern(5000))); // waits in the buffer until the close
+    EXPECT_NO_THROW(stream->closeOutput());
+    EXPECT_EQ(test_support::readFile(backing.path() + "/closed.txt"), pattern(5000));
+    // Closed: the descriptor is not closed a second time, and writing is refused.
+    EXPECT_NO_THROW(stream->closeOutput());
+    EXPECT_THROW(stream->writeBytes(sequenceOf("x")), NotConnectedException);
+}
+
+// ---------------------------------------------------------------------------------------
 // Names holding a NUL byte
 
 TEST(NulInName, NamesNoFileAndTouchesNone) {

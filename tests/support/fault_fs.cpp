@@ -158,6 +158,8 @@ std::unique_ptr<FaultMount> FaultMount::mount(const std::string& backing, const 
         add("--fsync-eio", rule, 0, false);
     for (const auto& rule : rules.statedSizes)
         add("--stated-size", rule.first, rule.second, true);
+    for (const auto& rule : rules.closeInterruptions)
+        add("--close-eintr", rule, 0, false);
     if (!whyNot.empty())
         return nullptr;
 

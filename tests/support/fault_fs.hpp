@@ -23,6 +23,9 @@
 //   statedSizes   {NAME, SIZE}: the file's attributes state SIZE bytes and no blocks,
 //                 whatever it holds, as the files of /sys and /proc do; reads give what
 //                 it holds, and end where it ends.
+//   closeInterruptions NAME: close (the flush of each close) fails with EINTR, as an
+//                 interrupted close does, once the data has gone through; the file is
+//                 closed all the same.
 // Everything else passes through to the backing directory: contents, modes, owners,
 // times, links, renames, removals; the mount is a file system of its own (its own
 // st_dev), with the backing's inode numbers. The kernel caches no names or attributes of
@@ -65,6 +68,7 @@ struct FaultRules {
     std::vector<std::pair<std::string, off_t>> writeErrors;
     std::vector<std::string> syncErrors;
     std::vector<std::pair<std::string, off_t>> statedSizes;
+    std::vector<std::string> closeInterruptions;
 };
 
 class FaultMount {

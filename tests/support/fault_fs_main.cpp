@@ -7,6 +7,8 @@
 //     --readdir-eio NAME:COUNT listing NAME gives ".", ".." and COUNT entries, then EIO
 //     --fsync-eio NAME         fsync, fdatasync and close (flush) of NAME fail with EIO
 //     --stated-size NAME:SIZE  NAME states SIZE bytes and no blocks, whatever it holds
+//     --close-eintr NAME       close (flush) of NAME fails with EINTR, after the file's
+//                              data went through to the backing file as usual
 //
 // It runs in the foreground, single-threaded, and exits when the file system is
 // unmounted (or on SIGTERM, SIGINT or SIGHUP, after unmounting it). Run as root, it
@@ -48,6 +50,7 @@ struct Rules {
     std::vector<std::pair<std::string, long>> listingErrors;
     std::vector<std::string> syncErrors;
     std::vector<std::pair<std::string, off_t>> statedSizes;
+    std::vector<std::string> closeInterruptions;
 };
 
 struct State {
@@ -62,6 +65,7 @@ struct OpenFile {
     off_t writeLimit = -1; // writes at or past it fail; -1: no rule
     bool syncFails = false;
     off_t statedSize = -1; // the size its attributes state; -1: its own
+    bool closeInterrupted = false;
 };
 
 struct Entry {
@@ -128,6 +132,9 @@ int attach(const char* path, int fd, fuse_file_info* fi) {
     file->writeLimit = limitFor(state().rules.writeErrors, name);
     const auto& sync = state().rules.syncErrors;
     file->syncFails = std::find(sync.begin(), sync.end(), name) != sync.end();
+    const auto& interrupted = state().rules.closeInterruptions;
+    file->closeInterrupted =
+        std::find(interrupted.begin(), interrupted.end(), name) != interrupted.end();
     file->statedSize = limitFor(state().rules.statedSizes, name);
     if (file->readLimit >= 0 || file->writeLimit >= 0 || file->statedSize >= 0)
         fi->direct_io = 1; // no page cache, no readahead: the kernel asks for what the caller asks
@@ -332,8 +339,12 @@ int faultStatfs(const char* path, struct statvfs* st) {
     return result(::statvfs(real(path ? path : "/").c_str(), st));
 }
 
+// The error of a flush is what close(2) reports; the file is closed all the same.
 int faultFlush(const char*, fuse_file_info* fi) {
-    return fileOf(fi)->syncFails ? -EIO : 0;
+    const OpenFile* file = fileOf(fi);
+    if (file->syncFails)
+        return -EIO;
+    return file->closeInterrupted ? -EINTR : 0;
 }
 
 int faultRelease(const char*, fuse_file_info* fi) {
@@ -461,7 +472,8 @@ int main(int argc, char** argv) {
             value = option.substr(equals + 1);
             option = option.substr(0, equals);
         } else if (option == "--read-eio" || option == "--write-eio" || option == "--readdir-eio" ||
-                   option == "--fsync-eio" || option == "--stated-size") {
+                   option == "--fsync-eio" || option == "--stated-size" ||
+                   option == "--close-eintr") {
             if (i + 1 >= argc)
                 return usage(argv[0], option + " needs a value");
             value = argv[++i];
@@ -474,6 +486,10 @@ int main(int argc, char** argv) {
             if (value.empty() || value.find('/') != std::string::npos)
                 return usage(argv[0], "bad name for --fsync-eio: " + value);
             fs.rules.syncErrors.push_back(value);
+        } else if (option == "--close-eintr") {
+            if (value.empty() || value.find('/') != std::string::npos)
+                return usage(argv[0], "bad name for --close-eintr: " + value);
+            fs.rules.closeInterruptions.push_back(value);
         } else if (option == "--read-eio" || option == "--write-eio" || option == "--readdir-eio" ||
                    option == "--stated-size") {
             if (!splitRule(value, name, number))

@@ -2,19 +2,20 @@
 // regular file by its name, or standard input ("-") held in an anonymous in-memory file.
 #pragma once
 
+#include "hierarchy/system/descriptor.hpp"
+
 #include <string>
 
 namespace hierarchy_icon {
 
 class IconInput {
 public:
-    // Opens `name` without blocking and decides by the open descriptor: a directory, FIFO,
-    // socket or device is refused without being read. "-" copies standard input into an
-    // anonymous in-memory file.
+    // Opens `name` only when it is a regular file, without blocking, and checks the open
+    // descriptor again: a directory, FIFO, socket or device is refused without being
+    // opened. "-" copies standard input into an anonymous in-memory file.
     static IconInput open(const std::string& name);
 
-    ~IconInput();
-    IconInput(IconInput&& other) noexcept;
+    IconInput(IconInput&& other) noexcept = default;
     IconInput& operator=(IconInput&&) = delete;
     IconInput(const IconInput&) = delete;
 
@@ -29,7 +30,7 @@ public:
 private:
     IconInput() = default;
 
-    int m_descriptor = -1;
+    hierarchy_system::Descriptor m_descriptor;
     std::string m_problem;
     std::string m_libraryPath;
     long long m_size = 0;

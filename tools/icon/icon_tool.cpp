@@ -15,6 +15,9 @@
 
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "hierarchy/process/version_record.hpp"
+#include "hierarchy/system/descriptor.hpp"
+#include "hierarchy/system/interrupted.hpp"
+#include "hierarchy/system/transfer.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -121,16 +124,8 @@ int reportIcon(const DecodedIcon& icon, const IconOptions& options, Channels& ch
     return allRecognised;
 }
 
-void writeAll(int descriptor, const int8_t* bytes, size_t length, const std::string& path) {
-    for (size_t done = 0; done < length;) {
-        const ssize_t put = ::write(descriptor, bytes + done, length - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            throw ToolError(ToolError::Kind::Output,
-                            "cannot write " + path + ": " + std::strerror(errno));
-        done += size_t(put);
-    }
+[[noreturn]] void failToWrite(const std::string& path, int error) {
+    throw ToolError(ToolError::Kind::Output, "cannot write " + path + ": " + std::strerror(error));
 }
 
 void writeBlock(const uno::Sequence<int8_t>& block, const std::string& path, Channels& channels) {
@@ -142,19 +137,17 @@ void writeBlock(const uno::Sequence<int8_t>& block, const std::string& path, Cha
             throw ToolError(ToolError::Kind::Output, "cannot write standard output");
         return;
     }
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0)
-        throw ToolError(ToolError::Kind::Output,
-                        "cannot write " + path + ": " + std::strerror(errno));
-    try {
-        writeAll(file, block.getConstArray(), length, path);
-    } catch (...) {
-        ::close(file);
-        throw;
-    }
-    if (::close(file) != 0)
-        throw ToolError(ToolError::Kind::Output,
-                        "cannot write " + path + ": " + std::strerror(errno));
+    hierarchy_system::Descriptor file(hierarchy_system::openAt(
+        AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file)
+        failToWrite(path, errno);
+    size_t written = 0;
+    if (const int error = hierarchy_system::writeAll(
+            file.get(), reinterpret_cast<const char*>(block.getConstArray()), length, written))
+        failToWrite(path, error);
+    // A late write error of the file system counts as a failed write.
+    if (const int error = file.close())
+        failToWrite(path, error);
 }
 
 // Writes the blocks asked for by --image and --mask, warning when a block is empty.

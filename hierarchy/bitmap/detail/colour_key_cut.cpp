@@ -1,12 +1,12 @@
 #include "hierarchy/bitmap/detail/colour_key_cut.hpp"
 
-#include "hierarchy/runtime/detail/ascii_characters.hpp"
+#include "hierarchy/runtime/text/ascii_characters.hpp"
 
 namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
 
-using runtime::detail::isAsciiSpace;
+using runtime::text::isAsciiSpace;
 
 bool isColourKeyWord(std::string_view word) {
     return word == "m" || word == "s" || word == "g4" || word == "g" || word == "c";

@@ -3,14 +3,14 @@
 // of a 64-bit signed value is reported instead of giving an undefined result.
 #pragma once
 
-#include "hierarchy/runtime/detail/ascii_characters.hpp"
+#include "hierarchy/runtime/text/ascii_characters.hpp"
 
 #include <cstdint>
 #include <string_view>
 
 namespace com::dax::mirl::hierarchy::detail {
 
-using runtime::detail::isAsciiSpace;
+using runtime::text::isAsciiSpace;
 
 struct NumberRun {
     int count = 0;           // numbers read before the first one that could not be read

@@ -1,7 +1,7 @@
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
 
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
-#include "hierarchy/runtime/detail/ascii_characters.hpp"
+#include "hierarchy/runtime/text/ascii_characters.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +22,7 @@ constexpr NamedColour namedColours[] = {
 #include "hierarchy/bitmap/detail/colour_name_table.inc"
 };
 
-using runtime::detail::lowerAscii;
+using runtime::text::lowerAscii;
 
 // Compares the lower-cased `text` with a lower-case table name, bytewise.
 int compareFolded(std::string_view text, const char* name) {

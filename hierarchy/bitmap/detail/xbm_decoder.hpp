@@ -12,7 +12,7 @@
 #pragma once
 
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
-#include "hierarchy/runtime/detail/token_scan.hpp"
+#include "hierarchy/runtime/text/token_scan.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstdint>
@@ -39,7 +39,7 @@ struct StoredBitmapBytes {
     }
 };
 
-using runtime::detail::tokenOf;
+using runtime::text::tokenOf;
 
 // Reads a "#define NAME VALUE" line, whitespace already folded to single blanks: a name
 // ending in "_width" sets `width`, one ending in "_height" sets `height` (a value too

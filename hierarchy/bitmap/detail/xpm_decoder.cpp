@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
-#include "hierarchy/runtime/detail/ascii_characters.hpp"
+#include "hierarchy/runtime/text/ascii_characters.hpp"
 
 namespace com::dax::mirl::hierarchy::detail {
 
@@ -20,7 +20,7 @@ std::string_view pixmapLineContent(std::string_view text, bool plainForm) {
 
 namespace {
 
-using runtime::detail::isAsciiSpace;
+using runtime::text::isAsciiSpace;
 
 // Where the colour value begins: after the last c key word; without one, after the
 // last g, then g4, then m key word, the order in which a colour display falls back;

@@ -4,9 +4,9 @@
 #include "hierarchy/runtime/rtl/ostring.hpp"
 #include "hierarchy/runtime/rtl/oustring.hpp"
 
-#include "hierarchy/runtime/detail/ascii_characters.hpp"
 #include "hierarchy/runtime/detail/counted_block.hpp"
-#include "hierarchy/runtime/detail/token_scan.hpp"
+#include "hierarchy/runtime/text/ascii_characters.hpp"
+#include "hierarchy/runtime/text/token_scan.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,7 +17,8 @@
 namespace {
 
 using namespace com::dax::mirl::runtime::detail;
-namespace runtime_detail = com::dax::mirl::runtime::detail;
+using namespace com::dax::mirl::runtime::text;
+namespace runtime_text = com::dax::mirl::runtime::text;
 
 rtl_String emptyString = {kStaticCount, 0, {0}};
 rtl_uString emptyUString = {kStaticCount, 0, {0}};
@@ -99,11 +100,11 @@ template <class Data, class C> std::basic_string_view<C> textOf(const Data* d) n
 
 template <class Data, class C> int32_t tokenCount(Data* d, C sep) {
     // At most length + 1, which fits unless the text is INT32_MAX separators.
-    return static_cast<int32_t>(runtime_detail::tokenCount(textOf<Data, C>(d), sep));
+    return static_cast<int32_t>(runtime_text::tokenCount(textOf<Data, C>(d), sep));
 }
 
 template <class Data, class C> bool token(Data** out, Data* d, int32_t index, C sep) noexcept {
-    const std::basic_string_view<C> t = runtime_detail::tokenOf(textOf<Data, C>(d), index, sep);
+    const std::basic_string_view<C> t = runtime_text::tokenOf(textOf<Data, C>(d), index, sep);
     if (t.empty())
         return share(out, staticEmpty<Data>());
     if (t.size() == static_cast<size_t>(d->length))

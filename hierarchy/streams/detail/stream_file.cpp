@@ -1,11 +1,14 @@
 #include "hierarchy/streams/detail/stream_file.hpp"
 
+#include "hierarchy/system/interrupted.hpp"
+#include "hierarchy/system/path_argument.hpp"
+#include "hierarchy/system/transfer.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace com::dax::mirl::hierarchy::detail {
 
@@ -16,34 +19,14 @@ constexpr size_t kLargestTransfer = 1u << 30;
 
 } // namespace
 
-StreamFile::~StreamFile() {
-    close();
-}
-
 int StreamFile::open(const rtl::OString& path, int flags) {
     close();
-    const char* name = path.getStr();
-    if (std::memchr(name, '\0', static_cast<size_t>(path.getLength())) != nullptr)
+    if (hierarchy_system::holdsNul(path))
         return EINVAL;
-    for (;;) {
-        const int fd = ::open(name, flags | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            m_fd = fd;
-            return 0;
-        }
-        if (errno != EINTR)
-            return errno;
-    }
-}
-
-int StreamFile::close() noexcept {
-    if (m_fd < 0)
-        return 0;
-    const int fd = m_fd;
-    m_fd = -1;
-    // Not repeated after EINTR: the descriptor is released whatever close reports.
-    if (::close(fd) != 0 && errno != EINTR)
+    const int fd = hierarchy_system::openAt(AT_FDCWD, path.getStr(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
         return errno;
+    adopt(hierarchy_system::Descriptor(fd));
     return 0;
 }
 
@@ -57,43 +40,28 @@ int StreamFile::readSome(char* into, size_t count, size_t& got) noexcept {
         if (static_cast<uint64_t>(m_readEnd - m_offset) < count)
             count = static_cast<size_t>(m_readEnd - m_offset);
     }
-    for (;;) {
-        const ssize_t n = ::read(m_fd, into, count);
-        if (n >= 0) {
-            got = static_cast<size_t>(n);
-            m_offset += n;
-            return 0;
-        }
-        if (errno != EINTR)
-            return errno;
-    }
-}
-
-int StreamFile::writeAll(const char* from, size_t count, size_t& written) noexcept {
-    written = 0;
-    while (written < count) {
-        const size_t step = count - written < kLargestTransfer ? count - written : kLargestTransfer;
-        const ssize_t n = ::write(m_fd, from + written, step);
-        if (n > 0) {
-            written += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n < 0 ? errno : EIO;
-    }
+    const int fd = m_file.get();
+    const ssize_t n = hierarchy_system::retryInterrupted([&] { return ::read(fd, into, count); });
+    if (n < 0)
+        return errno;
+    got = static_cast<size_t>(n);
+    m_offset += n;
     return 0;
 }
 
+int StreamFile::writeAll(const char* from, size_t count, size_t& written) noexcept {
+    return hierarchy_system::writeAll(m_file.get(), from, count, written);
+}
+
 int StreamFile::seekTo(int64_t offset) noexcept {
-    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+    if (::lseek(m_file.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
         return errno;
     m_offset = offset;
     return 0;
 }
 
 int StreamFile::offset(int64_t& result) noexcept {
-    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t at = ::lseek(m_file.get(), 0, SEEK_CUR);
     if (at < 0)
         return errno;
     result = at;
@@ -103,7 +71,7 @@ int StreamFile::offset(int64_t& result) noexcept {
 int StreamFile::length(int64_t& result) noexcept {
     result = -1;
     struct stat status {};
-    if (::fstat(m_fd, &status) != 0)
+    if (::fstat(m_file.get(), &status) != 0)
         return errno;
     if (S_ISREG(status.st_mode)) {
         result = status.st_size;
@@ -112,11 +80,11 @@ int StreamFile::length(int64_t& result) noexcept {
     if (!S_ISBLK(status.st_mode))
         return 0; // a pipe, FIFO, socket or terminal has no length
     // A block device: measured by its end, and the offset goes back where it was.
-    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
-    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    const off_t at = ::lseek(m_file.get(), 0, SEEK_CUR);
+    const off_t end = ::lseek(m_file.get(), 0, SEEK_END);
     if (at < 0 || end < 0)
         return 0;
-    if (::lseek(m_fd, at, SEEK_SET) < 0)
+    if (::lseek(m_file.get(), at, SEEK_SET) < 0)
         return errno;
     result = end;
     return 0;
@@ -124,9 +92,9 @@ int StreamFile::length(int64_t& result) noexcept {
 
 int64_t StreamFile::remainingBytes() noexcept {
     struct stat status {};
-    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(m_file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return -1;
-    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t at = ::lseek(m_file.get(), 0, SEEK_CUR);
     if (at < 0)
         return -1;
     return status.st_size > at ? status.st_size - at : 0;

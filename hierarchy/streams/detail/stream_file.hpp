@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hierarchy/runtime/rtl/ostring.hpp"
+#include "hierarchy/system/descriptor.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,6 @@ namespace com::dax::mirl::hierarchy::detail {
 class StreamFile {
 public:
     StreamFile() = default;
-    // Takes over an open descriptor (-1: none).
-    explicit StreamFile(int descriptor) noexcept : m_fd(descriptor) {}
-    ~StreamFile();
     StreamFile(const StreamFile&) = delete;
     StreamFile& operator=(const StreamFile&) = delete;
 
@@ -23,20 +21,20 @@ public:
     // NUL byte names no file: EINVAL, and nothing is opened, created or truncated.
     int open(const rtl::OString& path, int flags);
     // Takes over an open descriptor, closing the one held before.
-    void adopt(int descriptor) noexcept {
-        close();
-        m_fd = descriptor;
+    void adopt(hierarchy_system::Descriptor descriptor) noexcept {
+        m_file = std::move(descriptor);
         m_readEnd = -1;
         m_offset = 0;
     }
     // Reads end after the first `length` bytes of the file, which the descriptor's offset
     // has not passed: a file of a known length needs no read to find its end.
     void endReadsAt(int64_t length) noexcept { m_readEnd = length; }
-    bool isOpen() const noexcept { return m_fd >= 0; }
-    int descriptor() const noexcept { return m_fd; }
+    bool isOpen() const noexcept { return m_file.valid(); }
+    int descriptor() const noexcept { return m_file.get(); }
     // Closes the descriptor; 0, or the error that closing reported (a late write error
-    // of the file system). Closed in any case; 0 when it was closed already.
-    int close() noexcept;
+    // of the file system; an interrupted close is not one). Closed in any case; 0 when it
+    // was closed already.
+    int close() noexcept { return m_file.close(); }
 
     // One read of at most `count` bytes: a pipe or FIFO gives what it holds. `got` is 0
     // at the end of the data.
@@ -55,7 +53,7 @@ public:
     int64_t remainingBytes() noexcept;
 
 private:
-    int m_fd = -1;
+    hierarchy_system::Descriptor m_file;
     // With m_readEnd set (not -1): where reads end, and the descriptor's offset.
     int64_t m_readEnd = -1;
     int64_t m_offset = 0;

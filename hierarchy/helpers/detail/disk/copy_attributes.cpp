@@ -1,6 +1,6 @@
 #include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
 
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
+#include "hierarchy/system/interrupted.hpp"
 
 #include <fcntl.h>
 
@@ -8,6 +8,8 @@
 #include <cstdio>
 
 namespace helpers_detail {
+
+using hierarchy_system::retryInterrupted;
 namespace {
 
 // The whole-second access and modification times of `source`.

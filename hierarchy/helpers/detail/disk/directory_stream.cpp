@@ -1,6 +1,6 @@
 #include "hierarchy/helpers/detail/disk/directory_stream.hpp"
 
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
+#include "hierarchy/system/interrupted.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +8,9 @@
 #include <utility>
 
 namespace helpers_detail {
+
+using hierarchy_system::Descriptor;
+using hierarchy_system::openAt;
 
 DirectoryStream::DirectoryStream(DirectoryStream&& other) noexcept
     : m_dir(std::exchange(other.m_dir, nullptr)), m_fd(std::exchange(other.m_fd, -1)) {}
@@ -27,7 +30,7 @@ DirectoryStream::~DirectoryStream() {
 
 int DirectoryStream::open(int parentFd, const char* name, bool followLink) {
     close();
-    UniqueFd fd(
+    Descriptor fd(
         openAt(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
     if (!fd)
         return errno;
@@ -52,8 +55,8 @@ void DirectoryStream::close() noexcept {
     m_fd = -1;
 }
 
-UniqueFd openDirectoryHandle(int parentFd, const char* name, int flags) {
-    UniqueFd fd(openAt(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
+Descriptor openDirectoryHandle(int parentFd, const char* name, int flags) {
+    Descriptor fd(openAt(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
     if (!fd && errno == EACCES)
         fd.reset(openAt(parentFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC | flags));
     return fd;

@@ -3,7 +3,7 @@
 // fails part way reports its error; it is never taken for a shorter listing.
 #pragma once
 
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
+#include "hierarchy/system/descriptor.hpp"
 
 #include <dirent.h>
 
@@ -69,6 +69,6 @@ private:
 // Opens the directory `name` under `parentFd` for the *at calls on its entries and for
 // setting its attributes: for reading, or, when it may be searched but not read, as a
 // path only (O_PATH). `flags` adds O_NOFOLLOW where a link must not be followed.
-UniqueFd openDirectoryHandle(int parentFd, const char* name, int flags);
+hierarchy_system::Descriptor openDirectoryHandle(int parentFd, const char* name, int flags);
 
 } // namespace helpers_detail

@@ -1,11 +1,11 @@
 #include "hierarchy/helpers/detail/disk/entry_copy.hpp"
 
 #include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
 #include "hierarchy/helpers/detail/disk/replacement_file.hpp"
 #include "hierarchy/helpers/detail/disk/same_file.hpp"
 #include "hierarchy/helpers/detail/disk/symbolic_links.hpp"
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
+#include "hierarchy/system/descriptor.hpp"
+#include "hierarchy/system/interrupted.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +15,10 @@
 #include <utility>
 
 namespace helpers_detail {
+
+using hierarchy_system::Descriptor;
+using hierarchy_system::openAt;
+using hierarchy_system::retryInterrupted;
 namespace {
 
 // Writes the data of `in` over `out`, an existing regular file that keeps its inode: one
@@ -26,7 +30,7 @@ namespace {
 // no mode that neither had but that intersection. The source's attributes are set once
 // the content is complete; a write that fails leaves the mixed content with the narrowed
 // mode, which shows none of it to whom the source is closed.
-long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct stat& target,
+long copyInPlace(int in, const struct stat& source, Descriptor out, const struct stat& target,
                  TransferBuffer& buffer) {
     if (int error = reserveSpace(out.get(), source.st_size))
         return error;
@@ -43,8 +47,8 @@ long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct s
 // Writes every byte into a device or FIFO that stands at the destination; it is never
 // removed. The open did not wait for a reader; the writes do, instead of failing with
 // EAGAIN.
-long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const struct stat& target,
-                         TransferBuffer& buffer) {
+long copyIntoSpecialFile(int in, const struct stat& source, Descriptor out,
+                         const struct stat& target, TransferBuffer& buffer) {
     const int flags = ::fcntl(out.get(), F_GETFL);
     if (flags < 0 || ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return errno;
@@ -59,8 +63,8 @@ long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const 
 // cannot be made, or the error of the copy (and the file is removed again).
 long copyIntoPrivateDirectory(int in, const struct stat& source, int destinationDir,
                               const char* destinationName, TransferBuffer& buffer) {
-    UniqueFd out(openAt(destinationDir, destinationName,
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Descriptor out(openAt(destinationDir, destinationName,
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out)
         return errno == EEXIST ? EEXIST : kCannotOpen;
     auto fail = [&](int error) -> long {
@@ -83,7 +87,7 @@ long copyIntoPrivateDirectory(int in, const struct stat& source, int destination
 // Returns 0 with `out` invalid when nothing stands there, kCannotOpen when it cannot be
 // written (a directory, a link, a FIFO without a reader, a file the caller may not
 // write), or EINVAL when it is the source itself.
-long openExisting(int directory, const char* name, const struct stat& source, UniqueFd& out,
+long openExisting(int directory, const char* name, const struct stat& source, Descriptor& out,
                   struct stat& target) {
     out.reset(openAt(directory, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!out)
@@ -118,7 +122,7 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
                      TransferBuffer& buffer) {
     // Non-blocking and not through a link, then checked to be the file examined: a file
     // swapped for a FIFO or a link can neither block nor redirect the copy.
-    UniqueFd in(openAt(sourceDir, sourceName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor in(openAt(sourceDir, sourceName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!in)
         return kCannotOpen;
     struct stat opened;
@@ -133,7 +137,7 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
         // Something was made there meanwhile: dealt with as any existing destination.
     }
 
-    UniqueFd existing;
+    Descriptor existing;
     struct stat target {};
     if (long status = openExisting(destinationDir, destinationName, opened, existing, target))
         return status;

@@ -1,6 +1,7 @@
 #include "hierarchy/helpers/detail/disk/file_data_copy.hpp"
 
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
+#include "hierarchy/system/interrupted.hpp"
+#include "hierarchy/system/transfer.hpp"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -11,6 +12,9 @@
 #include <limits>
 
 namespace helpers_detail {
+
+using hierarchy_system::retryInterrupted;
+using hierarchy_system::writeAll;
 namespace {
 
 // An end of range for copyRange: wherever the source ends.
@@ -25,19 +29,6 @@ bool kernelCopyUnsupported(int error) {
            error == EBADF || error == EPERM;
 }
 
-int writeAll(int out, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t written = retryInterrupted([&] { return ::write(out, data, length); });
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
 int copyThroughBuffer(int in, int out, TransferBuffer& buffer) {
     char* data = buffer.get();
     for (;;) {
@@ -47,23 +38,10 @@ int copyThroughBuffer(int in, int out, TransferBuffer& buffer) {
             return errno;
         if (got == 0)
             return 0;
-        if (int error = writeAll(out, data, static_cast<size_t>(got)))
+        size_t written = 0;
+        if (int error = writeAll(out, data, static_cast<size_t>(got), written))
             return error;
     }
-}
-
-int pwriteAll(int out, const char* data, size_t length, off_t at) {
-    while (length > 0) {
-        const ssize_t written = retryInterrupted([&] { return ::pwrite(out, data, length, at); });
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        data += written;
-        at += written;
-        length -= static_cast<size_t>(written);
-    }
-    return 0;
 }
 
 // Copies [from, to) of `in` to the same offsets of `out`, in the kernel while `kernel`
@@ -99,7 +77,8 @@ int copyRange(int in, int out, off_t from, off_t to, bool& kernel, TransferBuffe
             return errno;
         if (got == 0)
             break;
-        if (int error = pwriteAll(out, data, static_cast<size_t>(got), from))
+        size_t written = 0;
+        if (int error = writeAll(out, data, static_cast<size_t>(got), written, from))
             return error;
         from += got;
     }

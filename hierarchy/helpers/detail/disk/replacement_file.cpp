@@ -1,6 +1,6 @@
 #include "hierarchy/helpers/detail/disk/replacement_file.hpp"
 
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
+#include "hierarchy/system/interrupted.hpp"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -13,6 +13,9 @@
 #include <cstdio>
 
 namespace helpers_detail {
+
+using hierarchy_system::openAt;
+using hierarchy_system::retryInterrupted;
 namespace {
 
 // Tries before giving up on finding a free temporary name.

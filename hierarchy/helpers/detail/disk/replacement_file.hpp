@@ -11,7 +11,7 @@
 // process's temporary file.
 #pragma once
 
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
+#include "hierarchy/system/descriptor.hpp"
 
 #include <sys/stat.h>
 
@@ -60,7 +60,7 @@ private:
 
     int m_dirFd = -1;
     std::string m_destination; // the name the file is to take
-    UniqueFd m_fd;
+    hierarchy_system::Descriptor m_fd;
     std::string m_temporaryName; // empty while the file has no name
 };
 

@@ -1,15 +1,18 @@
 #include "hierarchy/helpers/detail/disk/subtree_check.hpp"
 
-#include "hierarchy/helpers/detail/disk/interrupted.hpp"
 #include "hierarchy/helpers/detail/disk/same_file.hpp"
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
 #include "hierarchy/helpers/detail/text/path_split.hpp"
+#include "hierarchy/system/descriptor.hpp"
+#include "hierarchy/system/interrupted.hpp"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
 namespace helpers_detail {
+
+using hierarchy_system::Descriptor;
+using hierarchy_system::openAt;
 
 bool isSameOrInside(const rtl::OString& destination, const struct stat& directory) {
     rtl::OString existing = destination;
@@ -24,7 +27,7 @@ bool isSameOrInside(const rtl::OString& destination, const struct stat& director
     }
     if (!S_ISDIR(status.st_mode))
         return false;
-    UniqueFd current(openAt(AT_FDCWD, existing.getStr(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor current(openAt(AT_FDCWD, existing.getStr(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!current)
         return false;
     // Bounded by the depth of the file-system hierarchy; the limit only guards against
@@ -34,7 +37,7 @@ bool isSameOrInside(const rtl::OString& destination, const struct stat& director
             return false;
         if (sameFile(status, directory))
             return true;
-        UniqueFd up(openAt(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Descriptor up(openAt(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat upStatus;
         if (!up || ::fstat(up.get(), &upStatus) != 0 || sameFile(upStatus, status))
             return false; // the root, or a parent that cannot be reached

@@ -35,36 +35,17 @@ int TreeWalk::openRoot(const char* path) {
 }
 
 int TreeWalk::openChild(const DirectoryEntry& entry) {
-    closeOldLevels(1);
     WalkLevel child;
     child.name = entry.name;
+    child.depth = m_stack.size();
     if (int error = openLevel(m_stack.back().directory.fd(), child.name.c_str(), child))
         return error;
     m_stack.push_back(std::move(child));
     return 0;
 }
 
-// Closes the lowest open levels until `adding` more would fit; the top stays open.
-void TreeWalk::closeOldLevels(size_t adding) {
-    while (m_stack.size() - m_firstOpen + adding > m_maxOpen && m_firstOpen + 1 < m_stack.size()) {
-        WalkLevel& old = m_stack[m_firstOpen++];
-        old.directory.close();
-        old.mirror.reset();
-    }
-}
-
-long TreeWalk::prepareLeave() {
-    const size_t top = m_stack.size() - 1;
-    if (top > 0 && m_firstOpen == top) {
-        if (long error = reopenParent())
-            return error;
-    }
-    m_stack.back().directory.close();
-    return 0;
-}
-
-// Opens the level below the top again through "..", and its mirror through the mirror's
-// "..": each must be the very directory it was when the walk came down.
+// Opens the level below the top again through "..": it must be the very directory it was
+// when the walk came down.
 long TreeWalk::reopenParent() {
     WalkLevel& level = m_stack.back();
     WalkLevel& parent = m_stack[m_stack.size() - 2];
@@ -75,13 +56,6 @@ long TreeWalk::reopenParent() {
         return errno;
     if (!sameFile(reached, parent.status))
         return ENOENT;
-    if (level.mirror) {
-        parent.mirror = openDirectoryHandle(level.mirror.get(), "..", 0);
-        if (!parent.mirror || ::fstat(parent.mirror.get(), &reached) != 0)
-            return errno;
-        if (!sameFile(reached, parent.mirrorStatus))
-            return ENOENT;
-    }
     --m_firstOpen;
     return 0;
 }

@@ -8,13 +8,12 @@
 // full before the visitor sees any of them, so what the visitor changes in a directory
 // cannot change its listing; a listing that fails ends the walk with its error.
 //
-// A walk may carry, for each directory, a directory of the visitor's that mirrors it (a
-// copy's destination). The walker keeps that one in the same window and goes back up
-// through its ".." too, with the same check.
+// A visitor that holds descriptors of its own for each level (a copy's destination
+// directories) keeps them in the same window: the walker tells it when a level leaves
+// the window and when it comes back, reopened through "..".
 #pragma once
 
 #include "hierarchy/helpers/detail/disk/directory_stream.hpp"
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
 
 #include <sys/stat.h>
 
@@ -29,18 +28,15 @@ struct WalkLevel {
     DirectoryStream directory; // closed while the level is outside the open window
     struct stat status;        // of the directory as opened: identity, mode, times
     std::string name;          // the name in its parent; the path given, for the root
-    UniqueFd mirror;           // the visitor's directory for this one, if it has one
-    struct stat mirrorStatus;  // recorded by the visitor when it opens `mirror`
+    size_t depth = 0;          // 0 for the root, one more for each level down
     std::vector<DirectoryEntry> entries;
     size_t next = 0; // the entry the walk goes on with
 };
 
-// A visitor is a class with these four members, called by TreeWalk::run:
+// A visitor is a class with these members, called by TreeWalk::run:
 //
 //   long enter(WalkLevel& level, const WalkLevel* parent);
-//     `level` is open and listed; `parent` is the level above it, null for the root. A
-//     visitor with mirror directories opens this level's into `level.mirror` and records
-//     its status in `level.mirrorStatus`.
+//     `level` is open and listed; `parent` is the level above it, null for the root.
 //   long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend);
 //     One entry of `level`; `descend` set has the walker enter it as a directory
 //     (without following a link).
@@ -48,17 +44,25 @@ struct WalkLevel {
 //     The entry to be entered could not be opened and listed as a directory, for
 //     `error`. Returning 0 goes on with the next entry.
 //   long leave(WalkLevel& level, const WalkLevel* parent);
-//     All entries of `level` are done. Its own directory is closed by now, its mirror is
-//     still open, and `parent` (null for the root) is open again.
+//     All entries of `level` are done. Its own directory is closed by now, what the
+//     visitor holds for it is still open, and `parent` (null for the root) is open again.
+//   void closing(WalkLevel& level);
+//     `level` leaves the window of open levels (its directory is closed): the visitor
+//     closes what it holds for it.
+//   long reopened(WalkLevel& level, const WalkLevel& child);
+//     `level` is back in the window, reopened through the ".." of `child`, the level
+//     below it, and found to be the very directory it was. A visitor that holds a
+//     directory for each level reopens its own the same way, through the ".." of the one
+//     it holds for `child`, and checks it too (ENOENT when it is another).
 //
-// Each returns 0 to go on, or the error that ends the walk.
+// Those returning long return 0 to go on, or the error that ends the walk.
 //
-// Only the levels from `firstOpen_` to the top of the stack hold descriptors, so the
+// Only the levels from `m_firstOpen` to the top of the stack hold descriptors, so the
 // depth of a tree is bounded by neither the descriptor limit nor the call stack.
 class TreeWalk {
 public:
-    // `descriptorsPerLevel`: 1, or 2 for a walk with mirror directories; `reserve`: the
-    // descriptors the visitor needs at the same time besides them.
+    // `descriptorsPerLevel`: 1, or 2 for a visitor that holds a directory for each level;
+    // `reserve`: the descriptors the visitor needs at the same time besides them.
     TreeWalk(size_t descriptorsPerLevel, size_t reserve);
 
     // Walks the directory `path` (a link there is not followed). Returns 0 when every
@@ -73,9 +77,10 @@ private:
     int openChild(const DirectoryEntry& entry);
     // Makes the level below the top open again if it is closed, then closes the top's
     // own directory, so that the visitor may leave it.
-    long prepareLeave();
+    template <class Visitor> long prepareLeave(Visitor& visitor);
     long reopenParent();
-    void closeOldLevels(size_t adding);
+    // Closes the lowest open levels until `adding` more would fit; the top stays open.
+    template <class Visitor> void closeOldLevels(Visitor& visitor, size_t adding);
     const WalkLevel* parentOfTop() const {
         return m_stack.size() > 1 ? &m_stack[m_stack.size() - 2] : nullptr;
     }
@@ -93,7 +98,7 @@ template <class Visitor> long TreeWalk::run(Visitor& visitor, const char* path) 
     for (;;) {
         WalkLevel& level = m_stack.back();
         if (level.next == level.entries.size()) {
-            if (long error = prepareLeave())
+            if (long error = prepareLeave(visitor))
                 return error;
             const long status = visitor.leave(level, parentOfTop());
             m_stack.pop_back();
@@ -108,6 +113,7 @@ template <class Visitor> long TreeWalk::run(Visitor& visitor, const char* path) 
             return error;
         if (!descend)
             continue;
+        closeOldLevels(visitor, 1);
         if (int error = openChild(entry)) { // `level` is not used past here
             if (long status = visitor.notEntered(m_stack.back(), entry, error))
                 return status;
@@ -115,7 +121,27 @@ template <class Visitor> long TreeWalk::run(Visitor& visitor, const char* path) 
         }
         if (long error = visitor.enter(m_stack.back(), parentOfTop()))
             return error;
-        closeOldLevels(0);
+        closeOldLevels(visitor, 0);
+    }
+}
+
+template <class Visitor> long TreeWalk::prepareLeave(Visitor& visitor) {
+    const size_t top = m_stack.size() - 1;
+    if (top > 0 && m_firstOpen == top) {
+        if (long error = reopenParent())
+            return error;
+        if (long error = visitor.reopened(m_stack[top - 1], m_stack[top]))
+            return error;
+    }
+    m_stack.back().directory.close();
+    return 0;
+}
+
+template <class Visitor> void TreeWalk::closeOldLevels(Visitor& visitor, size_t adding) {
+    while (m_stack.size() - m_firstOpen + adding > m_maxOpen && m_firstOpen + 1 < m_stack.size()) {
+        WalkLevel& old = m_stack[m_firstOpen++];
+        old.directory.close();
+        visitor.closing(old);
     }
 }
 

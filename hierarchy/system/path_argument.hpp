@@ -1,6 +1,6 @@
 // Paths handed to the system. A system call reads a path up to its first NUL byte, while
 // an rtl::OString may hold NUL bytes inside its length: "victim\0.bak" would name
-// "victim". Every file-system operation refuses such a path before it touches anything.
+// "victim". Every operation given a path refuses such a one before it touches anything.
 #pragma once
 
 #include "hierarchy/runtime/rtl/ostring.hpp"
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace helpers_detail {
+namespace hierarchy_system {
 
 // The status of an operation given a path that holds a NUL byte.
 constexpr long kPathWithNul = EINVAL;
@@ -18,4 +18,4 @@ inline bool holdsNul(const rtl::OString& path) {
     return std::memchr(path.getStr(), 0, static_cast<size_t>(path.getLength())) != nullptr;
 }
 
-} // namespace helpers_detail
+} // namespace hierarchy_system

@@ -1,9 +1,7 @@
 // System calls made again when a signal interrupts them, so that a signal handler
-// installed without SA_RESTART never fails or shortens a file-system operation. Every
-// call of the operations that may wait (opening a FIFO or a file on a FUSE file system,
-// reading, writing, copying, reserving space, listing) goes through here. close is not:
-// Linux releases the descriptor even when close reports EINTR, so a second close could
-// close a descriptor another thread has just been given.
+// installed without SA_RESTART never fails or shortens an operation. Every call that may
+// wait (opening a FIFO or a file on a FUSE file system, reading, writing, copying,
+// reserving space, listing) goes through here. close does not: see descriptor.hpp.
 #pragma once
 
 #include <fcntl.h>
@@ -11,7 +9,7 @@
 
 #include <cerrno>
 
-namespace helpers_detail {
+namespace hierarchy_system {
 
 // Calls `call` until it does not fail with EINTR, and returns its last result.
 template <class Call> auto retryInterrupted(Call call) -> decltype(call()) {
@@ -27,4 +25,4 @@ inline int openAt(int directory, const char* name, int flags, mode_t mode = 0) {
     return retryInterrupted([&] { return ::openat(directory, name, flags, mode); });
 }
 
-} // namespace helpers_detail
+} // namespace hierarchy_system

@@ -1,8 +1,9 @@
-// Inside the library: ASCII character classes as the C library sees them in the C
-// locale, without its locale lookup (not installed).
+// One of the text utilities shared by both libraries (the runtime and libhierarchy), kept
+// header-only and not installed: ASCII character classes as the C library sees them in
+// the C locale, without its locale lookup.
 #pragma once
 
-namespace com::dax::mirl::runtime::detail {
+namespace com::dax::mirl::runtime::text {
 
 // Space, tab, line feed, vertical tab, form feed and carriage return.
 constexpr bool isAsciiSpace(char c) noexcept {
@@ -18,4 +19,4 @@ constexpr char lowerAscii(char c) noexcept {
     return isAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-} // namespace com::dax::mirl::runtime::detail
+} // namespace com::dax::mirl::runtime::text

@@ -1,4 +1,5 @@
-// Inside the library: the token rule over a text of either width (not installed). A text
+// One of the text utilities shared by both libraries (the runtime and libhierarchy), kept
+// header-only and not installed: the token rule over a text of either width. A text
 // splits at a separator into tokens numbered from 0; the empty text has no tokens, any
 // other text one more than it has separators.
 #pragma once
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace com::dax::mirl::runtime::detail {
+namespace com::dax::mirl::runtime::text {
 
 template <class C> int64_t tokenCount(std::basic_string_view<C> text, C separator) noexcept {
     if (text.empty())
@@ -35,4 +36,4 @@ std::basic_string_view<C> tokenOf(std::basic_string_view<C> text, int64_t index,
                                   : end - begin);
 }
 
-} // namespace com::dax::mirl::runtime::detail
+} // namespace com::dax::mirl::runtime::text

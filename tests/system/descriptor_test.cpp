@@ -1,6 +1,6 @@
 // The descriptor owner: closes what it holds exactly once, hands it on when moved, and
 // reports the error of an explicit close.
-#include "hierarchy/helpers/detail/disk/unique_fd.hpp"
+#include "hierarchy/system/descriptor.hpp"
 #include "support/open_descriptors.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <utility>
 
-using helpers_detail::UniqueFd;
+using hierarchy_system::Descriptor;
 using test_support::openDescriptors;
 
 namespace {
@@ -25,17 +25,17 @@ bool isOpen(int fd) {
 
 } // namespace
 
-TEST(UniqueFd, ClosesOnceThroughEveryPath) {
+TEST(Descriptor, ClosesOnceThroughEveryPath) {
     const int before = openDescriptors();
     int raw = -1;
     {
-        UniqueFd a(openNull());
+        Descriptor a(openNull());
         ASSERT_TRUE(a.valid());
         raw = a.get();
-        UniqueFd b(std::move(a));
+        Descriptor b(std::move(a));
         EXPECT_FALSE(a.valid());
         EXPECT_EQ(b.get(), raw);
-        UniqueFd c(openNull());
+        Descriptor c(openNull());
         c = std::move(b); // closes what c held, takes b's
         EXPECT_EQ(c.get(), raw);
         EXPECT_EQ(openDescriptors(), before + 1);
@@ -43,7 +43,7 @@ TEST(UniqueFd, ClosesOnceThroughEveryPath) {
     EXPECT_FALSE(isOpen(raw));
     EXPECT_EQ(openDescriptors(), before);
 
-    UniqueFd kept(openNull());
+    Descriptor kept(openNull());
     const int released = kept.release();
     EXPECT_FALSE(kept.valid());
     EXPECT_TRUE(isOpen(released)); // no longer owned
@@ -52,11 +52,11 @@ TEST(UniqueFd, ClosesOnceThroughEveryPath) {
     EXPECT_FALSE(isOpen(released));
 }
 
-TEST(UniqueFd, ExplicitCloseReportsItsError) {
-    UniqueFd fd(openNull());
+TEST(Descriptor, ExplicitCloseReportsItsError) {
+    Descriptor fd(openNull());
     EXPECT_EQ(fd.close(), 0);
     EXPECT_FALSE(fd.valid());
     EXPECT_EQ(fd.close(), 0); // nothing left to close
-    UniqueFd bad(1 << 20);    // no such descriptor
+    Descriptor bad(1 << 20);  // no such descriptor
     EXPECT_EQ(bad.close(), EBADF);
 }
