@@ -106,8 +106,9 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// in place begins only once space for the whole new content is reserved: when it cannot
 /// be, the copy returns ENOSPC (28) with the old content and mode intact. While it is
 /// written the file keeps its old mode, narrowed first to the intersection of the old and
-/// the source's mode when the source's allows less; so at no moment, even when the
-/// copying process is killed, is it more open than either file. It takes the source's
+/// the source's mode when the source's allows less, and without a set-user-ID or
+/// set-group-ID bit; so at no moment, even when the copying process is killed, is it more
+/// open than either file, nor is half-written content set-id. It takes the source's
 /// mode when its content is complete. A write in place that fails part way leaves old and
 /// new content mixed, with the mode it had while written.
 ///

@@ -281,10 +281,10 @@ std::string describe(const ModeCase& c) {
 }
 
 const ModeCase kModeCases[] = {
-    {0644, 0755, 0644}, // a wider source: the old mode stays
-    {0666, 0604, 0604}, // a narrower one: narrowed to it
-    {0664, 0640, 0640},
-    {0640, 0604, 0600}, // neither contains the other: what both allow
+    {0644, 0755, 0644},                       // a wider source: the old mode stays
+    {0666, 0604, 0604},                       // a narrower one: narrowed to it
+    {0664, 0640, 0640},   {0640, 0604, 0600}, // neither contains the other: what both allow
+    {04755, 04755, 0755},                     // no set-id bit while the content is half written
 };
 
 // A copy in place through the fault file system, killed once the destination has grown

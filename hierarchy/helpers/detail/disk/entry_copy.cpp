@@ -27,15 +27,17 @@ namespace {
 // byte changes. While it is written the file keeps its mode, narrowed first to what both
 // its own and the source's mode allow when the source's allows less: a file caught half
 // written (the copying process killed) is never more open than either file was, and has
-// no mode that neither had but that intersection. The source's attributes are set once
-// the content is complete; a write that fails leaves the mixed content with the narrowed
-// mode, which shows none of it to whom the source is closed.
+// no mode that neither had but that intersection. A set-user-ID or set-group-ID bit is
+// dropped for the time of the writing: half-written content never runs with another's
+// rights. The source's attributes are set once the content is complete; a write that
+// fails leaves the mixed content with the narrowed mode, which shows none of it to whom
+// the source is closed.
 long copyInPlace(int in, const struct stat& source, Descriptor out, const struct stat& target,
                  TransferBuffer& buffer) {
     if (int error = reserveSpace(out.get(), source.st_size))
         return error;
     const mode_t oldMode = target.st_mode & 07777;
-    const mode_t whileWritten = oldMode & source.st_mode;
+    const mode_t whileWritten = oldMode & source.st_mode & ~mode_t(S_ISUID | S_ISGID);
     if (whileWritten != oldMode)
         (void)retryInterrupted([&] { return ::fchmod(out.get(), whileWritten); });
     if (int error = copyFileOver(in, out.get(), source, buffer))
