@@ -1,7 +1,8 @@
 // file_helper::copyPath: a single file, link or directory tree. A tree is copied by a tree
 // walk whose mirror directories are the destination's: each source directory is listed,
 // then its destination directory is made (private until it ends), its entries are
-// copied, and its mode and times are set when the walk leaves it.
+// copied, and its attributes, mode, ACLs and times, read from the source when the walk
+// enters it, are set when the walk leaves it.
 #include "hierarchy/helpers/file_system.hpp"
 
 #include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
@@ -27,6 +28,7 @@ namespace file_helper {
 namespace {
 
 using helpers_detail::DirectoryEntry;
+using helpers_detail::ExtendedAttributes;
 using helpers_detail::kCannotOpen;
 using helpers_detail::kNotADirectory;
 using helpers_detail::TransferBuffer;
@@ -77,7 +79,9 @@ public:
         if (!level.mirror || ::fstat(level.mirror.get(), &level.mirrorStatus) != 0)
             return errno;
         m_privateLevels.push_back(made && isPrivate(level.mirrorStatus));
-        return 0;
+        // Read now: the source directory is closed by the time the walk leaves it.
+        m_levelAttributes.emplace_back();
+        return m_levelAttributes.back().read(level.directory.fd(), true);
     }
 
     long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend) {
@@ -104,16 +108,20 @@ public:
     // A directory that cannot be opened or listed ends the copy: it is not copied empty.
     long notEntered(WalkLevel&, const DirectoryEntry&, int error) { return error; }
 
-    // The directory's attributes come last: they may forbid what its copy needed.
+    // The directory's attributes come last: they may forbid what its copy needed, and
+    // its default ACL is not passed on to the copies of its entries.
     long leave(WalkLevel& level, const WalkLevel*) {
-        helpers_detail::applyDirectoryAttributes(level.mirror.get(), level.status);
+        const long status = helpers_detail::applyDirectoryAttributes(
+            level.mirror.get(), level.status, m_levelAttributes.back());
+        m_levelAttributes.pop_back();
         m_privateLevels.pop_back();
-        return 0;
+        return status;
     }
 
 private:
     const rtl::OString m_destination;
-    std::vector<bool> m_privateLevels; // for each level: its destination is private
+    std::vector<bool> m_privateLevels;                 // for each level: its destination is private
+    std::vector<ExtendedAttributes> m_levelAttributes; // for each level: its source's
     TransferBuffer m_buffer;
 };
 

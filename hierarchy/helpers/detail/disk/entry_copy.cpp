@@ -30,7 +30,8 @@ long copyInPlace(int in, const struct stat& source, UniqueFd out, const struct s
         (void)retryInterrupted([&] { return ::fchmod(out.get(), target.st_mode & 07777); });
         return error;
     }
-    applyFileAttributes(out.get(), source, target);
+    if (int error = applyFileAttributes(out.get(), in, source, target))
+        return error;
     return out.close(); // a late write error counts as a failed write
 }
 
@@ -44,7 +45,8 @@ long copyIntoSpecialFile(int in, const struct stat& source, UniqueFd out, const 
         return errno;
     if (int error = copyFileBytes(in, out.get(), buffer))
         return error;
-    applyFileAttributes(out.get(), source, target);
+    if (int error = applyFileAttributes(out.get(), in, source, target))
+        return error;
     return out.close();
 }
 
@@ -67,7 +69,8 @@ long copyIntoPrivateDirectory(int in, const struct stat& source, int destination
         return fail(errno);
     if (int error = copyFileExtents(in, out.get(), source, buffer))
         return fail(error);
-    applyFileAttributes(out.get(), source, written);
+    if (int error = applyFileAttributes(out.get(), in, source, written))
+        return fail(error);
     if (int error = out.close()) // a late write error counts as a failed write
         return fail(error);
     return 0;
@@ -131,7 +134,8 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
     struct stat written;
     if (::fstat(copy.fd(), &written) != 0)
         return errno;
-    applyFileAttributes(copy.fd(), opened, written);
+    if (int error = applyFileAttributes(copy.fd(), in.get(), opened, written))
+        return error; // the new file is discarded
     int error = copy.commit(destinationName, replacing);
     if (error == EEXIST && !replacing) {
         // Something was made at the destination meanwhile: replaced only if it is a file
