@@ -13,10 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <acl/libacl.h>
+#include <sched.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,6 +106,52 @@ std::map<std::string, std::string> attributesOf(const std::string& path) {
     return ::testing::AssertionFailure() << path << " " << name << ": " << std::strerror(errno);
 }
 
+// Runs `check` in a child process inside a user namespace that maps root and no one
+// else: it may still do as root with the files, but an ACL naming another user (nobody)
+// reads with an unmapped user in its place and cannot be set again. Returns what
+// `check` returns (empty for success), or why the child could not run it.
+std::string runWhereOnlyRootIsMapped(const std::function<std::string()>& check) {
+    int ready[2], go[2], result[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0 || ::pipe(result) != 0)
+        return "pipe failed";
+    const pid_t child = ::fork();
+    if (child < 0)
+        return "fork failed";
+    if (child == 0) {
+        char byte = ::unshare(CLONE_NEWUSER) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &byte, 1);
+        std::string message = "no user namespace";
+        if (byte == 'y' && ::read(go[0], &byte, 1) == 1 && byte == 'y')
+            message = check();
+        (void)!::write(result[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    ::close(result[1]);
+    char byte = 'n';
+    if (::read(ready[0], &byte, 1) == 1 && byte == 'y') {
+        for (const char* map : {"uid_map", "gid_map"}) {
+            std::ofstream out("/proc/" + std::to_string(child) + "/" + map);
+            out << "0 0 1\n";
+            out.close();
+            if (!out)
+                byte = 'n';
+        }
+    }
+    (void)!::write(go[1], &byte, 1);
+    ::close(go[1]);
+    std::string message;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(result[0], buffer, sizeof buffer)) > 0)
+        message.append(buffer, size_t(got));
+    ::close(ready[0]);
+    ::close(result[0]);
+    ::waitpid(child, nullptr, 0);
+    return byte == 'y' ? message : "no user namespace";
+}
+
 // A fixture on a fresh tmpfs that holds ACLs and user. attributes.
 class CopyAcl : public test_support::TempTree {
 protected:
@@ -136,8 +187,8 @@ constexpr char kFileAcl[] = "u::rw,u:nobody:rw,g::r,m::rw,o::-";
 // destination directory's default ACL.
 TEST_F(CopyAcl, AFileCopyHasTheSourcesAclWhateverStoodAtTheDestination) {
     makeDir(on("inheriting"));
-    ASSERT_TRUE(setAcl(on("inheriting"), "u::rwx,u:nobody:rwx,g::rwx,m::rwx,o::rwx",
-                       ACL_TYPE_DEFAULT));
+    ASSERT_TRUE(
+        setAcl(on("inheriting"), "u::rwx,u:nobody:rwx,g::rwx,m::rwx,o::rwx", ACL_TYPE_DEFAULT));
     struct Case {
         const char* name;
         const char* sourceAcl; // "" for none
@@ -146,9 +197,11 @@ TEST_F(CopyAcl, AFileCopyHasTheSourcesAclWhateverStoodAtTheDestination) {
     };
     const Case cases[] = {
         {"with an ACL, to a new file", kFileAcl, "new", nullptr},
-        {"with an ACL, over a file with another", kFileAcl, "over", "u::rw,g::r,g:65534:rwx,m::rwx,o::r"},
+        {"with an ACL, over a file with another", kFileAcl, "over",
+         "u::rw,g::r,g:65534:rwx,m::rwx,o::r"},
         {"with an ACL, under a default ACL", kFileAcl, "inheriting/with", nullptr},
-        {"without, over a file with an ACL", "", "plain-over", "u::rw,u:nobody:rwx,m::rwx,g::r,o::r"},
+        {"without, over a file with an ACL", "", "plain-over",
+         "u::rw,u:nobody:rwx,m::rwx,g::r,o::r"},
         {"without, under a default ACL", "", "inheriting/plain", nullptr},
     };
     for (const Case& c : cases) {
@@ -202,13 +255,14 @@ TEST_F(CopyAcl, ATreeCopyHasTheAccessAndDefaultAclsOfEachEntry) {
     // A destination directory that stands already, with a default ACL of its own.
     makeDir(on("copy"));
     makeDir(on("copy/bare"));
-    ASSERT_TRUE(setAcl(on("copy/bare"), "u::rwx,u:nobody:rwx,g::rwx,m::rwx,o::rwx",
-                       ACL_TYPE_DEFAULT));
+    ASSERT_TRUE(
+        setAcl(on("copy/bare"), "u::rwx,u:nobody:rwx,g::rwx,m::rwx,o::rwx", ACL_TYPE_DEFAULT));
 
     for (const char* destination : {"copy", "fresh"}) {
         SCOPED_TRACE(destination);
         ASSERT_EQ(file_helper::copyPath(os(on(destination)), os(src), false), 0);
-        for (const char* rel : {"", "/inherited", "/plain", "/sub", "/sub/deep", "/bare", "/bare/f"}) {
+        for (const char* rel :
+             {"", "/inherited", "/plain", "/sub", "/sub/deep", "/bare", "/bare/f"}) {
             SCOPED_TRACE(rel);
             const std::string from = src + rel, to = on(destination) + rel;
             EXPECT_EQ(aclText(to), aclText(from));
@@ -231,7 +285,8 @@ TEST_F(CopyAcl, UserAndTrustedAttributesAreCopied) {
         {"trusted.root", "t"},
     };
     for (int k = 0; k < 60; ++k) // names beyond a short listing
-        attributes.push_back({"user.a-name-of-some-length-" + std::to_string(k), std::to_string(k)});
+        attributes.push_back(
+            {"user.a-name-of-some-length-" + std::to_string(k), std::to_string(k)});
     const std::string src = on("src");
     makeDir(src, 0755);
     writeFile(src + "/f", "data", 0444); // read-only: the attributes come before the mode
@@ -249,6 +304,35 @@ TEST_F(CopyAcl, UserAndTrustedAttributesAreCopied) {
     EXPECT_EQ(attributesOf(on("tree/f")), expected);
     EXPECT_EQ(modeOf(on("tree/f")), mode_t(0444));
     EXPECT_TRUE(S_ISLNK(lstatOf(on("tree/link")).st_mode));
+}
+
+// An existing file written in place (no new file can be made in its directory) takes the
+// source's ACL, and loses its own when the source has none.
+TEST_F(CopyAcl, AFileWrittenInPlaceTakesTheSourcesAcl) {
+    const std::string closed = on("closed"), target = closed + "/f";
+    makeDir(closed, 0755);
+    writeFile(target, "old", 0644);
+    ASSERT_TRUE(setAcl(target, "u::rw,g::r,g:65534:rwx,m::rwx,o::r"));
+    const std::string withAcl = on("with"), plain = on("plain");
+    writeFile(withAcl, "with", 0640);
+    ASSERT_TRUE(setAcl(withAcl, kFileAcl)); // nobody may read it through its entry
+    writeFile(plain, "plain", 0644);
+    ASSERT_EQ(::chown(closed.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0500), 0); // no new file in it for its owner
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  std::string problems;
+                  for (const std::string& source : {withAcl, plain}) {
+                      const long status = file_helper::copyPath(os(target), os(source), false);
+                      if (status != 0 || readFile(target) != readFile(source))
+                          problems += source + ": status " + std::to_string(status) + "; ";
+                      if (aclText(target) != aclText(source) || modeOf(target) != modeOf(source))
+                          problems += source + ": ACL " + aclText(target) + "; ";
+                  }
+                  return problems;
+              }),
+              "");
+    ::chmod(closed.c_str(), 0755);
 }
 
 // Where the destination's file system holds no ACLs and no attributes (the FUSE file
@@ -321,6 +405,54 @@ TEST_F(CopyAcl, AnAttributeTheDestinationRefusesDoesNotFailTheCopy) {
     EXPECT_EQ(modeOf(copy), mode_t(0660));
     const std::map<std::string, std::string> expected = {{"user.small", "s"}};
     EXPECT_EQ(attributesOf(copy), expected);
+}
+
+// Where an ACL cannot be set for another reason than the file system's (here it names a
+// user the copying process cannot name), the copy fails with that error: a new file is
+// not put in place, an existing destination keeps its old content, and a tree copy stops.
+TEST_F(CopyAcl, AnAclThatCannotBeSetFailsTheCopy) {
+    const std::string src = on("src"), existing = on("existing"), tree = on("tree");
+    writeFile(src, "new", 0640);
+    ASSERT_TRUE(setAcl(src, kFileAcl));
+    writeFile(existing, "old", 0644);
+    makeDir(tree, 0755);
+    writeFile(tree + "/f", "f", 0644);
+    ASSERT_TRUE(setAcl(tree, "u::rwx,u:nobody:r-x,g::r-x,m::r-x,o::r-x"));
+    const std::string outcome = runWhereOnlyRootIsMapped([&]() -> std::string {
+        const std::string probe = on("probe");
+        writeFile(probe, "", 0600);
+        acl_t read = ::acl_get_file(src.c_str(), ACL_TYPE_ACCESS);
+        const bool settable =
+            read != nullptr && ::acl_set_file(probe.c_str(), ACL_TYPE_ACCESS, read) == 0;
+        ::acl_free(read);
+        ::unlink(probe.c_str());
+        if (settable)
+            return "skip: this kernel sets an ACL naming an unmapped user";
+        std::string problems;
+        const long fresh = file_helper::copyPath(os(on("fresh")), os(src), false);
+        if (fresh != EINVAL)
+            problems += "a new file: status " + std::to_string(fresh) + "; ";
+        if (exists(on("fresh")))
+            problems += "the new file was put in place; ";
+        const long over = file_helper::copyPath(os(existing), os(src), false);
+        if (over != EINVAL)
+            problems += "over a file: status " + std::to_string(over) + "; ";
+        if (readFile(existing) != "old" || modeOf(existing) != 0644)
+            problems += "the existing file changed; ";
+        const long copied = file_helper::copyPath(os(on("copy")), os(tree), false);
+        if (copied != EINVAL)
+            problems += "a tree: status " + std::to_string(copied) + "; ";
+        return problems;
+    });
+    if (outcome.rfind("skip: ", 0) == 0 || outcome == "no user namespace")
+        GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, "");
+    // Nothing of the failed copies is left beside the destinations.
+    std::list<rtl::OString> names;
+    ASSERT_EQ(file_helper::readDirectory(os(m_disk->path()), names), 0);
+    for (const rtl::OString& name : names)
+        EXPECT_TRUE(name == "src" || name == "existing" || name == "tree" || name == "copy")
+            << name.getStr();
 }
 
 } // namespace
