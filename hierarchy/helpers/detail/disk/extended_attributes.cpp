@@ -38,7 +38,8 @@ bool copiedAttribute(const char* name) {
     if (!hasPrefix(name, "user.") && !hasPrefix(name, "security.") && !hasPrefix(name, "trusted."))
         return false;
     static std::once_flag configurationRead;
-    std::call_once(configurationRead, [] { (void)::attr_copy_check_permissions("user.", nullptr); });
+    std::call_once(configurationRead,
+                   [] { (void)::attr_copy_check_permissions("user.", nullptr); });
     return ::attr_copy_check_permissions(name, nullptr) != 0;
 }
 
