@@ -91,15 +91,16 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// directory had) is removed, so the copy grants what the source grants. Where the
 /// destination's file system holds no ACLs, the copy's group permission bits become what
 /// the ACL's owning-group entry grants (within its mask) instead of the mask, so the copy
-/// never grants more than the source; that is no failure. Failing to read, set or remove
-/// an ACL otherwise is: copyPath returns that error number, and a file copied through a
-/// new file is not put in place (one written in place keeps its new content, with its
-/// group bits narrowed in the same way). Attributes in the user. namespace are copied, and
-/// those in the security. and trusted. namespaces where the caller may set them (root, as
-/// a rule); the system's attribute configuration (/etc/xattr.conf) may exclude some, and
-/// other system. attributes are not copied. Failing to copy an attribute (the
-/// destination's file system holds none, refuses one, or the caller may not set it) is no
-/// failure of the copy, and leaves that attribute out.
+/// never grants more than the source; that is no failure. Failing to read, set or remove an
+/// ACL otherwise is: copyPath returns that error number, and a file copied through a new
+/// file is not put in place (one written in place keeps its new content; when the source's
+/// ACL could not be set on it, its group bits are narrowed in the same way); a directory
+/// keeps what was copied into it. Attributes in the user. namespace are copied, and those
+/// in the security. and trusted. namespaces where the caller may set them (root, as a
+/// rule); the system's attribute configuration (/etc/xattr.conf) may exclude some, and
+/// other system. attributes are not copied. Failing to copy an attribute (the destination's
+/// file system holds none, refuses one, or the caller may not set it) is no failure of the
+/// copy, and leaves that attribute out.
 ///
 /// A file is written into
 /// a new owner-only file beside the destination, holes left as holes, and renamed over
