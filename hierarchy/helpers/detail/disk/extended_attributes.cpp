@@ -33,7 +33,8 @@ bool hasPrefix(const char* name, const char* prefix) {
 
 // Whether the attribute `name` is copied: user., security. and trusted. ones that the
 // system's attribute configuration does not exclude. libattr reads that configuration on
-// its first use, unguarded; that first use is made once, here, before any other.
+// its first use and keeps it; that first use is made once, here, so that threads copying
+// at the same time only ever read it.
 bool copiedAttribute(const char* name) {
     if (!hasPrefix(name, "user.") && !hasPrefix(name, "security.") && !hasPrefix(name, "trusted."))
         return false;
