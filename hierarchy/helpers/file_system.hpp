@@ -88,10 +88,28 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 /// Copies `source` (not following a link there) to `destination`.
 ///
 /// Directories are copied recursively (merging into an existing directory), regular files
-/// by content, links as links; devices, FIFOs and sockets are skipped. Modes and
-/// whole-second times of files and directories are copied after their contents; a copied
-/// file keeps a set-user-ID or set-group-ID bit only when it has the source's owner or
-/// group (after its owner and group are settled as below).
+/// by content, links as links (without attributes); devices, FIFOs and sockets are
+/// skipped. Modes and whole-second times of files and directories are copied after their
+/// contents; a copied file keeps a set-user-ID or set-group-ID bit only when it has the
+/// source's owner or group (after its owner and group are settled as below).
+///
+/// With the mode come the POSIX ACLs and the extended attributes, set on files and
+/// directories after their contents as well. A copy gets the access ACL of its source, a
+/// directory its default ACL too; an ACL the copy would hold and its source lacks (one
+/// inherited from a default ACL of the destination's directory, or one an existing file or
+/// directory had) is removed, so the copy grants what the source grants. Where the
+/// destination's file system holds no ACLs, the copy's group permission bits become what
+/// the ACL's owning-group entry grants (within its mask) instead of the mask, so the copy
+/// never grants more than the source; that is no failure. Failing to read, set or remove an
+/// ACL otherwise is: copyPath returns that error number, and a file copied through a new
+/// file is not put in place (one written in place keeps its new content; when the source's
+/// ACL could not be set on it, its group bits are narrowed in the same way); a directory
+/// keeps what was copied into it. Attributes in the user. namespace are copied, and those
+/// in the security. and trusted. namespaces where the caller may set them (root, as a
+/// rule); the system's attribute configuration (/etc/xattr.conf) may exclude some, and
+/// other system. attributes are not copied. Failing to copy an attribute (the destination's
+/// file system holds none, refuses one, or the caller may not set it) is no failure of the
+/// copy, and leaves that attribute out.
 ///
 /// A file is written into a new owner-only file beside the destination, holes left as
 /// holes, and renamed over the destination only when complete: a failed copy leaves an
@@ -114,11 +132,11 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 ///
 /// A device or FIFO at the destination is written in place and never removed. Each file
 /// written is closed before the copy counts it done: an error that only the close reports
-/// (a late write error of the file system) fails the copy, an interrupted close does not.
-/// With
-/// `createPath`, missing directories of the destination are made first (the last
-/// component too only for a directory source). A source directory that cannot be listed
-/// stops the copy with the listing's error before anything is made for it.
+/// (a late write error of the file system) fails the copy, an interrupted close does not
+/// (the descriptor is closed then). With `createPath`, missing directories of the
+/// destination are made first (the last component too only for a directory source). A source
+/// directory that cannot be listed stops the copy with the listing's error before anything is made
+/// for it.
 ///
 /// A file's copy is as long as reading the file goes, whatever size it states: one that
 /// states more than it holds (as the files of /sys do) gives the bytes read, one that
@@ -157,7 +175,7 @@ HIERARCHY_API long deletePath(const rtl::OString& path);
 ///     not one, EINVAL (22) for a directory copied onto itself or into its own subtree
 ///     and for a path holding a NUL byte, ENOSPC (28) when an existing file written in
 ///     place cannot get room for its new content, otherwise the error number of the
-///     failing call.
+///     failing call (an ACL that cannot be copied included).
 HIERARCHY_API long copyPath(const rtl::OString& destination, const rtl::OString& source,
                             bool createPath);
 

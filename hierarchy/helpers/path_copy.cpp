@@ -1,7 +1,8 @@
 // file_helper::copyPath: a single file, link or directory tree. A tree is copied by a tree
 // walk whose visitor holds a destination directory for each level: each source directory
 // is listed, then its destination directory is made (private until it ends), its entries
-// are copied, and its mode and times are set when the walk leaves it.
+// are copied, and its attributes (mode, ACLs, extended attributes and times, read from the
+// source when the walk enters it) are set when the walk leaves it.
 #include "hierarchy/helpers/file_system.hpp"
 
 #include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
@@ -29,6 +30,7 @@ namespace file_helper {
 namespace {
 
 using helpers_detail::DirectoryEntry;
+using helpers_detail::ExtendedAttributes;
 using helpers_detail::kCannotOpen;
 using helpers_detail::kNotADirectory;
 using helpers_detail::TransferBuffer;
@@ -61,9 +63,10 @@ constexpr size_t kFileCopyDescriptors = 3;
 
 // The destination directory of one level of a tree copy.
 struct DestinationLevel {
-    Descriptor directory; // closed while the level is outside the walk's open window
-    struct stat status;   // of the directory as opened
-    bool isPrivate;       // made by the copy, and still the caller's alone
+    Descriptor directory;          // closed while the level is outside the walk's open window
+    struct stat status;            // of the directory as opened
+    bool isPrivate;                // made by the copy, and still the caller's alone
+    ExtendedAttributes attributes; // of its source, read when the walk enters it
 };
 
 // The visitor of a tree copy (see TreeWalk). It keeps the destination directory of each
@@ -89,7 +92,8 @@ public:
             return errno;
         destination.isPrivate = made && isPrivate(destination.status);
         m_levels.push_back(std::move(destination));
-        return 0;
+        // Read now: the source directory is closed by the time the walk leaves it.
+        return m_levels.back().attributes.read(level.directory.fd(), true);
     }
 
     long visit(WalkLevel& level, const DirectoryEntry& entry, bool& descend) {
@@ -116,11 +120,13 @@ public:
     // A directory that cannot be opened or listed ends the copy: it is not copied empty.
     long notEntered(WalkLevel&, const DirectoryEntry&, int error) { return error; }
 
-    // The directory's attributes come last: they may forbid what its copy needed.
+    // The directory's attributes come last: they may forbid what its copy needed, and
+    // its default ACL is not passed on to the copies of its entries.
     long leave(WalkLevel& level, const WalkLevel*) {
-        helpers_detail::applyDirectoryAttributes(m_levels.back().directory.get(), level.status);
+        const long status = helpers_detail::applyDirectoryAttributes(
+            m_levels.back().directory.get(), level.status, m_levels.back().attributes);
         m_levels.pop_back();
-        return 0;
+        return status;
     }
 
     void closing(WalkLevel& level) { m_levels[level.depth].directory.reset(); }

@@ -1,11 +1,11 @@
 #include "hierarchy/helpers/detail/disk/copy_attributes.hpp"
 
+#include "hierarchy/helpers/detail/disk/descriptor_path.hpp"
 #include "hierarchy/system/interrupted.hpp"
 
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace helpers_detail {
 
@@ -30,27 +30,34 @@ mode_t regularFileMode(const struct stat& source, const struct stat& copy) {
 
 } // namespace
 
-void applyFileAttributes(int fd, const struct stat& source, const struct stat& copy) {
+int applyFileAttributes(int fd, int sourceFd, const struct stat& source, const struct stat& copy) {
+    ExtendedAttributes attributes;
+    if (int error = attributes.read(sourceFd, false))
+        return error;
+    attributes.applyNamed(fd);
     const mode_t mode = regularFileMode(source, copy);
-    const Times times(source);
     (void)retryInterrupted([&] { return ::fchmod(fd, mode); });
+    if (int error = attributes.applyAccessControl(fd, mode))
+        return error;
+    const Times times(source);
     (void)retryInterrupted([&] { return ::futimens(fd, times.value); });
+    return 0;
 }
 
-void applyDirectoryAttributes(int fd, const struct stat& source) {
+int applyDirectoryAttributes(int fd, const struct stat& source,
+                             const ExtendedAttributes& attributes) {
+    attributes.applyNamed(fd);
     const mode_t mode = source.st_mode & 07777;
+    (void)onDescriptor(
+        fd, [&](int descriptor) { return ::fchmod(descriptor, mode); },
+        [&](const char* path) { return ::chmod(path, mode); });
+    if (int error = attributes.applyAccessControl(fd, mode))
+        return error;
     const Times times(source);
-    if (retryInterrupted([&] { return ::fchmod(fd, mode); }) == 0 || errno != EBADF) {
-        (void)retryInterrupted([&] { return ::futimens(fd, times.value); });
-        return;
-    }
-    // A descriptor opened with O_PATH refuses fchmod and futimens with EBADF. Its entry
-    // under /proc/self/fd leads to the very inode the walk holds, so a link swapped in
-    // under the directory's name is never followed.
-    char path[40];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    (void)retryInterrupted([&] { return ::chmod(path, mode); });
-    (void)retryInterrupted([&] { return ::utimensat(AT_FDCWD, path, times.value, 0); });
+    (void)onDescriptor(
+        fd, [&](int descriptor) { return ::futimens(descriptor, times.value); },
+        [&](const char* path) { return ::utimensat(AT_FDCWD, path, times.value, 0); });
+    return 0;
 }
 
 } // namespace helpers_detail

@@ -42,7 +42,8 @@ long copyInPlace(int in, const struct stat& source, Descriptor out, const struct
         (void)retryInterrupted([&] { return ::fchmod(out.get(), whileWritten); });
     if (int error = copyFileOver(in, out.get(), source, buffer))
         return error;
-    applyFileAttributes(out.get(), source, target);
+    if (int error = applyFileAttributes(out.get(), in, source, target))
+        return error;
     return out.close(); // a late write error counts as a failed write
 }
 
@@ -56,7 +57,8 @@ long copyIntoSpecialFile(int in, const struct stat& source, Descriptor out,
         return errno;
     if (int error = copyFileBytes(in, out.get(), buffer))
         return error;
-    applyFileAttributes(out.get(), source, target);
+    if (int error = applyFileAttributes(out.get(), in, source, target))
+        return error;
     return out.close();
 }
 
@@ -79,7 +81,8 @@ long copyIntoPrivateDirectory(int in, const struct stat& source, int destination
         return fail(errno);
     if (int error = copyFileExtents(in, out.get(), source, buffer))
         return fail(error);
-    applyFileAttributes(out.get(), source, written);
+    if (int error = applyFileAttributes(out.get(), in, source, written))
+        return fail(error);
     if (int error = out.close()) // a late write error counts as a failed write
         return fail(error);
     return 0;
@@ -104,7 +107,7 @@ long openExisting(int directory, const char* name, const struct stat& source, De
 // Gives the complete replacement the owner and group of `replaced`, the file it is to
 // replace (when there is one, and where the caller may), then the source's mode and
 // times; the set-id bits follow the owner and group it ends with.
-long finishReplacement(ReplacementFile& copy, const struct stat& source,
+long finishReplacement(ReplacementFile& copy, int in, const struct stat& source,
                        const struct stat* replaced) {
     if (replaced) {
         if (int error = copy.takeOwnerOf(*replaced))
@@ -113,8 +116,7 @@ long finishReplacement(ReplacementFile& copy, const struct stat& source,
     struct stat written;
     if (::fstat(copy.fd(), &written) != 0)
         return errno;
-    applyFileAttributes(copy.fd(), source, written);
-    return 0;
+    return applyFileAttributes(copy.fd(), in, source, written); // on error: discarded
 }
 
 } // namespace
@@ -158,7 +160,7 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
     existing.reset();
     if (int error = copyFileExtents(in.get(), copy.fd(), opened, buffer))
         return error;
-    if (long status = finishReplacement(copy, opened, replacing ? &target : nullptr))
+    if (long status = finishReplacement(copy, in.get(), opened, replacing ? &target : nullptr))
         return status;
     int error = copy.commit(destinationName, replacing);
     if (error == EEXIST && !replacing) {
@@ -169,7 +171,7 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
         if (!existing || !S_ISREG(target.st_mode))
             return kCannotOpen;
         existing.reset();
-        if (long status = finishReplacement(copy, opened, &target))
+        if (long status = finishReplacement(copy, in.get(), opened, &target))
             return status;
         error = copy.commit(destinationName, true);
     }
