@@ -29,20 +29,6 @@ using test_support::FaultMount;
 using test_support::FaultRules;
 using test_support::SizedTmpfs;
 
-// The data extents of a file, as (offset, end) pairs found with SEEK_DATA and SEEK_HOLE.
-std::vector<std::pair<off_t, off_t>> dataExtents(const std::string& file) {
-    std::vector<std::pair<off_t, off_t>> extents;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    off_t at = 0;
-    for (off_t data; fd >= 0 && (data = ::lseek(fd, at, SEEK_DATA)) >= 0;) {
-        at = ::lseek(fd, data, SEEK_HOLE);
-        extents.emplace_back(data, at);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return extents;
-}
-
 // The target of the link `link`, or "" when it is none.
 std::string readLinkOf(const std::string& link) {
     char target[4096];

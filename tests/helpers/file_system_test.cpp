@@ -415,20 +415,6 @@ TEST_F(CopyPath, SetIdBitsStayOnlyWithTheSourcesOwnerAndGroup) {
     EXPECT_EQ(lstatOf(path("shared-copy")).st_mode & 07777, 02775u);
 }
 
-// The data extents of a file, as (offset, end) pairs found with SEEK_DATA and SEEK_HOLE.
-std::vector<std::pair<off_t, off_t>> dataExtents(const std::string& file) {
-    std::vector<std::pair<off_t, off_t>> extents;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    off_t at = 0;
-    for (off_t data; fd >= 0 && (data = ::lseek(fd, at, SEEK_DATA)) >= 0;) {
-        at = ::lseek(fd, data, SEEK_HOLE);
-        extents.emplace_back(data, at);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return extents;
-}
-
 std::string bytesAt(const std::string& file, off_t offset, size_t length) {
     std::string out(length, 0);
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs_test {
 
@@ -156,5 +158,19 @@ inline std::string describe(const Snapshot& s) {
 using test_support::kNobody;
 using test_support::runUnprivileged;
 using test_support::TempTree;
+
+// The data extents of a file, as (offset, end) pairs found with SEEK_DATA and SEEK_HOLE.
+inline std::vector<std::pair<off_t, off_t>> dataExtents(const std::string& file) {
+    std::vector<std::pair<off_t, off_t>> extents;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    off_t at = 0;
+    for (off_t data; fd >= 0 && (data = ::lseek(fd, at, SEEK_DATA)) >= 0;) {
+        at = ::lseek(fd, data, SEEK_HOLE);
+        extents.emplace_back(data, at);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return extents;
+}
 
 } // namespace fs_test

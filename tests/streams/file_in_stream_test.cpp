@@ -3,6 +3,7 @@
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "support/file_bytes.hpp"
+#include "support/measurement_conditions.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -114,13 +115,8 @@ TEST_F(FileInStreamTest, MixedReadSizesDeliverTheFileInOrder) {
 // A huge count on a short file must not reserve memory for the count: in a child
 // process whose address space is limited to far less than 2 GiB, the read succeeds.
 TEST_F(FileInStreamTest, LargestCountAllocatesOnlyWhatTheFileHolds) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#endif
-#endif
+    if (test_support::sanitizerReservesAddressSpace())
+        GTEST_SKIP() << "sanitizers reserve address space of their own";
     const std::string path = dir.write("small", "wxyz");
     const pid_t child = fork();
     ASSERT_GE(child, 0);

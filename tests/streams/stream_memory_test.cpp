@@ -5,6 +5,7 @@
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "support/bounded_run.hpp"
 #include "support/file_bytes.hpp"
+#include "support/measurement_conditions.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -79,13 +80,8 @@ bool succeedsWithin(size_t room, const std::function<bool()>& read) {
 }
 
 TEST(LargeResults, ALongLineAndALargeReadAreHeldOnce) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#endif
-#endif
+    if (test_support::sanitizerReservesAddressSpace())
+        GTEST_SKIP() << "sanitizers reserve address space of their own";
     test_support::ScratchDir dir;
     std::string text(kLength, 'x');
     text += "\nshort\n";
@@ -112,13 +108,8 @@ TEST(LargeResults, ALongLineAndALargeReadAreHeldOnce) {
 // back to the line's beginning, so that with the limit lifted the same line comes whole,
 // and not its rest as a line of its own.
 TEST(LargeResults, ALineWithoutMemoryForItIsReadAgainWhole) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "sanitizers reserve address space of their own";
-#endif
-#endif
+    if (test_support::sanitizerReservesAddressSpace())
+        GTEST_SKIP() << "sanitizers reserve address space of their own";
     test_support::ScratchDir dir;
     std::string text = "first\n" + std::string(kLength, 'x') + "\nshort\n";
     const std::string path = dir.write("long", text);

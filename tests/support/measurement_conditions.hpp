@@ -28,4 +28,20 @@ inline bool underAddressSanitizer() {
 #endif
 }
 
+// Whether a sanitizer runtime (address or thread) reserves address space of its own, so
+// that a limit on the address space says nothing about what the code under test holds.
+inline bool sanitizerReservesAddressSpace() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 } // namespace test_support
