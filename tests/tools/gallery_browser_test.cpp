@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -165,10 +166,21 @@ TEST_F(GalleryInBrowser, ShowsEveryIconWithItsPictureWithoutAFilter) {
     // Every picture loaded, the percent-encoded file names included.
     for (const ShownIcon& icon : icons)
         EXPECT_FALSE(icon.pictureMissing) << icon.name;
-    // The script ran: the controls are shown and the count is its own.
+    // The script ran: the controls are shown.
     EXPECT_NE(run.out.find("<form id=\"filter\" role=\"search\">"), std::string::npos);
     EXPECT_NE(run.out.find("<span id=\"shown\">5</span> of <span id=\"total\">5</span>"),
               std::string::npos);
+}
+
+TEST_F(GalleryInBrowser, MarksAPictureThatIsGone) {
+    ASSERT_EQ(::unlink(m_dir.pathOf("disk mini.png").c_str()), 0);
+    const BrowserRun run = dumpDocument("");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::set<std::string> missing;
+    for (const ShownIcon& icon : iconsIn(run.out))
+        if (icon.pictureMissing)
+            missing.insert(icon.name);
+    EXPECT_EQ(missing, std::set<std::string>{"Disk MINI"});
 }
 
 TEST_F(GalleryInBrowser, AppliesTheFilterOfTheUrlOnLoad) {
@@ -200,6 +212,43 @@ TEST_F(GalleryInBrowser, AppliesTheFilterOfTheUrlOnLoad) {
         const bool nothingShown = run.out.find("<p id=\"nothing\">") != std::string::npos;
         EXPECT_EQ(nothingShown, c.shown.empty());
     }
+}
+
+// A page beside the gallery that works its controls in a frame and writes down, after each
+// step, how many icons are shown and what the gallery's fragment has become. File pages may
+// reach into each other only with --allow-file-access-from-files.
+const char* const controlsHarness = R"(<!DOCTYPE html>
+<html><body><iframe id="gallery" src="index.html?damaged"></iframe><p id="steps"></p>
+<script>
+var frame = document.getElementById('gallery');
+frame.addEventListener('load', function () {
+  var page = frame.contentDocument, steps = [];
+  var field = page.getElementById('name-filter'), box = page.getElementById('damaged-only');
+  function note(label) {
+    steps.push(label + ' ' + page.getElementById('shown').textContent + ' ' +
+               (frame.contentWindow.location.hash || '-'));
+  }
+  note('loaded');
+  field.value = 'ROWS'; field.dispatchEvent(new Event('input')); note('typed');
+  box.checked = false; box.dispatchEvent(new Event('change')); note('unchecked');
+  field.value = ''; field.dispatchEvent(new Event('input')); note('cleared');
+  document.getElementById('steps').textContent = steps.join('; ');
+});
+</script></body></html>
+)";
+
+TEST_F(GalleryInBrowser, TheControlsFilterAndWriteTheirStateIntoTheUrl) {
+    std::ofstream(m_dir.pathOf("harness.html")) << controlsHarness;
+    const BrowserRun run =
+        runHeadlessBrowser(m_browser, fileUrlOf(m_dir.pathOf("harness.html")),
+                           with(pageTime, {"--allow-file-access-from-files", "--dump-dom"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The query's "damaged" stays in the URL, so turning it off is written as damaged=0;
+    // an empty name filter is left out.
+    EXPECT_NE(run.out.find("<p id=\"steps\">loaded 2 -; typed 1 #q=ROWS&amp;damaged; "
+                           "unchecked 1 #q=ROWS&amp;damaged=0; cleared 5 #damaged=0</p>"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(GalleryInBrowser, ScreenshotShowsTheIconsAndTheDamagedFrame) {
