@@ -182,6 +182,8 @@ TEST(GalleryPage, WritesThePageWholeInPlaceOfAnEarlierOne) {
     writeGalleryPage(scratch.path(), "Theme", entries);
     EXPECT_EQ(readFile(scratch.pathOf("index.html")), galleryPageHtml("Theme", entries));
     EXPECT_EQ(namesIn(scratch.path()), std::set<std::string>{"index.html"});
+    writeGalleryPage(scratch.path() + "//", "Theme", {});
+    EXPECT_EQ(readFile(scratch.pathOf("index.html")), galleryPageHtml("Theme", {}));
 
     try {
         writeGalleryPage(scratch.pathOf("missing"), "Theme", entries);

@@ -203,6 +203,17 @@ int replaceFile(const std::string& path, const std::string& text) {
     return error;
 }
 
+// The page's path in `directory`: "index.html" for the current directory (an empty name),
+// and without a doubled slash for a directory named with a trailing one.
+std::string pagePathIn(const std::string& directory) {
+    std::string path = directory;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path.empty())
+        return "index.html";
+    return path == "/" ? "/index.html" : path + "/index.html";
+}
+
 } // namespace
 
 int galleryZoomOf(int width, int height) {
@@ -242,7 +253,7 @@ std::string galleryPageHtml(const std::string& title, const std::vector<GalleryE
 
 void writeGalleryPage(const std::string& directory, const std::string& title,
                       const std::vector<GalleryEntry>& entries) {
-    const std::string path = directory + "/index.html";
+    const std::string path = pagePathIn(directory);
     if (const int error = replaceFile(path, galleryPageHtml(title, entries)))
         throw ToolError(ToolError::Kind::Output,
                         "cannot write " + path + ": " + std::strerror(error));

@@ -39,10 +39,10 @@ int galleryZoomOf(int width, int height);
 // The page's HTML.
 std::string galleryPageHtml(const std::string& title, const std::vector<GalleryEntry>& entries);
 
-// Writes `directory`/index.html. The page is written under a temporary name in the directory
-// and renamed into place once it is whole, so a failed write leaves any earlier page as it
-// was and no part of a new one. Throws ToolError (an output error) naming the page and the
-// reason when it cannot be written.
+// Writes `directory`/index.html (an empty `directory` is the current one). The page is written
+// under a temporary name in the directory and renamed into place once it is whole, so a failed
+// write leaves any earlier page as it was and no part of a new one. Throws ToolError (an output
+// error) naming the page and the reason when it cannot be written.
 void writeGalleryPage(const std::string& directory, const std::string& title,
                       const std::vector<GalleryEntry>& entries);
 
