@@ -78,12 +78,14 @@ TEST(DecodeReport, EachDamageOfAnIconIsToldWithItsCounts) {
         {"huge.xpm", "\"100000 100000 1 1\"\n", DecodeProblem::TooLarge, 100000, 100000},
         {"huge.xbm", "#define a_width 4000000000\n#define a_height 20\n", DecodeProblem::TooLarge,
          INT32_MAX, 20},
-        {"complete.xbm", "#define a_width 16\n#define a_height 2\n"
-                         "static char a_bits[] = {0x01, 0x02, 0x03, 0x04};\n",
+        {"complete.xbm",
+         "#define a_width 16\n#define a_height 2\n"
+         "static char a_bits[] = {0x01, 0x02, 0x03, 0x04};\n",
          DecodeProblem::None, 0, 0},
         // Three values of a 16 x 3 bitmap: one complete row, half of the next.
-        {"values_cut.xbm", "#define a_width 16\n#define a_height 3\n"
-                           "static char a_bits[] = {0x01, 0x02, 0x03",
+        {"values_cut.xbm",
+         "#define a_width 16\n#define a_height 3\n"
+         "static char a_bits[] = {0x01, 0x02, 0x03",
          DecodeProblem::RowsMissing, 3, 1},
         {"no_values.xbm", "#define a_width 8\n#define a_height 3\n", DecodeProblem::RowsMissing, 3,
          0},
@@ -138,7 +140,8 @@ TEST(DecodeReport, FilesThatCannotBeRead) {
     const DecodeReport missing = reportOf(dir.pathOf("missing.xpm"));
     expectReport(missing, DecodeProblem::CannotOpen);
     EXPECT_EQ(missing.systemError, ENOENT);
-    const DecodeReport withNul = reportOf(dir.write("icon.xpm", "\"1 1 1 1\"\n") + std::string(1, '\0'));
+    const DecodeReport withNul =
+        reportOf(dir.write("icon.xpm", "\"1 1 1 1\"\n") + std::string(1, '\0'));
     expectReport(withNul, DecodeProblem::CannotOpen);
     EXPECT_EQ(withNul.systemError, ENOENT);
 }
@@ -173,7 +176,8 @@ TEST(DecodeReport, AFailingReadIsToldWhereverItHappens) {
 TEST(DecodeReport, APixmapsOwnProblemsComeBeforeItsMaskFiles) {
     ScratchDir dir;
     const std::string colours = "\"a c red\",\n";
-    const std::string complete = quotedPixmap("8 2 1 1", colours + "\"aaaaaaaa\",\n\"aaaaaaaa\"\n};\n");
+    const std::string complete =
+        quotedPixmap("8 2 1 1", colours + "\"aaaaaaaa\",\n\"aaaaaaaa\"\n};\n");
     const std::string cut = quotedPixmap("8 2 1 1", colours + "\"aaaaaaaa\",\n");
     const std::string maskHeader = "#define m_width 8\n#define m_height 4\n";
     const std::string shortMask = maskHeader + "static char m_bits[] = {0x01, 0x02, 0x03";

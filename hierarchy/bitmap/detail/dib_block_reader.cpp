@@ -37,8 +37,8 @@ DibBlockReader DibBlockReader::read(const uint8_t* bytes, size_t length) {
     // INT32_MIN has no positive counterpart.
     if (width <= 0 || signedHeight == 0 || signedHeight == INT32_MIN)
         return {};
-    const uint64_t height = signedHeight < 0 ? uint64_t(-int64_t{signedHeight})
-                                             : uint64_t(signedHeight);
+    const uint64_t height =
+        signedHeight < 0 ? uint64_t(-int64_t{signedHeight}) : uint64_t(signedHeight);
     // Width and height are below 2^31, so stride * height stays below 2^64.
     const uint64_t stride = ((uint64_t(width) * bitsPerPixel + 31) / 32) * 4;
     if (pixelOffset > length || stride * height > length - pixelOffset)
