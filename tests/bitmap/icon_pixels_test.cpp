@@ -36,7 +36,8 @@ bool haveConvert() {
 Bytes convertedPixels(const ScratchDir& dir, const Bytes& block) {
     const std::string bmp = dir.pathOf("block.bmp");
     std::ofstream(bmp, std::ios::binary)
-        .write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        .write(reinterpret_cast<const char*>(block.data()),
+               static_cast<std::streamsize>(block.size()));
     const std::string command = "convert '" + bmp + "' -depth 8 rgba:- 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     Bytes out;
@@ -53,8 +54,8 @@ Bytes convertedPixels(const ScratchDir& dir, const Bytes& block) {
 // The pixels readIconPixels should give, built from what ImageMagick reads of the two
 // blocks: the image's colours, opaque but where the mask covers the pixel with a light
 // colour.
-Bytes expectedPixels(const ScratchDir& dir, const Bytes& image, const Bytes& mask,
-                     int32_t width, int32_t height) {
+Bytes expectedPixels(const ScratchDir& dir, const Bytes& image, const Bytes& mask, int32_t width,
+                     int32_t height) {
     Bytes pixels = convertedPixels(dir, image);
     if (pixels.size() != size_t(width) * size_t(height) * 4)
         return {};
@@ -136,8 +137,8 @@ TEST(IconPixels, MaskRules) {
     const Decoded own = decode(dir.write("own.xpm", pixmap));
     const Sequence<int8_t> image = sequenceOf(own.image);
     const IconPixels pixels = readIconPixels(image, sequenceOf(own.mask));
-    const Bytes expected = {255, 0, 0, 255, 0, 0, 0, 0,   0, 255, 0, 255, 255, 0, 0, 255,
-                            0,   0, 0, 0,   0, 0, 0, 0,   0, 255, 0, 255, 0,   255, 0, 255};
+    const Bytes expected = {255, 0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 255, 255, 0,   0, 255,
+                            0,   0, 0, 0,   0, 0, 0, 0, 0, 255, 0, 255, 0,   255, 0, 255};
     EXPECT_EQ(pixels.rgba, expected);
 
     // No mask, or one that cannot be read: all opaque.
@@ -217,7 +218,8 @@ TEST(IconPixels, DamagedOrHostileHeadersAreRefused) {
     };
     for (const auto& [what, block] : cases) {
         SCOPED_TRACE(what);
-        const IconPixels pixels = readIconPixels(sequenceOf(block), sequenceOf(emptyMaskBlock(4, 4)));
+        const IconPixels pixels =
+            readIconPixels(sequenceOf(block), sequenceOf(emptyMaskBlock(4, 4)));
         EXPECT_EQ(pixels.width, 0);
         EXPECT_EQ(pixels.height, 0);
         EXPECT_TRUE(pixels.rgba.empty());
