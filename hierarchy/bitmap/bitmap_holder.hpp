@@ -39,12 +39,12 @@ namespace com::dax::mirl::hierarchy {
 ///
 /// The holder never raises for its file; what kept it from decoding the file whole is told
 /// by getDecodeReport() (hierarchy/bitmap/decode_report.hpp), which changes nothing in the
-/// blocks. A file that is missing, that
-/// is not a regular file (a directory, FIFO or device is not read), that is empty or whose
-/// header is not recognised, or whose blocks would not fit a 32-bit length, gives a holder
-/// of size 0 x 0 with two empty blocks. A recognised header with missing or short pixel
-/// data gives the header's size with blocks that are partly filled (unpainted pixels black
-/// in the image and transparent in a pixmap's mask) or, for a bitmap without data values,
+/// blocks. A file that is missing, that is not a regular file (a directory, FIFO or device
+/// is not read), that is empty or whose header is not recognised, or whose blocks would not
+/// fit a 32-bit length, gives a holder of size 0 x 0 with two empty blocks. A recognised
+/// header with missing or short pixel data gives the header's size with blocks that are
+/// partly filled (unpainted pixels black in the image and transparent in a pixmap's mask;
+/// a pixel line shorter than the width is skipped) or, for a bitmap without data values,
 /// an empty image. A read error ends the file where it happened. Only when memory runs out
 /// does the constructor raise (`std::bad_alloc`), after releasing what it made.
 ///
