@@ -1,12 +1,17 @@
 // Decodes arbitrary bytes as an icon file named "icon.pm", with a second part of the input
 // as its "icon_m.bm" mask beside it, with a null display, and checks that the result is
 // well formed: a size of 0 x 0 with no blocks, or a positive size, and every block a
-// complete DIB whose length matches the width, height and depth in its own header.
+// complete DIB whose length matches the width, height and depth in its own header. The
+// decode report must agree with the result (a holder of size 0 x 0 reports a problem, and
+// every problem's description is a line of text), and readIconPixels must read the blocks
+// into pixels of the image block's size.
 //
 // Input: bytes 0 and 1 are the length L of the icon part (little endian); the icon file
 // holds the next L bytes (or all that is left); the rest, when there is any, is written
 // as the mask file, which is otherwise absent.
 #include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "hierarchy/bitmap/decode_report.hpp"
+#include "hierarchy/bitmap/icon_pixels.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +21,9 @@
 
 namespace {
 
+using com::dax::mirl::hierarchy::DecodeProblem;
+using com::dax::mirl::hierarchy::DecodeReport;
+using com::dax::mirl::hierarchy::IconPixels;
 using com::dax::mirl::hierarchy::VOVArurevIdorav;
 using com::dax::mirl::uno::Sequence;
 
@@ -96,6 +104,43 @@ BlockShape checkBlock(const Sequence<int8_t>& block) {
     return BlockShape{static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
+// The report agrees with what was decoded, and its description is one line.
+void checkReport(const DecodeReport& report, bool decodedNothing) {
+    const auto problem = static_cast<int32_t>(report.problem);
+    if (problem < 0 || problem > static_cast<int32_t>(DecodeProblem::ReadError))
+        fail("report with an unknown problem", problem);
+    if (decodedNothing && report.complete())
+        fail("a holder of size 0 x 0 reports a complete icon", 0);
+    if (report.found < 0 || report.expected < 0)
+        fail("report with a negative count", report.found);
+    if ((report.problem == DecodeProblem::RowsMissing ||
+         report.problem == DecodeProblem::ColoursMissing) &&
+        report.found >= report.expected)
+        fail("missing lines without anything missing", report.found);
+    const std::string text = describeDecodeReport(report);
+    if (text.empty() || text.find('\n') != std::string::npos)
+        fail("description not one line", static_cast<long long>(text.size()));
+}
+
+constexpr int64_t maximumPixelsRead = int64_t{1} << 22;
+
+// The pixels have the image block's size, and an alpha of 0 or 255 each.
+void checkPixels(const IconPixels& pixels, const Sequence<int8_t>& image) {
+    if (image.getLength() == 0) {
+        if (pixels.width != 0 || pixels.height != 0 || !pixels.rgba.empty())
+            fail("pixels of an empty image block", pixels.width);
+        return;
+    }
+    const auto width = static_cast<int32_t>(littleEndian(image, 18, 4));
+    const auto height = static_cast<int32_t>(littleEndian(image, 22, 4));
+    if (pixels.width != width || pixels.height != height ||
+        pixels.rgba.size() != 4 * static_cast<size_t>(width) * static_cast<size_t>(height))
+        fail("pixels of another size than the image block", pixels.width);
+    for (size_t alpha = 3; alpha < pixels.rgba.size(); alpha += 4)
+        if (pixels.rgba[alpha] != 0 && pixels.rgba[alpha] != 255)
+            fail("alpha neither opaque nor transparent", pixels.rgba[alpha]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -135,6 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (maskBlock.getLength() != 0)
             checkBlock(maskBlock);
     }
+    checkReport(holder->getDecodeReport(), iconSize.Width == 0 && iconSize.Height == 0);
+    // Pixels take 4 bytes each, touched, where the blocks' unfilled rows cost nothing: a
+    // header that claims millions of pixels would pass the fuzzer's memory limit.
+    if (int64_t{iconSize.Width} * iconSize.Height <= maximumPixelsRead)
+        checkPixels(com::dax::mirl::hierarchy::readIconPixels(image, maskBlock), image);
     // The holder hands out the same blocks every time.
     if (!(holder->getDIB() == image) || !(holder->getMaskDIB() == maskBlock))
         fail("blocks changed between calls", 0);

@@ -1,11 +1,15 @@
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 
 #include "hierarchy/bitmap/detail/icon_header_scanner.hpp"
+#include "hierarchy/bitmap/detail/image_signature.hpp"
 #include "hierarchy/bitmap/detail/regular_file_source.hpp"
 #include "hierarchy/bitmap/detail/xbm_decoder.hpp"
 #include "hierarchy/bitmap/detail/xpm_decoder.hpp"
 
+#include "hierarchy/system/regular_file_open.hpp"
+
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace com::dax::mirl::hierarchy {
@@ -22,13 +26,72 @@ const rtl::OString pixmapSuffix(".pm");
 const rtl::OString maskSuffix("_m.bm");
 
 // The next line of an icon file; a line source that fails to read ends the file there,
-// so that decoding never raises.
-uno::Sequence<int8_t> nextLine(const uno::Reference<XLineInputStream>& lineSource) {
+// so that decoding never raises. The error number of a failed read goes to `readError`.
+uno::Sequence<int8_t> nextLine(const uno::Reference<XLineInputStream>& lineSource,
+                               int32_t& readError) {
     try {
         return lineSource->readLine();
-    } catch (const uno::Exception&) {
+    } catch (const uno::Exception& error) {
+        readError = detail::errorNumberOfText(error.Message);
         return uno::Sequence<int8_t>();
     }
+}
+
+DecodeReport problemReport(DecodeProblem problem, int32_t expected = 0, int32_t found = 0) {
+    DecodeReport report;
+    report.problem = problem;
+    report.expected = expected;
+    report.found = found;
+    return report;
+}
+
+// The report of a file that could not be opened as a regular file.
+DecodeReport openingReport(int openError) {
+    if (openError == hierarchy_system::kNotARegularFile)
+        return problemReport(DecodeProblem::NotARegularFile);
+    DecodeReport report = problemReport(DecodeProblem::CannotOpen);
+    report.systemError = openError;
+    return report;
+}
+
+DecodeReport readErrorReport(int32_t readError) {
+    DecodeReport report = problemReport(DecodeProblem::ReadError);
+    report.systemError = readError;
+    return report;
+}
+
+// The report of a header that was not recognised.
+DecodeReport headerReport(const detail::IconHeader& header, const rtl::OString& fileName) {
+    if (header.tooLarge) {
+        DecodeReport report = problemReport(DecodeProblem::TooLarge, header.width, header.height);
+        report.limit = std::numeric_limits<int32_t>::max();
+        return report;
+    }
+    DecodeReport report = problemReport(DecodeProblem::NotAnIcon);
+    report.looksLike =
+        detail::imageKindOf(detail::readFileHead(fileName, detail::imageSignatureLength));
+    return report;
+}
+
+// The report of a pixmap's body.
+DecodeReport pixmapReport(const detail::XpmDecoder& decoder, int32_t colourCount, int32_t height) {
+    if (decoder.coloursRead() < colourCount)
+        return problemReport(DecodeProblem::ColoursMissing, colourCount, decoder.coloursRead());
+    if (decoder.rowsFilled() == height)
+        return DecodeReport();
+    if (decoder.shortLines() > 0)
+        return problemReport(DecodeProblem::ShortRows, height, decoder.shortLines());
+    return problemReport(DecodeProblem::RowsMissing, height, decoder.rowsFilled());
+}
+
+// The report of a bitmap's data values; `height` is the header's, for a bitmap that made
+// no block.
+DecodeReport bitmapReport(const detail::XbmDecoder& decoder, int32_t height) {
+    if (!decoder.hasBlock())
+        return problemReport(DecodeProblem::RowsMissing, height, 0);
+    if (decoder.rowsComplete() == decoder.blockRows())
+        return DecodeReport();
+    return problemReport(DecodeProblem::RowsMissing, decoder.blockRows(), decoder.rowsComplete());
 }
 
 } // namespace
@@ -37,14 +100,18 @@ struct HIERARCHY_LOCAL VOVArurevIdorav::State {
     explicit State(void* display) : display(display) {}
 
     void readIcon(const rtl::OString& fileName);
-    // `commentOpen`: the header left a comment open.
-    void readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask,
-                     bool commentOpen = false);
+    // `commentOpen`: the header left a comment open. Returns the report of the data.
+    DecodeReport readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask,
+                             bool commentOpen = false);
+    void readMaskFile(const rtl::OString& fileName);
     // `commentOpen`: the quoted form's header left a comment open.
     void readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
                      int32_t colourCount, int32_t charsPerPixel, bool commentOpen);
 
     void* display;
+    // The error number of a read of the file that failed, 0 when none did.
+    int32_t readError = 0;
+    DecodeReport report;
     int32_t width = 0;
     int32_t height = 0;
     uno::Sequence<int8_t> image;
@@ -83,54 +150,86 @@ MaskOrigin VOVArurevIdorav::getMaskOrigin() const {
     return m_state->maskOrigin;
 }
 
+DecodeReport VOVArurevIdorav::getDecodeReport() const {
+    return m_state->report;
+}
+
 void VOVArurevIdorav::State::readIcon(const rtl::OString& fileName) {
-    uno::Reference<XLineInputStream> lineSource = detail::openRegularFileLines(fileName);
-    if (!lineSource)
+    const detail::OpenedIconFile opened = detail::openRegularFileLines(fileName);
+    if (!opened.lines) {
+        report = openingReport(opened.openError);
         return;
+    }
+    if (opened.length == 0) {
+        report = problemReport(DecodeProblem::Empty);
+        return;
+    }
+    uno::Reference<XLineInputStream> lineSource = opened.lines;
     detail::IconHeaderScanner scanner;
     for (;;) {
-        const uno::Sequence<int8_t> line = nextLine(lineSource);
+        const uno::Sequence<int8_t> line = nextLine(lineSource, readError);
         if (!line.hasElements() || scanner.takeLine(lineText(line)))
             break;
     }
     const detail::IconHeader header = scanner.result();
-    if (header.form == IconForm::NotRecognised)
+    if (header.form == IconForm::NotRecognised) {
+        report = readError != 0 ? readErrorReport(readError) : headerReport(header, fileName);
         return;
+    }
     form = header.form;
     width = header.width;
     height = header.height;
     if (form == IconForm::Xbm) {
-        readXBMFile(lineSource, false, header.commentOpen);
+        report = readXBMFile(lineSource, false, header.commentOpen);
+        if (readError != 0)
+            report = readErrorReport(readError);
         return;
     }
     readXPMFile(lineSource, form == IconForm::Xpm2, header.colourCount, header.charsPerPixel,
                 header.commentOpen);
     maskOrigin = MaskOrigin::Pixmap;
-    if (!fileName.endsWith(pixmapSuffix))
-        return;
-    const rtl::OString maskName =
-        fileName.copy(0, fileName.getLength() - pixmapSuffix.getLength()) + maskSuffix;
-    lineSource = detail::openRegularFileLines(maskName);
-    if (lineSource)
-        readXBMFile(lineSource, true);
+    if (readError != 0)
+        report = readErrorReport(readError);
+    if (fileName.endsWith(pixmapSuffix))
+        readMaskFile(fileName);
 }
 
-void VOVArurevIdorav::State::readXBMFile(const uno::Reference<XLineInputStream>& lineSource,
-                                         bool mask, bool commentOpen) {
+void VOVArurevIdorav::State::readMaskFile(const rtl::OString& fileName) {
+    const rtl::OString maskName =
+        fileName.copy(0, fileName.getLength() - pixmapSuffix.getLength()) + maskSuffix;
+    const detail::OpenedIconFile opened = detail::openRegularFileLines(maskName);
+    if (!opened.lines)
+        return;
+    // The pixmap's own problems come first; a mask file without data values is no
+    // problem, since the pixmap's own mask stays.
+    readError = 0;
+    const DecodeReport maskReport = readXBMFile(opened.lines, true);
+    if (!report.complete())
+        return;
+    if (readError != 0)
+        report = readErrorReport(readError);
+    else if (maskOrigin == MaskOrigin::MaskFile)
+        report = maskReport;
+}
+
+DecodeReport VOVArurevIdorav::State::readXBMFile(const uno::Reference<XLineInputStream>& lineSource,
+                                                 bool mask, bool commentOpen) {
     detail::XbmDecoder decoder(width, height, commentOpen);
     for (;;) {
-        const uno::Sequence<int8_t> line = nextLine(lineSource);
+        const uno::Sequence<int8_t> line = nextLine(lineSource, readError);
         if (!line.hasElements() || !decoder.takeLine(lineText(line)))
             break;
     }
+    const DecodeReport dataReport = bitmapReport(decoder, height);
     if (!decoder.hasBlock())
-        return;
+        return dataReport;
     if (mask) {
         maskBlock = decoder.block();
         maskOrigin = MaskOrigin::MaskFile;
     } else {
         image = decoder.block();
     }
+    return dataReport;
 }
 
 void VOVArurevIdorav::State::readXPMFile(const uno::Reference<XLineInputStream>& lineSource,
@@ -139,10 +238,11 @@ void VOVArurevIdorav::State::readXPMFile(const uno::Reference<XLineInputStream>&
     detail::XpmDecoder decoder(width, height, xpm2, colourCount, charsPerPixel, display,
                                commentOpen);
     for (;;) {
-        const uno::Sequence<int8_t> line = nextLine(lineSource);
+        const uno::Sequence<int8_t> line = nextLine(lineSource, readError);
         if (!line.hasElements() || !decoder.takeLine(lineText(line)))
             break;
     }
+    report = pixmapReport(decoder, colourCount, height);
     image = decoder.imageBlock();
     maskBlock = decoder.maskBlock();
 }

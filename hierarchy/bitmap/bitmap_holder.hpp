@@ -5,6 +5,7 @@
 /// them out through XBitmap. Read-only once constructed.
 #pragma once
 
+#include "hierarchy/bitmap/decode_report.hpp"
 #include "hierarchy/bitmap/icon_form.hpp"
 #include "hierarchy/frame/component.hpp"
 #include "hierarchy/frame/hierarchy_api.hpp"
@@ -33,14 +34,17 @@ namespace com::dax::mirl::hierarchy {
 /// data from offset 60) and a 1-bit mask; a bitmap gives a 1-bit image (pixel data from
 /// offset 64) and no mask. In every mask block black marks the opaque pixels and white the
 /// transparent ones; the bit values differ between a pixmap's mask and one read from a
-/// "_m.bm" file, so read a mask by its palette colours, not by its bits.
+/// "_m.bm" file. readIconPixels() (hierarchy/bitmap/icon_pixels.hpp) reads the two blocks
+/// into straight RGBA pixels, rows from the top, with the mask applied whatever its bits.
 ///
-/// The holder never raises for its file and reports nothing: a file that is missing, that
-/// is not a regular file (a directory, FIFO or device is not read), that is empty or whose
-/// header is not recognised, or whose blocks would not fit a 32-bit length, gives a holder
-/// of size 0 x 0 with two empty blocks. A recognised header with missing or short pixel
-/// data gives the header's size with blocks that are partly filled (unpainted pixels black
-/// in the image and transparent in a pixmap's mask) or, for a bitmap without data values,
+/// The holder never raises for its file; what kept it from decoding the file whole is told
+/// by getDecodeReport() (hierarchy/bitmap/decode_report.hpp), which changes nothing in the
+/// blocks. A file that is missing, that is not a regular file (a directory, FIFO or device
+/// is not read), that is empty or whose header is not recognised, or whose blocks would not
+/// fit a 32-bit length, gives a holder of size 0 x 0 with two empty blocks. A recognised
+/// header with missing or short pixel data gives the header's size with blocks that are
+/// partly filled (unpainted pixels black in the image and transparent in a pixmap's mask;
+/// a pixel line shorter than the width is skipped) or, for a bitmap without data values,
 /// an empty image. A read error ends the file where it happened. Only when memory runs out
 /// does the constructor raise (`std::bad_alloc`), after releasing what it made.
 ///
@@ -100,6 +104,22 @@ public:
     /// \return MaskOrigin::Pixmap for a pixmap's own mask, MaskOrigin::MaskFile for one
     ///     read from the "_m.bm" file, MaskOrigin::None when getMaskDIB() is empty.
     MaskOrigin getMaskOrigin() const;
+    /// How the decoding ended: complete, or the first problem met (see DecodeReport for
+    /// the order), with its counts.
+    ///
+    /// A pixmap reports ColoursMissing when its colour lines end before the count its
+    /// header declares (a header-only file reads 0 of them), else ShortRows when rows are
+    /// left unfilled and some pixel lines were skipped for being shorter than a row, else
+    /// RowsMissing when its pixel lines end before its height. A bitmap reports RowsMissing
+    /// when its data values end before its last row (found counts the complete rows; a
+    /// bitmap without data values reads 0). A file refused before its body reports why:
+    /// CannotOpen, NotARegularFile, Empty, NotAnIcon (with the kind of image it looks like)
+    /// or TooLarge (with the limit). A read that failed reports ReadError, whatever else is
+    /// missing. A complete ".pm" pixmap reports the problems of the "_m.bm" mask file that
+    /// was read beside it (ReadError, or RowsMissing in the mask file's own rows).
+    ///
+    /// \return the report; complete() is true exactly when nothing was missing.
+    DecodeReport getDecodeReport() const;
 
 private:
     // The decoded size, blocks and diagnostics; its layout is not part of the class's.

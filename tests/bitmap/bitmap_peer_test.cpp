@@ -5,7 +5,8 @@
 // lines, keys defined twice; the quoted form and the plain one with its '!' comments)
 // are read by XpmReadFileToXpmImage, their colours resolved with XParseColor, and
 // compared pixel for pixel and mask bit for mask bit with the holder's blocks, with and
-// without a display.
+// without a display; readIconPixels on the holder's blocks gives the peer's colours and
+// its transparency as straight RGBA.
 //
 // The generated files keep to what both read alike. Where the two differ by design the
 // generator stays away: the holder paints an unresolvable colour black where the peer
@@ -15,6 +16,7 @@
 // Bitmaps are compared with libX11's XReadBitmapFileData: generated ones of both data
 // types, a fixture with C comments in its values (comments that the X library, which
 // knows none, happens to skip as well), and every bitmap of the xbitmaps package.
+#include "hierarchy/bitmap/icon_pixels.hpp"
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,11 @@
 using namespace icon_test;
 
 namespace {
+
+com::dax::mirl::uno::Sequence<int8_t> sequenceOf(const Bytes& bytes) {
+    return com::dax::mirl::uno::Sequence<int8_t>(reinterpret_cast<const int8_t*>(bytes.data()),
+                                                 static_cast<int32_t>(bytes.size()));
+}
 
 // The block that the holder should make of a bitmap, built from what
 // XReadBitmapFileData reads: rows of (width + 7) / 8 bytes, the leftmost pixel in the
@@ -186,6 +193,10 @@ TEST(PeerComparison, GeneratedPixmapsDecodeAsThePeerDecodesThem) {
         for (void* ourDisplay : {static_cast<void*>(display), static_cast<void*>(nullptr)}) {
             const Decoded ours = decode(file, ourDisplay);
             ASSERT_EQ(ours.width, width);
+            const com::dax::mirl::hierarchy::IconPixels pixels =
+                com::dax::mirl::hierarchy::readIconPixels(sequenceOf(ours.image),
+                                                          sequenceOf(ours.mask));
+            ASSERT_EQ(pixels.rgba.size(), 4 * static_cast<size_t>(width) * height);
             const size_t stride = (3 * static_cast<size_t>(width) + 3) / 4 * 4;
             const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
             for (int y = 0; y < height; ++y)
@@ -206,6 +217,11 @@ TEST(PeerComparison, GeneratedPixmapsDecodeAsThePeerDecodesThem) {
                                            : static_cast<uint8_t>(resolved[index].red >> 8)};
                     for (size_t c = 0; c < 3; ++c)
                         ASSERT_EQ(ours.image.at(at + c), expected[c]) << "pixel " << x << "," << y;
+                    const uint8_t* rgba = &pixels.rgba[4 * (static_cast<size_t>(y) * width + x)];
+                    const uint8_t straight[4] = {expected[2], expected[1], expected[0],
+                                                 transparent[index] ? uint8_t{0} : uint8_t{255}};
+                    ASSERT_TRUE(std::equal(straight, straight + 4, rgba))
+                        << "pixel " << x << "," << y;
                 }
         }
         XpmFreeXpmImage(&peer);

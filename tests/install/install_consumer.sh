@@ -52,7 +52,10 @@ required=(
   "typeinfo for com::dax::mirl::lang::IllegalArgumentException"
   "typeinfo for com::dax::mirl::hierarchy::FileInStream"
   "typeinfo for com::dax::mirl::hierarchy::FileOutStream"
-  "typeinfo for com::dax::mirl::hierarchy::VOVArurevIdorav")
+  "typeinfo for com::dax::mirl::hierarchy::VOVArurevIdorav"
+  "com::dax::mirl::hierarchy::VOVArurevIdorav::getDecodeReport() const"
+  "com::dax::mirl::hierarchy::describeDecodeReport[abi:cxx11](com::dax::mirl::hierarchy::DecodeReport const&)"
+  "com::dax::mirl::hierarchy::readIconPixels(")
 exported=$(nm -D --defined-only -C "$libdir/libhierarchy.so" "$libdir/libhierarchy-runtime.so" |
            sed 's/@@HIERARCHY[A-Z_]*_1$//')
 for symbol in "${required[@]}"; do

@@ -11,6 +11,16 @@ namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
 
+// A header refused for its size alone: what it declared, for the report.
+IconHeader tooLargeHeader(int64_t width, int64_t height) {
+    constexpr int64_t limit = std::numeric_limits<int32_t>::max();
+    IconHeader header;
+    header.tooLarge = true;
+    header.width = static_cast<int32_t>(std::min(width, limit));
+    header.height = static_cast<int32_t>(std::min(height, limit));
+    return header;
+}
+
 bool holdsDefine(std::string_view text) {
     return text.find("#define") != std::string_view::npos;
 }
@@ -93,16 +103,17 @@ IconHeader IconHeaderScanner::result() const {
         return header;
     if (m_scanned.form == IconForm::Xbm) {
         if (!dibBlockLength(DibKind::BitmapOneBit, width, height))
-            return header;
+            return tooLargeHeader(width, height);
         header.form = IconForm::Xbm;
         header.commentOpen = m_comments.isOpen();
     } else {
         const int64_t colourCount = m_scanned.colourCount;
         const int64_t charsPerPixel = m_scanned.charsPerPixel;
-        if (!m_scanned.valuesRead || !m_scanned.valuesValid || colourCount < 0 ||
-            charsPerPixel < 1 || !dibBlockLength(DibKind::PixmapImage, width, height) ||
-            !dibBlockLength(DibKind::PixmapMask, width, height))
+        if (!m_scanned.valuesRead || !m_scanned.valuesValid || colourCount < 0 || charsPerPixel < 1)
             return header;
+        if (!dibBlockLength(DibKind::PixmapImage, width, height) ||
+            !dibBlockLength(DibKind::PixmapMask, width, height))
+            return tooLargeHeader(width, height);
         // Beyond 2^31 - 1 colour lines or key characters no file can differ.
         constexpr int64_t limit = std::numeric_limits<int32_t>::max();
         header.form = m_scanned.form;

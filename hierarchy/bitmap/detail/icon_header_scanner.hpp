@@ -24,6 +24,10 @@ struct IconHeader {
     int32_t charsPerPixel = 0;
     // Quoted form and bitmap: a comment is open after the line that completed the header.
     bool commentOpen = false;
+    // Not recognised only because the blocks of its size would not fit a sequence: the
+    // header was otherwise usable, and `width` and `height` hold its size (each at most
+    // 2^31 - 1, larger ones cut to that) while `form` stays NotRecognised.
+    bool tooLarge = false;
 };
 
 // Where the scan stands. Each line makes at most one transition, and only forwards:
@@ -48,7 +52,8 @@ public:
     // One line's text (up to its first NUL). Returns true once the header is complete.
     bool takeLine(std::string_view text);
 
-    // The header; form NotRecognised (and all values 0) when none was recognised.
+    // The header; form NotRecognised (and all values 0 but for a header refused for its
+    // size, see IconHeader::tooLarge) when none was recognised.
     IconHeader result() const;
 
 private:

@@ -175,8 +175,10 @@ bool XbmDecoder::takeValues(std::string_view line) {
         }
         *at++ = storedBytes.of[value];
         if (at == atRowEnd) {
-            if (--atRow < 0)
+            if (--atRow < 0) {
+                m_complete = true;
                 return false;
+            }
             at = m_pixels + oneBitPixelOffset + m_stride * atRow;
             atRowEnd = at + m_bytesPerRow;
         }
@@ -205,8 +207,10 @@ bool XbmDecoder::takeValues(std::string_view line) {
                     break;
                 *at++ = storedBytes.of[high * 16 + low];
                 if (at == atRowEnd) {
-                    if (--atRow < 0)
+                    if (--atRow < 0) {
+                        m_complete = true;
                         return false;
+                    }
                     at = m_pixels + oneBitPixelOffset + m_stride * atRow;
                     atRowEnd = at + m_bytesPerRow;
                 }

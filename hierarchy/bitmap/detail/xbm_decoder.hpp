@@ -62,6 +62,12 @@ public:
     bool takeLine(std::string_view text);
 
     bool hasBlock() const { return m_blockCreated; }
+    // For the decode report, once the block exists: its rows, and how many of them the
+    // data values filled completely (all of them once the last row is complete).
+    int32_t blockRows() const { return static_cast<int32_t>(m_height); }
+    int32_t rowsComplete() const {
+        return m_complete ? blockRows() : static_cast<int32_t>(m_height - 1 - m_row);
+    }
     const uno::Sequence<int8_t>& block() const { return m_bitmap; }
 
 private:
@@ -74,6 +80,7 @@ private:
     int64_t m_height;
     bool m_wordValues = false; // the data is declared short: 16 bits a value
     bool m_blockCreated = false;
+    bool m_complete = false; // the last row is complete
     CommentTracker m_comments;
     uno::Sequence<int8_t> m_bitmap;
     uint8_t* m_pixels = nullptr;

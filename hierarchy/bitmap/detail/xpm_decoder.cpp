@@ -201,8 +201,12 @@ void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) 
 } // namespace
 
 void XpmDecoder::takePixelLine(std::string_view content) {
-    if (m_rowsLeft <= 0 || static_cast<int64_t>(content.size()) < m_pixelLineLength)
+    if (m_rowsLeft <= 0)
         return;
+    if (static_cast<int64_t>(content.size()) < m_pixelLineLength) {
+        ++m_shortLines;
+        return;
+    }
     if (!m_blocksCreated)
         createBlocks();
     --m_rowsLeft;

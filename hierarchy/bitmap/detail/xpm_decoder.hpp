@@ -48,6 +48,12 @@ public:
     // no later line can change the blocks.
     bool takeLine(std::string_view text);
 
+    // What was read, for the decode report: colour lines taken, rows filled, and pixel
+    // lines skipped for being shorter than a row while rows were left to fill.
+    int32_t coloursRead() const { return m_coloursRead; }
+    int32_t rowsFilled() const { return m_height - m_rowsLeft; }
+    int32_t shortLines() const { return m_shortLines; }
+
     // The finished blocks.
     uno::Sequence<int8_t> imageBlock();
     uno::Sequence<int8_t> maskBlock();
@@ -69,6 +75,7 @@ private:
     PixelKeyTable m_keys;
     int32_t m_coloursRead = 0;
     int32_t m_rowsLeft;
+    int32_t m_shortLines = 0;
     bool m_blocksCreated = false;
     uno::Sequence<int8_t> m_image;
     uno::Sequence<int8_t> m_mask;

@@ -2,12 +2,15 @@
 // library: it holds every public class through each interface it offers (made with new,
 // assigned, returned from functions and passed to them), asks for interfaces with
 // QUERY_INTERFACE, catches the exceptions the streams raise by their own type and by their
-// bases, decodes an icon, calls path, text and tree helpers, takes the X11 mutex, and reads
+// bases, decodes an icon and reads its pixels, decodes a damaged one and prints its
+// report, calls path, text and tree helpers, takes the X11 mutex, and reads
 // and frees the version record. It also uses the standard-library forms: paths as
 // std::string, byte sequences through range-for and the standard algorithms.
 //
 //   consumer SCRATCH_DIR ICON.xbm
 #include <hierarchy/bitmap/bitmap_holder.hpp>
+#include <hierarchy/bitmap/decode_report.hpp>
+#include <hierarchy/bitmap/icon_pixels.hpp>
 #include <hierarchy/frame/io_exceptions.hpp>
 #include <hierarchy/helpers/file_helper.hpp>
 #include <hierarchy/helpers/file_system.hpp>
@@ -291,6 +294,33 @@ void decodeIcon(const char* path) {
     check(!notOffered.is(), "a bitmap is no stream");
     check(sizeOf(openIconInterface("/nonexistent.xpm")).Width == 0, "a missing icon is 0 x 0");
     std::printf("icon %d x %d\n", static_cast<int>(size.Width), static_cast<int>(size.Height));
+
+    check(icon->getDecodeReport().complete(), "the icon is complete");
+    const hierarchy::IconPixels pixels =
+        hierarchy::readIconPixels(icon->getDIB(), icon->getMaskDIB());
+    check(pixels.width == size.Width && pixels.height == size.Height &&
+              pixels.rgba.size() == 4 * static_cast<size_t>(size.Width) * size.Height,
+          "the icon's pixels");
+    bool opaque = true;
+    for (size_t alpha = 3; alpha < pixels.rgba.size(); alpha += 4)
+        opaque = opaque && pixels.rgba[alpha] == 255;
+    check(opaque, "a bitmap's pixels are opaque");
+    check(hierarchy::readIconPixels(uno::Sequence<int8_t>(), uno::Sequence<int8_t>()).width == 0,
+          "no pixels of an empty block");
+}
+
+// A pixmap cut after its colours: its size, blocks that hold nothing, and a report.
+void decodeDamagedIcon(const std::string& directory) {
+    const std::string path = directory + "/cut.xpm";
+    uno::Reference<io::XOutputStream> out = openOutputInterface(path);
+    writeText(out, "/* XPM */\nstatic char *cut[] = {\n\"32 32 2 1\",\n\"  c None\",\n"
+                   "\". c black\",\n");
+    out->closeOutput();
+    const hierarchy::DecodeReport report = openIcon(path.c_str())->getDecodeReport();
+    check(report.problem == hierarchy::DecodeProblem::RowsMissing && report.expected == 32 &&
+              report.found == 0,
+          "a damaged icon's report");
+    std::printf("damaged icon: %s\n", hierarchy::describeDecodeReport(report).c_str());
 }
 
 void useHelpers(const std::string& directory, const std::string& sample) {
@@ -371,6 +401,7 @@ int main(int argc, char** argv) {
     useInputStream(sample);
     catchExceptions(directory);
     decodeIcon(argv[2]);
+    decodeDamagedIcon(directory);
     useHelpers(directory, sample);
     useStandardLibrary(directory);
     useProcessServices();
