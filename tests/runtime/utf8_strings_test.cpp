@@ -75,19 +75,19 @@ TEST(Utf8Strings, WellFormedSequencesConvertBothWays) {
         {"", u""},
         {"plain ASCII", u"plain ASCII"},
         {std::string_view("a\0b", 3), std::u16string_view(u"a\0b", 3)}, // a NUL stays
-        {"\x7F", u"\u007F"},                                           // last 1-byte
-        {"\xC2\x80", u"\u0080"},                                       // first 2-byte
+        {"\x7F", u"\u007F"},                                            // last 1-byte
+        {"\xC2\x80", u"\u0080"},                                        // first 2-byte
         {"p\xC3\xA4th", u"p\u00E4th"},
-        {"\xDF\xBF", u"\u07FF"},                     // last 2-byte
-        {"\xE0\xA0\x80", u"\u0800"},                 // first 3-byte
-        {"\xE2\x82\xAC", u"\u20AC"},                 // euro sign
-        {"\xED\x9F\xBF", u"\uD7FF"},                 // just below the surrogates
-        {"\xEE\x80\x80", u"\uE000"},                 // just above them
-        {"\xEF\xBF\xBD", u"\uFFFD"},                 // the replacement itself
-        {"\xEF\xBF\xBF", u"\uFFFF"},                 // last 3-byte
-        {"\xF0\x90\x80\x80", u"\U00010000"},         // first 4-byte: a surrogate pair
-        {"\xF0\x9F\x98\x80", u"\U0001F600"},         // D83D DE00
-        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},         // last code point
+        {"\xDF\xBF", u"\u07FF"},             // last 2-byte
+        {"\xE0\xA0\x80", u"\u0800"},         // first 3-byte
+        {"\xE2\x82\xAC", u"\u20AC"},         // euro sign
+        {"\xED\x9F\xBF", u"\uD7FF"},         // just below the surrogates
+        {"\xEE\x80\x80", u"\uE000"},         // just above them
+        {"\xEF\xBF\xBD", u"\uFFFD"},         // the replacement itself
+        {"\xEF\xBF\xBF", u"\uFFFF"},         // last 3-byte
+        {"\xF0\x90\x80\x80", u"\U00010000"}, // first 4-byte: a surrogate pair
+        {"\xF0\x9F\x98\x80", u"\U0001F600"}, // D83D DE00
+        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"}, // last code point
         {"x\xE6\x97\xA5\xF0\x9F\x98\x80y", u"x\u65E5\U0001F600y"},
     };
     for (const Case& c : cases) {
@@ -106,7 +106,10 @@ TEST(Utf8Strings, IllFormedSubpartsBecomeOneReplacementEach) {
         std::u16string_view utf16;
     } cases[] = {
         {"lone continuation", "\x80", u"\uFFFD"},
-        {"continuations in a row", "a\x80\xBF" "b", u"a\uFFFD\uFFFDb"},
+        {"continuations in a row",
+         "a\x80\xBF"
+         "b",
+         u"a\uFFFD\uFFFDb"},
         {"C0 and C1 never lead", "\xC0\xAF\xC1\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"overlong 3-byte NUL", "\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
         {"overlong 3-byte slash", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
@@ -120,9 +123,15 @@ TEST(Utf8Strings, IllFormedSubpartsBecomeOneReplacementEach) {
         {"2-byte cut by the end", "a\xC3", u"a\uFFFD"},
         {"3-byte cut by the end", "a\xE2\x82", u"a\uFFFD"},
         {"4-byte cut by the end", "a\xF0\x9F\x98", u"a\uFFFD"},
-        {"3-byte cut by ASCII", "\xE2\x82" "a", u"\uFFFDa"},
+        {"3-byte cut by ASCII",
+         "\xE2\x82"
+         "a",
+         u"\uFFFDa"},
         {"4-byte cut by a new lead", "\xF0\x9F\xC3\xA4", u"\uFFFD\u00E4"},
-        {"cut 4-byte then cut 3-byte", "\xF1\x80\x80\xE1\x80" "c", u"\uFFFD\uFFFDc"},
+        {"cut 4-byte then cut 3-byte",
+         "\xF1\x80\x80\xE1\x80"
+         "c",
+         u"\uFFFD\uFFFDc"},
         {"mixed subparts", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
          u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
     };
@@ -147,7 +156,8 @@ TEST(Utf8Strings, UnpairedSurrogatesBecomeReplacements) {
         {"lone low", u"\xDE00z", "\xEF\xBF\xBDz"},
         {"low before high", u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"two highs then a low", u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
-        {"high before a NUL", std::u16string(u"\xD800\0", 2), std::string_view("\xEF\xBF\xBD\0", 4)},
+        {"high before a NUL", std::u16string(u"\xD800\0", 2),
+         std::string_view("\xEF\xBF\xBD\0", 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -159,10 +169,9 @@ TEST(Utf8Strings, UnpairedSurrogatesBecomeReplacements) {
 // trip gives what the independent reference reads, and glibc's converter agrees on every
 // text it accepts.
 TEST(Utf8Strings, RoundTripMatchesReferenceOnRandomBytes) {
-    static const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
-                                                0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC,
-                                                0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5,
-                                                0xFF};
+    static const unsigned char interesting[] = {
+        0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
+        0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
     std::mt19937 random(20261221);
     std::uniform_int_distribution<size_t> pick(0, sizeof interesting - 1);
     std::uniform_int_distribution<int> anyByte(0, 255);
