@@ -80,9 +80,9 @@ TEST_F(OpenError, TellsWhyTheFileDidNotOpen) {
         }
         out->closeOutput();
         EXPECT_EQ(out->openError(), c.outError);
-        EXPECT_EQ(notConnectedMessage(*out.get()),
-                  c.outError != 0 ? cannotOpen(c.path, c.outError)
-                                  : c.path + ": the stream is closed");
+        EXPECT_EQ(notConnectedMessage(*out.get()), c.outError != 0
+                                                       ? cannotOpen(c.path, c.outError)
+                                                       : c.path + ": the stream is closed");
     }
 }
 
