@@ -14,24 +14,6 @@
 
 namespace {
 
-// UTF-8 for printing a 16-bit string (surrogate pairs joined).
-std::string utf8(const rtl::OUString& text) {
-    std::string out;
-    const std::u16string_view units = text.view();
-    for (size_t i = 0; i < units.size(); ++i) {
-        uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00u);
-        static const uint32_t lead[] = {0x00, 0xC0, 0xE0, 0xF0}; // by continuation bytes
-        const int extra = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-        out += static_cast<char>(lead[extra] | (c >> (6 * extra)));
-        for (int k = extra - 1; k >= 0; --k)
-            out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
-    }
-    return out;
-}
-
 void showPath(const std::string& path) {
     std::printf("%s\n", path.c_str());
     rtl::OString directory, file;
@@ -53,13 +35,13 @@ int main(int argc, char** argv) {
     for (const std::string& path : paths)
         showPath(path);
 
-    // The same functions on 16-bit paths.
+    // The same functions on 16-bit paths, printed as UTF-8 by toUtf8().
     const std::u16string wide = u"/home/j\u00f6rg/Bilder/../Fotos//Sommer \U0001F31E.jpeg";
-    std::printf("%s\n", utf8(wide).c_str());
-    std::printf("  normalised     %s\n", utf8(file_helper::normalizeFileName(wide)).c_str());
-    std::printf("  dirname        %s\n", utf8(file_helper::dirname(wide)).c_str());
-    std::printf("  basename       %s\n", utf8(file_helper::basename(wide)).c_str());
-    std::printf("  extension      \"%s\"\n", utf8(file_helper::getExtension(wide)).c_str());
+    std::printf("%s\n", rtl::OUString(wide).toUtf8().c_str());
+    std::printf("  normalised     %s\n", file_helper::normalizeFileName(wide).toUtf8().c_str());
+    std::printf("  dirname        %s\n", file_helper::dirname(wide).toUtf8().c_str());
+    std::printf("  basename       %s\n", file_helper::basename(wide).toUtf8().c_str());
+    std::printf("  extension      \"%s\"\n", file_helper::getExtension(wide).toUtf8().c_str());
 
     // Whitespace folded to single spaces and trimmed; with `quotation` set, quoted text
     // (in ", ' or `) stays as it is.

@@ -1,6 +1,8 @@
 // Writes a file of fixed-size records through FileOutStream, goes back with seek to fill
 // in the header once the count is known, then reads records back through FileInStream by
-// seeking straight to them.
+// seeking straight to them. A file that cannot be created is told twice over: by the
+// stream's openError(), and by the message of the exception a write to it raises, printed
+// as UTF-8 with toUtf8().
 //
 //   example_write_and_seek FILE
 #include <hierarchy/frame/io_exceptions.hpp>
@@ -8,6 +10,7 @@
 #include <hierarchy/streams/file_out_stream.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,16 +30,13 @@ std::string_view textOf(const uno::Sequence<int8_t>& bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The streams fill the message from the system's error text.
-std::string messageOf(const uno::Exception& error) {
-    std::string text;
-    for (char16_t c : error.Message.view())
-        text += c < 0x80 ? static_cast<char>(c) : '?';
-    return text;
-}
-
 void writeRecords(const std::string& path) {
-    uno::Reference<io::XOutputStream> out(new hierarchy::FileOutStream(path));
+    uno::Reference<hierarchy::FileOutStream> file(new hierarchy::FileOutStream(path));
+    // A file that cannot be created gives a closed stream, which says why.
+    if (const int32_t error = file->openError())
+        std::fprintf(stderr, "%s: cannot be created (error %d, %s)\n", path.c_str(),
+                     static_cast<int>(error), std::strerror(error));
+    uno::Reference<io::XOutputStream> out(file.get());
     uno::Reference<io::XSeekable> position(out, uno::QUERY_INTERFACE);
     out->writeBytes(bytesOf("RECS????")); // the header's place, filled in below
     int count = 0;
@@ -91,12 +91,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not a record file\n", argv[1]);
             return 1;
         }
-    } catch (const io::NotConnectedException&) {
-        // A file that cannot be created gives a closed stream, which refuses to write.
-        std::fprintf(stderr, "%s: cannot be created\n", argv[1]);
-        return 1;
     } catch (const uno::Exception& error) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], messageOf(error).c_str());
+        // The streams' messages name the file and the system's reason, such as
+        // "/tmp/f: cannot open for writing: No such file or directory" from a closed
+        // stream's io::NotConnectedException; toUtf8() makes them printable.
+        std::fprintf(stderr, "%s\n", error.Message.toUtf8().c_str());
         return 1;
     }
     return 0;

@@ -9,8 +9,8 @@
 # BUILD_DIR is a build with debug information (RelWithDebInfo or Debug, as the plain
 # build of scripts/test.sh): the layout of the classes is read from it. A library without
 # debug information is compared by its symbol list only, with a notice. Needs abidw and
-# abidiff (Debian's abigail-tools). The types in abi/private_types.abignore (the state
-# behind a class's private pointer, which no caller sees) are left out of the comparison.
+# abidiff (Debian's abigail-tools). abi/private_state.suppr names the private types whose
+# layout is no part of the ABI.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 1 ]; then
@@ -30,7 +30,7 @@ has_debug_info() { # file
   readelf -S "$1" 2>/dev/null | grep -q '\.debug_info'
 }
 
-suppressions=(--suppressions "$root/abi/private_types.abignore")
+suppressions=(--suppressions "$root/abi/private_state.suppr")
 
 status=0
 for entry in "${libraries[@]}"; do
@@ -51,7 +51,7 @@ for entry in "${libraries[@]}"; do
   fi
   # Everything but additions must be equal.
   set +e
-  report=$(abidiff --exported-interfaces-only --no-added-syms "${suppressions[@]}" "$root/$abi" "$file")
+  report=$(abidiff --exported-interfaces-only "${suppressions[@]}" --no-added-syms "$root/$abi" "$file")
   result=$?
   set -e
   if [ $result -ne 0 ]; then
@@ -60,7 +60,7 @@ for entry in "${libraries[@]}"; do
     status=1
     continue
   fi
-  added=$(abidiff --exported-interfaces-only --added-fns --added-vars "${suppressions[@]}" "$root/$abi" "$file" |
+  added=$(abidiff --exported-interfaces-only "${suppressions[@]}" --added-fns --added-vars "$root/$abi" "$file" |
     grep -E "^  \[A\]" || true)
   if [ -n "$added" ]; then
     echo "check_abi: $library keeps the recorded ABI and adds:"

@@ -21,8 +21,9 @@ public:
 };
 
 /// "com.dax.mirl.io.NotConnectedException": an operation on a stream that is not
-/// connected. hierarchy::FileOutStream::writeBytes() raises it on a closed stream, with an
-/// empty `Message` and no `Context`.
+/// connected. hierarchy::FileOutStream::writeBytes() raises it on a closed stream, with the
+/// stream as `Context` and a `Message` that names the file and, for one that never opened,
+/// the system's reason.
 class HIERARCHY_API NotConnectedException : public IOException {
 public:
     using IOException::IOException;

@@ -23,11 +23,17 @@ struct HIERARCHY_LOCAL FileInStream::State {
     detail::StreamLinks links;
     detail::ReadSide read;
     detail::StreamFile file;
+    // The name the stream was opened by, for the messages; empty for an adopted file.
+    rtl::OString path;
+    // What the open reported: 0 or its error number. Set once, by the constructor.
+    int openError = 0;
 };
 
 FileInStream::FileInStream(const rtl::OString& path) : m_state(new State) {
-    // A file that cannot be opened is not reported: the stream is closed.
-    (void)m_state->file.open(path, O_RDONLY | O_NOCTTY);
+    // A file that cannot be opened is not raised: the stream is closed, and openError()
+    // tells why.
+    m_state->path = path;
+    m_state->openError = m_state->file.open(path, O_RDONLY | O_NOCTTY);
 }
 
 FileInStream::FileInStream(hierarchy_system::Descriptor&& file, int64_t length)
@@ -39,12 +45,16 @@ FileInStream::FileInStream(hierarchy_system::Descriptor&& file, int64_t length)
 
 FileInStream::~FileInStream() = default;
 
+int32_t FileInStream::openError() const {
+    return m_state->openError;
+}
+
 int32_t FileInStream::readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) {
     osl::MutexGuard guard(m_state->mutex);
     if (!m_state->file.isOpen())
         return 0;
     if (const int error = m_state->read.readBytes(m_state->file, aData, nBytesToRead))
-        detail::raiseIOException(error, static_cast<io::XInputStream*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XInputStream*>(this));
     return aData.getLength();
 }
 
@@ -57,7 +67,7 @@ void FileInStream::skipBytes(int32_t nBytesToSkip) {
     if (!m_state->file.isOpen())
         return;
     if (const int error = m_state->read.skip(m_state->file, nBytesToSkip))
-        detail::raiseIOException(error, static_cast<io::XInputStream*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XInputStream*>(this));
 }
 
 int32_t FileInStream::available() {
@@ -66,7 +76,7 @@ int32_t FileInStream::available() {
         return 0;
     int32_t count = 0;
     if (const int error = m_state->read.available(m_state->file, count))
-        detail::raiseIOException(error, static_cast<io::XInputStream*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XInputStream*>(this));
     return count;
 }
 
@@ -85,7 +95,7 @@ uno::Sequence<int8_t> FileInStream::readLine() {
                                      ? m_state->read.readLine(m_state->file, error)
                                      : uno::Sequence<int8_t>();
     if (error != 0)
-        detail::raiseRuntimeException(error, static_cast<XLineInputStream*>(this));
+        detail::raiseRuntimeException(error, m_state->path, static_cast<XLineInputStream*>(this));
     return line;
 }
 
@@ -97,7 +107,7 @@ void FileInStream::seek(int64_t location) {
         detail::raiseIllegalArgument("the location is not a position of the stream", 0,
                                      static_cast<io::XSeekable*>(this));
     if (const int error = m_state->read.moveTo(m_state->file, location))
-        detail::raiseIOException(error, static_cast<io::XSeekable*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XSeekable*>(this));
 }
 
 int64_t FileInStream::getPosition() {
@@ -111,7 +121,7 @@ int64_t FileInStream::getLength() {
         return 0;
     int64_t length = 0;
     if (const int error = m_state->file.length(length))
-        detail::raiseIOException(error, static_cast<io::XSeekable*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XSeekable*>(this));
     return length < 0 ? 0 : length;
 }
 

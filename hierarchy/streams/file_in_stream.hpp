@@ -38,14 +38,16 @@ namespace com::dax::mirl::hierarchy {
 /// more are not supported.
 ///
 /// A file that cannot be opened (a missing file, one that may not be read, a name holding
-/// a NUL byte) gives a closed stream; so does closeInput(). A closed stream raises nothing:
+/// a NUL byte) gives a closed stream, and openError() tells why; closeInput() closes the
+/// stream too. A closed stream raises nothing:
 /// reads return 0 or an empty sequence, measurements return 0, skipBytes() and seek() do
 /// nothing, and getPosition() keeps its last value. Nothing reopens a stream.
 ///
 /// Failures are told: a read, a move or a measurement that the system refuses raises
-/// io::IOException whose `Message` is the system's text ("Input/output error") and whose
-/// `Context` is the stream; readLine(), whose interface declares nothing else, raises
-/// uno::RuntimeException with the same message. The end of the file is told only by a
+/// io::IOException whose `Message` is the file's name and the system's text
+/// ("/mnt/f: Input/output error") and whose `Context` is the stream; readLine(), whose
+/// interface declares nothing else, raises uno::RuntimeException with the same message.
+/// (rtl::OUString::toUtf8() makes the message printable.) The end of the file is told only by a
 /// short count or an empty line, never by an exception, and a read error is never taken
 /// for the end. A signal never fails or shortens an operation.
 ///
@@ -66,10 +68,20 @@ public:
 
     /// Opens the file `path` for reading, at position 0.
     ///
-    /// A file that cannot be opened is not reported: the stream is then closed.
+    /// A file that cannot be opened raises nothing: the stream is then closed, and
+    /// openError() tells why.
     /// \param path the file's name as 8-bit text, passed to the system as it is; a name
-    ///     holding a NUL byte opens nothing.
+    ///     holding a NUL byte opens nothing. The messages of the stream's exceptions name
+    ///     the file by it, read as UTF-8.
     explicit FileInStream(const rtl::OString& path);
+
+    /// Why the file did not open.
+    ///
+    /// Never raises, and does not change: closeInput() leaves it as the open made it.
+    /// \return 0 when the file opened; otherwise the system's error number of the failed
+    ///     open (ENOENT for a missing file, EACCES for one that may not be read...), and
+    ///     EINVAL for a name holding a NUL byte.
+    int32_t openError() const;
 
     /// Reads up to `nBytesToRead` bytes from the position on.
     ///

@@ -1,6 +1,5 @@
 #include "hierarchy/streams/file_out_stream.hpp"
 
-#include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/runtime/osl/mutex.hpp"
 #include "hierarchy/streams/detail/stream_errors.hpp"
 #include "hierarchy/streams/detail/stream_file.hpp"
@@ -19,25 +18,36 @@ struct HIERARCHY_LOCAL FileOutStream::State {
     detail::StreamLinks links;
     detail::WriteSide write;
     detail::StreamFile file;
+    // The name the stream was opened by, for the messages.
+    rtl::OString path;
+    // What the open reported: 0 or its error number. Set once, by the constructor.
+    int openError = 0;
 
     ~State() { (void)write.close(file); }
 };
 
 FileOutStream::FileOutStream(const rtl::OString& path) : m_state(new State) {
-    // A file that cannot be created is not reported: the stream is closed.
-    (void)m_state->file.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY);
+    // A file that cannot be created is not raised: the stream is closed, and openError()
+    // tells why.
+    m_state->path = path;
+    m_state->openError = m_state->file.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY);
 }
 
 FileOutStream::~FileOutStream() = default;
 
+int32_t FileOutStream::openError() const {
+    return m_state->openError;
+}
+
 void FileOutStream::writeBytes(const uno::Sequence<int8_t>& aData) {
     osl::MutexGuard guard(m_state->mutex);
     if (!m_state->file.isOpen())
-        throw io::NotConnectedException(rtl::OUString(), uno::Reference<uno::XInterface>());
+        detail::raiseNotConnected(m_state->path, m_state->openError,
+                                  static_cast<io::XOutputStream*>(this));
     if (const int error = m_state->write.write(m_state->file,
                                                reinterpret_cast<const char*>(aData.getConstArray()),
                                                static_cast<size_t>(aData.getLength())))
-        detail::raiseIOException(error, static_cast<io::XOutputStream*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XOutputStream*>(this));
 }
 
 void FileOutStream::flush() {
@@ -45,7 +55,7 @@ void FileOutStream::flush() {
     if (!m_state->file.isOpen())
         return;
     if (const int error = m_state->write.flush(m_state->file))
-        detail::raiseIOException(error, static_cast<io::XOutputStream*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XOutputStream*>(this));
 }
 
 void FileOutStream::closeOutput() {
@@ -53,7 +63,7 @@ void FileOutStream::closeOutput() {
     if (!m_state->file.isOpen())
         return;
     if (const int error = m_state->write.close(m_state->file))
-        detail::raiseIOException(error, static_cast<io::XOutputStream*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XOutputStream*>(this));
 }
 
 void FileOutStream::seek(int64_t location) {
@@ -64,7 +74,7 @@ void FileOutStream::seek(int64_t location) {
         detail::raiseIllegalArgument("the location is not a position of the stream", 0,
                                      static_cast<io::XSeekable*>(this));
     if (const int error = m_state->write.moveTo(m_state->file, location))
-        detail::raiseIOException(error, static_cast<io::XSeekable*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XSeekable*>(this));
 }
 
 int64_t FileOutStream::getPosition() {
@@ -78,7 +88,7 @@ int64_t FileOutStream::getLength() {
         return 0;
     int64_t length = 0;
     if (const int error = m_state->write.length(m_state->file, length))
-        detail::raiseIOException(error, static_cast<io::XSeekable*>(this));
+        detail::raiseIOException(error, m_state->path, static_cast<io::XSeekable*>(this));
     return length < 0 ? 0 : length;
 }
 

@@ -28,19 +28,21 @@ namespace com::dax::mirl::hierarchy {
 /// the largest one, and files of 2 GiB and more are not supported.
 ///
 /// A file that cannot be created (a missing directory, one that may not be written, a name
-/// holding a NUL byte, which creates and truncates nothing) gives a closed stream; so does
-/// closeOutput(). On a closed stream writeBytes() raises io::NotConnectedException; every
-/// other operation raises nothing: flush(), closeOutput() and seek() do nothing,
-/// getLength() returns 0 and getPosition() keeps its last value. Nothing reopens a stream.
+/// holding a NUL byte, which creates and truncates nothing) gives a closed stream, and
+/// openError() tells why; closeOutput() closes the stream too. On a closed stream
+/// writeBytes() raises io::NotConnectedException, whose `Message` names the file and, when
+/// it never opened, the reason ("/nonexistent/dir/f: cannot open for writing: No such file
+/// or directory"); every other operation raises nothing: flush(), closeOutput() and seek() do
+/// nothing, getLength() returns 0 and getPosition() keeps its last value. Nothing reopens a stream.
 ///
 /// Written bytes may wait in the stream's buffer. Every operation that hands them to the
 /// file (writeBytes(), flush(), seek(), getLength(), closeOutput()) raises io::IOException
-/// whose `Message` is the system's text ("No space left on device") and whose `Context` is
-/// the stream when the file does not take them; the bytes it did not take are dropped, not
-/// tried again, and the position is then what the file really holds from the stream's
-/// writes. The destructor cannot raise: a caller that must know
-/// that every byte arrived calls closeOutput() (or flush()) and sees its failure. A signal
-/// never fails or shortens an operation.
+/// whose `Message` is the file's name and the system's text ("/mnt/f: No space left on
+/// device") and whose `Context` is the stream when the file does not take them; the bytes it did
+/// not take are dropped, not tried again, and the position is then what the file really holds from
+/// the stream's writes. The destructor cannot raise: a caller that must know that every byte
+/// arrived calls closeOutput() (or flush()) and sees its failure. A signal never fails or shortens
+/// an operation. rtl::OUString::toUtf8() makes the messages printable.
 ///
 /// \par Threads
 /// Every operation holds the stream's own mutex for its whole run, so one stream may be
@@ -53,17 +55,29 @@ public:
     /// Creates the file `path`, or truncates it to length 0 when it exists, for writing
     /// from position 0.
     ///
-    /// A file that cannot be created is not reported: the stream is then closed.
+    /// A file that cannot be created raises nothing: the stream is then closed, and
+    /// openError() tells why.
     /// \param path the file's name as 8-bit text, passed to the system as it is; a name
-    ///     holding a NUL byte creates nothing.
+    ///     holding a NUL byte creates nothing. The messages of the stream's exceptions name
+    ///     the file by it, read as UTF-8.
     explicit FileOutStream(const rtl::OString& path);
+
+    /// Why the file did not open.
+    ///
+    /// Never raises, and does not change: closeOutput() leaves it as the open made it.
+    /// \return 0 when the file opened; otherwise the system's error number of the failed
+    ///     open (ENOENT for a missing directory, EACCES for one that may not be written,
+    ///     EROFS on a read-only file system...), and EINVAL for a name holding a NUL byte.
+    int32_t openError() const;
 
     /// Writes all of `aData` at the position, which moves past the bytes written.
     ///
     /// Writing over existing bytes replaces them; an empty sequence changes nothing.
     /// \param aData the bytes to write; the stream does not keep the sequence.
-    /// \throws io::NotConnectedException on a closed stream (an empty `Message`, no
-    ///     `Context`); nothing is written.
+    /// \throws io::NotConnectedException on a closed stream, with the stream as `Context`;
+    ///     nothing is written. Its `Message` is "<path>: cannot open for writing: <the
+    ///     system's text>" for a file that never opened, "<path>: the stream is closed"
+    ///     after closeOutput().
     /// \throws io::IOException when the file does not take the bytes (the position then
     ///     counts what it took), or when the bytes would pass the largest position (nothing
     ///     is written).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -32,20 +33,16 @@ Sequence<int8_t> sequenceOf(const std::string& s) {
                             static_cast<int32_t>(s.size()));
 }
 
-std::string ascii(const rtl::OUString& text) {
-    std::string out;
-    for (char16_t c : text.view())
-        out += static_cast<char>(c);
-    return out;
-}
-
-void expectNotConnected(FileOutStream& stream) {
+// A write to the closed `stream` raises NotConnectedException with `message`, from the
+// stream.
+void expectNotConnected(FileOutStream& stream, const std::string& message) {
     try {
         stream.writeBytes(sequenceOf("x"));
         ADD_FAILURE() << "no exception";
     } catch (const NotConnectedException& e) {
-        EXPECT_TRUE(e.Message.isEmpty());
-        EXPECT_FALSE(e.Context.is());
+        EXPECT_EQ(e.Message.toUtf8(), message);
+        com::dax::mirl::io::XOutputStream* asOutput = &stream;
+        EXPECT_EQ(e.Context.get(), static_cast<com::dax::mirl::uno::XInterface*>(asOutput));
     }
 }
 
@@ -55,8 +52,10 @@ protected:
 };
 
 TEST_F(FileOutStreamTest, PathInMissingDirectoryGivesAClosedStream) {
-    Reference<FileOutStream> stream(new FileOutStream(ostr(dir.pathOf("missing/out"))));
-    expectNotConnected(*stream.get());
+    const std::string path = dir.pathOf("missing/out");
+    Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
+    EXPECT_EQ(stream->openError(), ENOENT);
+    expectNotConnected(*stream.get(), path + ": cannot open for writing: " + std::strerror(ENOENT));
     stream->flush();
     stream->closeOutput();
     stream->seek(3);
@@ -89,7 +88,8 @@ TEST_F(FileOutStreamTest, WritesPositionsAndOverwrites) {
     stream->closeOutput();
     EXPECT_EQ(stream->getPosition(), 6);
     EXPECT_EQ(stream->getLength(), 0);
-    expectNotConnected(*stream.get());
+    expectNotConnected(*stream.get(), path + ": the stream is closed");
+    EXPECT_EQ(stream->openError(), 0);
     EXPECT_EQ(stream->getPosition(), 6);
     stream->closeOutput();
     stream->flush();
@@ -120,7 +120,7 @@ int inChildWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
 }
 
 TEST_F(FileOutStreamTest, FailedWritesRaiseIOException) {
-    const std::string expectedText = std::strerror(EFBIG);
+    const std::string expectedEnd = std::string(": ") + std::strerror(EFBIG);
     enum Outcome { Raised = 0, NotRaised = 1, WrongPosition = 2, WrongText = 3, StillOpen = 4 };
     struct Case {
         const char* name;
@@ -176,7 +176,7 @@ TEST_F(FileOutStreamTest, FailedWritesRaiseIOException) {
             } catch (const IOException& e) {
                 if (stream->getPosition() != c.expectedPosition)
                     return int(WrongPosition);
-                if (ascii(e.Message) != expectedText)
+                if (e.Message.toUtf8() != path + expectedEnd)
                     return int(WrongText);
             }
             // Closing gives up the file even when it fails.

@@ -51,11 +51,9 @@ std::string bytesOf(const Sequence<int8_t>& data) {
                        static_cast<size_t>(data.getLength()));
 }
 
-std::string ascii(const rtl::OUString& text) {
-    std::string out;
-    for (char16_t c : text.view())
-        out += static_cast<char>(c);
-    return out;
+// The message a failure on the file `path` carries.
+std::string failureText(const std::string& path, int errorNumber) {
+    return path + ": " + std::strerror(errorNumber);
 }
 
 off_t sizeOf(const std::string& path) {
@@ -115,7 +113,7 @@ TEST(FullDisk, BufferedBytesTheFileCannotTakeAreReportedByWhatHandsThemOver) {
             c.handOver(*stream.get());
             ADD_FAILURE() << "the lost bytes were not reported";
         } catch (const IOException& e) {
-            EXPECT_EQ(ascii(e.Message), std::strerror(ENOSPC));
+            EXPECT_EQ(e.Message.toUtf8(), failureText(path, ENOSPC));
         }
         // The position is what the file holds; nothing is left to fail later.
         EXPECT_EQ(stream->getPosition(), 0);
@@ -141,7 +139,7 @@ TEST(FullDisk, AfterAFailedWriteThePositionIsWhatTheFileHolds) {
                 ASSERT_LT(offered, size_t{4} << 20) << "the disk never filled";
             }
         } catch (const IOException& e) {
-            EXPECT_EQ(ascii(e.Message), std::strerror(ENOSPC));
+            EXPECT_EQ(e.Message.toUtf8(), failureText(path, ENOSPC));
         }
         const off_t held = sizeOf(path);
         EXPECT_GT(held, 0);
@@ -286,7 +284,7 @@ TEST(Signals, NeverFailOrShortenATransferThroughAFifo) {
             stream->closeOutput();
             EXPECT_GT(signalsCaught.load(), 0);
         } catch (const com::dax::mirl::uno::Exception& e) {
-            ADD_FAILURE() << "a signal failed the write: " << ascii(e.Message);
+            ADD_FAILURE() << "a signal failed the write: " << e.Message.toUtf8();
         }
         release(reader, O_WRONLY);
         EXPECT_TRUE(received == content) << received.size() << " of " << content.size();
@@ -325,7 +323,7 @@ TEST(Signals, NeverFailOrShortenATransferThroughAFifo) {
             }
             EXPECT_GT(signalsCaught.load(), 0);
         } catch (const com::dax::mirl::uno::Exception& e) {
-            ADD_FAILURE() << "a signal failed the read: " << ascii(e.Message);
+            ADD_FAILURE() << "a signal failed the read: " << e.Message.toUtf8();
         }
         release(writer, O_RDONLY);
         EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size();
@@ -373,7 +371,7 @@ TEST_F(ReadErrors, ReadBytesRaisesAndKeepsWhatCameBefore) {
                 ASSERT_EQ(n, chunk) << "a short read reports the end, which is not there";
             } catch (const IOException& e) {
                 raised = true;
-                EXPECT_EQ(ascii(e.Message), std::strerror(EIO));
+                EXPECT_EQ(e.Message.toUtf8(), failureText(path, EIO));
                 got += bytesOf(data); // the bytes read before the failure
             }
         }
@@ -401,7 +399,7 @@ TEST_F(ReadErrors, ReadLineRaisesAndGoesBackToTheLineItCouldNotFinish) {
             ASSERT_GT(line.getLength(), 0) << "the failure was taken for the end";
             ++complete;
         } catch (const RuntimeException& e) {
-            EXPECT_EQ(ascii(e.Message), std::strerror(EIO));
+            EXPECT_EQ(e.Message.toUtf8(), failureText(path, EIO));
             break;
         }
     }
@@ -507,7 +505,7 @@ TEST(LargestPosition, NothingWrapsOrGoesNegative) {
         in->readBytes(data, 100);
         ADD_FAILURE() << "read past the largest position";
     } catch (const IOException& e) {
-        EXPECT_EQ(ascii(e.Message), std::strerror(EOVERFLOW));
+        EXPECT_EQ(e.Message.toUtf8(), failureText(path, EOVERFLOW));
     }
     EXPECT_EQ(data.getLength(), 10); // up to the largest position
     EXPECT_EQ(in->getPosition(), kLargest);

@@ -283,6 +283,28 @@ public:
         return adopt(d);
     }
 
+    /// The string as UTF-8; for rtl::OUString only.
+    ///
+    /// A surrogate pair becomes the four bytes of its code point; a surrogate without its
+    /// partner (a high one not followed by a low one, a low one not preceded by a high one)
+    /// becomes U+FFFD (EF BF BD). Zero characters stay, as zero bytes, so the result may be
+    /// longer than strlen() of its data.
+    /// \return the UTF-8 text, at most three bytes per code unit. Raises `std::bad_alloc`
+    ///     when memory is short.
+    std::string toUtf8() const;
+    /// The UTF-16 string of a UTF-8 text; for rtl::OUString only.
+    ///
+    /// Every well-formed sequence becomes its code point (a surrogate pair above U+FFFF).
+    /// Each maximal subpart of an ill-formed sequence becomes one U+FFFD: a byte that
+    /// cannot begin a sequence (80-BF, C0, C1, F5-FF) is one, and so is a valid beginning
+    /// cut short by the end of the text or by a byte that cannot continue it. Overlong
+    /// forms and encoded surrogates (ED A0-BF ..) are ill-formed, their bytes replaced one
+    /// by one. Zero bytes stay, as zero characters.
+    /// \param text the UTF-8 bytes, zero bytes included.
+    /// \return the string; raises `std::bad_alloc` when memory is short or the text is
+    ///     longer than 2^31 - 1 bytes.
+    static StringT fromUtf8(std::string_view text);
+
 private:
     struct Adopt {};
     StringT(Data* d, Adopt) noexcept : m_pData(d) {}
@@ -296,5 +318,14 @@ private:
 
     Data* m_pData = nullptr;
 };
+
+/// \cond
+// The UTF-8 conversions exist for the 16-bit string; the library exports them.
+template <> RT_API std::string StringT<char16_t>::toUtf8() const;
+template <> RT_API StringT<char16_t> StringT<char16_t>::fromUtf8(std::string_view text);
+// An 8-bit string has no encoding of its own to convert from.
+template <> std::string StringT<char>::toUtf8() const = delete;
+template <> StringT<char> StringT<char>::fromUtf8(std::string_view text) = delete;
+/// \endcond
 
 } // namespace rtl

@@ -34,13 +34,30 @@ rtl::OUString systemErrorText(int errorNumber) {
     return widened(describedBy(strerror_r(errorNumber, buffer, sizeof buffer), buffer));
 }
 
-void raiseIOException(int errorNumber, uno::XInterface* context) {
-    throw io::IOException(systemErrorText(errorNumber), uno::Reference<uno::XInterface>(context));
+rtl::OUString fileErrorText(const rtl::OString& path, int errorNumber) {
+    if (path.isEmpty())
+        return systemErrorText(errorNumber);
+    return rtl::OUString::fromUtf8(path.view()) + rtl::OUString(u": ") +
+           systemErrorText(errorNumber);
 }
 
-void raiseRuntimeException(int errorNumber, uno::XInterface* context) {
-    throw uno::RuntimeException(systemErrorText(errorNumber),
+void raiseIOException(int errorNumber, const rtl::OString& path, uno::XInterface* context) {
+    throw io::IOException(fileErrorText(path, errorNumber),
+                          uno::Reference<uno::XInterface>(context));
+}
+
+void raiseRuntimeException(int errorNumber, const rtl::OString& path, uno::XInterface* context) {
+    throw uno::RuntimeException(fileErrorText(path, errorNumber),
                                 uno::Reference<uno::XInterface>(context));
+}
+
+void raiseNotConnected(const rtl::OString& path, int openError, uno::XInterface* context) {
+    const rtl::OUString file = rtl::OUString::fromUtf8(path.view());
+    const rtl::OUString message =
+        openError != 0
+            ? file + rtl::OUString(u": cannot open for writing: ") + systemErrorText(openError)
+            : file + rtl::OUString(u": the stream is closed");
+    throw io::NotConnectedException(message, uno::Reference<uno::XInterface>(context));
 }
 
 void raiseIllegalArgument(const char* message, int16_t position, uno::XInterface* context) {

@@ -2,8 +2,9 @@
 // library: it holds every public class through each interface it offers (made with new,
 // assigned, returned from functions and passed to them), asks for interfaces with
 // QUERY_INTERFACE, catches the exceptions the streams raise by their own type and by their
-// bases, decodes an icon and reads its pixels, decodes a damaged one and prints its
-// report, calls path, text and tree helpers, takes the X11 mutex, and reads
+// bases, prints the message of one as UTF-8 and learns why its stream did not open,
+// decodes an icon and reads its pixels, decodes a damaged one and prints its report,
+// calls path, text and tree helpers, takes the X11 mutex, and reads
 // and frees the version record. It also uses the standard-library forms: paths as
 // std::string, byte sequences through range-for and the standard algorithms.
 //
@@ -279,6 +280,29 @@ void catchExceptions(const std::string& directory) {
     check(caught == 2, "IOException caught by its type and its base, with a message");
 }
 
+// A stream whose file cannot be created says why: openError() gives the system's error
+// number, and the exception of a write names the file and the reason, which toUtf8()
+// turns into text printf can print.
+void explainFailedOpen(const std::string& directory) {
+    const std::string path = directory + "/no such folder/f";
+    uno::Reference<hierarchy::FileOutStream> out(new hierarchy::FileOutStream(path));
+    check(out->openError() == ENOENT, "openError() tells why the file was not created");
+    uno::Reference<hierarchy::FileInStream> in(new hierarchy::FileInStream(path));
+    check(in->openError() == ENOENT, "openError() tells why the file was not opened");
+    std::string message;
+    try {
+        writeText(uno::Reference<io::XOutputStream>(out.get()), "x");
+    } catch (const io::NotConnectedException& error) {
+        message = error.Message.toUtf8();
+        std::printf("expected failure: %s\n", message.c_str());
+    }
+    check(message == path + ": cannot open for writing: " + std::strerror(ENOENT),
+          "the message names the file and the reason");
+    const std::string umlauts = "gr\xC3\xBC\xC3\x9F \xF0\x9F\x98\x80";
+    const rtl::OUString wide = rtl::OUString::fromUtf8(umlauts);
+    check(wide.getLength() == 7 && wide.toUtf8() == umlauts, "UTF-8 to UTF-16 and back");
+}
+
 void decodeIcon(const char* path) {
     uno::Reference<hierarchy::VOVArurevIdorav> icon = openIcon(path);
     uno::Reference<awt::XBitmap> bitmap;
@@ -400,6 +424,7 @@ int main(int argc, char** argv) {
     useOutputStream(sample);
     useInputStream(sample);
     catchExceptions(directory);
+    explainFailedOpen(directory);
     decodeIcon(argv[2]);
     decodeDamagedIcon(directory);
     useHelpers(directory, sample);
