@@ -1,9 +1,13 @@
 # HIERARCHY_DEB_PACKAGES: the install is laid out as Debian packages want it, and cpack
-# makes three of them from the install components:
+# makes three or four of them from the install components:
 #
 #   libhierarchy1     component libs: the two shared libraries with their SONAME links
 #   libhierarchy-dev  component devel, and any other component: headers, CMake package,
-#                     pkg-config file, link libraries, README, API reference, examples
+#                     pkg-config file, link libraries, README, examples
+#   libhierarchy-doc  component doc (Architecture: all): the API reference under
+#                     usr/share/doc/libhierarchy-doc/html with its doc-base file; made
+#                     when HIERARCHY_DEB_DOC is on and Doxygen is found, and the reference
+#                     is then part of the default build
 #   hierarchy-icon    component tools: the tool and its manual page
 #
 # Each package gets its copyright file and changelogs under usr/share/doc/PACKAGE, manual
@@ -14,6 +18,7 @@
 set(HIERARCHY_DEB_REVISION "1" CACHE STRING "Debian revision of the packages (VERSION-REVISION)")
 set(HIERARCHY_DEB_MAINTAINER "hierarchy authors <authors@hierarchy.invalid>" CACHE STRING
   "Maintainer field of the Debian packages")
+option(HIERARCHY_DEB_DOC "Make the libhierarchy-doc package of the API reference (needs Doxygen)" ON)
 
 # hierarchy_install_manual(PAGE SECTION COMPONENT): installs the manual page PAGE (a file of
 # the current source folder) in man/manSECTION, compressed for the Debian packages.
@@ -45,6 +50,9 @@ set(hierarchy_deb_dir ${PROJECT_BINARY_DIR}/debian)
 set(hierarchy_deb_version ${PROJECT_VERSION}-${HIERARCHY_DEB_REVISION})
 # The libraries' package is named after their SONAME version.
 set(hierarchy_deb_libs libhierarchy${PROJECT_VERSION_MAJOR})
+# The API reference's html folder goes where Debian puts a -doc package's HTML (docs/
+# installs it there).
+set(HIERARCHY_DOCS_INSTALL_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/libhierarchy-doc)
 
 # hierarchy_install_gzipped(SOURCE DESTINATION NAME COMPONENT): installs SOURCE compressed
 # as DESTINATION/NAME.gz, the way Debian compresses documentation (gzip -9n: no name, no
@@ -85,8 +93,23 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${hierarchy_deb_d
 # hierarchy_debian_packages(): sets CPack up, once every install rule is known (it runs
 # deferred, at the end of the top-level folder).
 function(hierarchy_debian_packages)
+  # The reference's package, when the docs target can make the reference: it is then built
+  # with everything else, so that the install has it.
+  get_property(docs_available GLOBAL PROPERTY HIERARCHY_DOCS_AVAILABLE)
+  set(packages "${hierarchy_deb_libs} libs" "libhierarchy-dev devel" "hierarchy-icon tools")
+  if(HIERARCHY_DEB_DOC AND docs_available)
+    set(doc_package ON)
+    list(APPEND packages "libhierarchy-doc doc")
+    add_custom_target(hierarchy_deb_docs ALL)
+    add_dependencies(hierarchy_deb_docs docs)
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/libhierarchy-doc.doc-base
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc-base RENAME libhierarchy-doc COMPONENT doc)
+  elseif(HIERARCHY_DEB_DOC)
+    message(STATUS "hierarchy: no libhierarchy-doc package: the API reference needs Doxygen (Debian package doxygen)")
+  endif()
+
   # The documents of each package.
-  foreach(entry "${hierarchy_deb_libs} libs" "libhierarchy-dev devel" "hierarchy-icon tools")
+  foreach(entry IN LISTS packages)
     separate_arguments(entry)
     list(GET entry 0 package)
     list(GET entry 1 component)
@@ -97,12 +120,13 @@ function(hierarchy_debian_packages)
       ${component})
   endforeach()
 
-  # One package per group: libs and tools have their own, every other component joins
-  # devel's.
+  # One package per group: libs and tools have their own, and doc when it is made; every
+  # other component joins devel's.
   get_cmake_property(components COMPONENTS)
   foreach(component IN LISTS components)
     string(TOUPPER "${component}" name)
-    if(component STREQUAL "libs" OR component STREQUAL "tools")
+    if(component STREQUAL "libs" OR component STREQUAL "tools" OR
+       (component STREQUAL "doc" AND doc_package))
       set(CPACK_COMPONENT_${name}_GROUP ${component})
     else()
       set(CPACK_COMPONENT_${name}_GROUP devel)
@@ -159,6 +183,9 @@ runtime, libhierarchy-runtime.")
   set(CPACK_DEBIAN_DEVEL_PACKAGE_NAME libhierarchy-dev)
   set(CPACK_DEBIAN_DEVEL_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_DEVEL_PACKAGE_DEPENDS "${hierarchy_deb_libs} (= ${hierarchy_deb_version})")
+  if(doc_package)
+    set(CPACK_DEBIAN_DEVEL_PACKAGE_SUGGESTS "libhierarchy-doc")
+  endif()
   set(CPACK_DEBIAN_DEVEL_DESCRIPTION
 "file and icon services for component-based desktop programs - development
 hierarchy gives desktop programs built on a component runtime file streams,
@@ -167,7 +194,22 @@ process services.
 .
 This package holds what programs are built with: the headers, the CMake
 package (find_package(hierarchy)), the pkg-config file, the link libraries,
-and the API reference and examples where they were built.")
+and the examples, which build against them, where they were built. The API
+reference is in libhierarchy-doc.")
+
+  if(doc_package)
+    set(CPACK_DEBIAN_DOC_PACKAGE_NAME libhierarchy-doc)
+    set(CPACK_DEBIAN_DOC_PACKAGE_SECTION doc)
+    set(CPACK_DEBIAN_DOC_PACKAGE_ARCHITECTURE all)
+    set(CPACK_DEBIAN_DOC_DESCRIPTION
+"file and icon services for component-based desktop programs - API reference
+hierarchy gives desktop programs built on a component runtime file streams,
+an icon holder for XPM and XBM icons, path and file-system helpers and
+process services.
+.
+This package holds the API reference in HTML, made from the headers: every
+class and function with its results, errors, ownership and threading rules.")
+  endif()
 
   set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME hierarchy-icon)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)

@@ -4,6 +4,7 @@
 set(hierarchy_examples
   chained_streams
   file_operations
+  first_program
   icon_on_display
   icon_size
   list_folder

@@ -2,6 +2,8 @@
 # The demo of hierarchy: builds the library and hierarchy-icon, decodes the bundled icons
 # in examples/icons, prints what was found and writes out/sheet.png (all icons) and
 # out/preview.png (one icon), then shows a file read line by line through FileInStream.
+# Colour names are resolved on the X display: $DISPLAY when it is set, otherwise a private
+# Xvfb display that the demo starts (and, without Xvfb, the built-in table).
 # Run it from anywhere; it works in the repository it lives in.
 set -euo pipefail
 
@@ -40,6 +42,13 @@ if ((${#needed_packages[@]})); then
     fi
 fi
 
+# Without a display, the rest runs under a private X server, started once, so that the
+# build happens once and the icons are decoded on that server.
+if [[ -z "${DISPLAY:-}" && -z "${HIERARCHY_DEMO_IN_XVFB:-}" ]] && command -v xvfb-run >/dev/null; then
+    echo "demo: no \$DISPLAY; starting a private Xvfb display"
+    HIERARCHY_DEMO_IN_XVFB=1 exec xvfb-run -a "$0" "$@"
+fi
+
 echo "demo: building into $build"
 mkdir -p "$build"
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHIERARCHY_BUILD_TESTS=OFF \
@@ -60,10 +69,7 @@ run_tool() {
 
 if [[ -n "${DISPLAY:-}" ]]; then
     echo "demo: decoding on display $DISPLAY"
-    run_tool
-elif [[ -z "${HIERARCHY_DEMO_IN_XVFB:-}" ]] && command -v xvfb-run >/dev/null; then
-    echo "demo: no \$DISPLAY; starting a private Xvfb display"
-    HIERARCHY_DEMO_IN_XVFB=1 exec xvfb-run -a "$0" "$@"
+    run_tool --display="$DISPLAY"
 else
     echo "demo: no \$DISPLAY and no Xvfb; decoding without a display"
     run_tool --no-display

@@ -5,7 +5,8 @@
 #
 #   libhierarchy1      the shared libraries
 #   libhierarchy-dev   headers, CMake package, pkg-config file, link libraries, README,
-#                      the API reference and examples where they are built
+#                      the examples where they are built
+#   libhierarchy-doc   the API reference (Architecture: all), where Doxygen is installed
 #   hierarchy-icon     the tool and its manual page
 #
 #   scripts/package.sh [OUT_DIR [CMAKE_ARGS...]]   the .deb files go to OUT_DIR
@@ -16,9 +17,9 @@
 # The packages are reproducible: SOURCE_DATE_EPOCH (default: the time of the last commit)
 # gives every time stamp, so the same sources give the same bytes wherever and whenever
 # they are built (scripts/check_reproducible.sh checks it); OUT_DIR/build-environment.txt
-# records what they were built with. DOCS=0 leaves the API reference out even where the
-# docs target can build it; CHECK=0 skips the checks. Needs cmake, dpkg-dev, file, gzip,
-# and for the checks devscripts and lintian.
+# records what they were built with. DOCS=0 leaves the API reference and its package out
+# even where Doxygen could make them; CHECK=0 skips the checks. Needs cmake, dpkg-dev,
+# file, gzip, doxygen for the reference, and for the checks devscripts and lintian.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,18 +54,18 @@ export CFLAGS CXXFLAGS LDFLAGS
 # A fresh build folder: flags are read when a folder is configured first.
 rm -rf "$build"
 mkdir -p "$build"
+deb_doc=ON
+[ "${DOCS:-1}" = 0 ] && deb_doc=OFF
 echo "== package: configuring $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DHIERARCHY_DEB_PACKAGES=ON -DHIERARCHY_HARDEN=ON -DHIERARCHY_REPRODUCIBLE=ON \
   -DHIERARCHY_WERROR=ON -DHIERARCHY_BUILD_TOOLS=ON -DHIERARCHY_BUILD_TESTS=OFF \
-  -DHIERARCHY_BUILD_BENCH=OFF -DHIERARCHY_BUILD_FUZZ=OFF "$@" >"$build/configure.log" 2>&1 ||
-  { cat "$build/configure.log"; exit 1; }
+  -DHIERARCHY_BUILD_BENCH=OFF -DHIERARCHY_BUILD_FUZZ=OFF -DHIERARCHY_DEB_DOC="$deb_doc" "$@" \
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+grep -F 'no libhierarchy-doc package' "$build/configure.log" || true
+# The API reference is part of the build when its package is made.
 echo "== package: building"
 cmake --build "$build" -j "$jobs"
-if [ "${DOCS:-1}" != 0 ] && cmake --build "$build" --target help | grep -cE '^(\.\.\. docs|docs: .*)$' >/dev/null; then
-  echo "== package: API reference"
-  cmake --build "$build" --target docs
-fi
 
 echo "== package: packing"
 cpack --config "$build/CPackConfig.cmake" -B "$build/cpack" >"$build/cpack.log" 2>&1 ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # apt_install.sh DEB_DIR CONSUMER_SOURCE_DIR ICON
 #
-# Installs the three Debian packages of DEB_DIR on this machine with apt-get, as a user
+# Installs the Debian packages of DEB_DIR (three, and libhierarchy-doc where it was made)
+# on this machine with apt-get, as a user
 # does, checks what dpkg says they hold, runs the tool, builds the consumer program against
 # /usr through the CMake package and through pkg-config and runs it, then purges the
 # packages and checks that nothing of them is left: no file they held, no file named after
@@ -11,6 +12,9 @@
 set -euo pipefail
 dir=$(cd "$1" && pwd) consumer=$2 icon=$3
 packages=(libhierarchy1 libhierarchy-dev hierarchy-icon)
+# The API reference's package is made only where Doxygen was installed.
+doc_debs=("$dir"/libhierarchy-doc_*.deb)
+[ -f "${doc_debs[0]}" ] && packages+=(libhierarchy-doc)
 if [ "$(id -u)" -ne 0 ]; then
   echo "apt_install: needs root (it installs and purges packages)" >&2
   exit 2

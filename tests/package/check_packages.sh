@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_packages.sh DEB_DIR
 #
-# Checks the three Debian packages that scripts/package.sh made: what each holds and
+# Checks the Debian packages that scripts/package.sh made (three, and libhierarchy-doc
+# when the API reference was built): what each holds and
 # declares, that the binaries carry no run path and are stripped, that hardening-check
 # finds every hardening in them, and that lintian reports no error (its warnings and
 # notes are printed). Needs dpkg-dev, binutils, devscripts (hardening-check) and lintian.
@@ -23,8 +24,14 @@ deb_of() { # package
 lib=$(deb_of libhierarchy1)
 dev=$(deb_of libhierarchy-dev)
 tool=$(deb_of hierarchy-icon)
+debs=("$lib" "$dev" "$tool")
+doc=
+if compgen -G "$dir/libhierarchy-doc_*.deb" >/dev/null; then
+  doc=$(deb_of libhierarchy-doc)
+  debs+=("$doc")
+fi
 version=$(dpkg-deb -f "$lib" Version)
-for deb in "$dev" "$tool"; do
+for deb in "${debs[@]:1}"; do
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$(basename "$deb"): not version $version"
 done
 
@@ -36,7 +43,13 @@ declare -A expected=(
   [libhierarchy-dev]='/usr/lib/[^/]+/libhierarchy\.so /usr/lib/[^/]+/libhierarchy-runtime\.so /usr/include/hierarchy/version\.hpp /usr/include/hierarchy/streams/file_in_stream\.hpp /usr/include/hierarchy/runtime/uno/reference\.hpp /usr/lib/[^/]+/cmake/hierarchy/hierarchyConfig\.cmake /usr/lib/[^/]+/cmake/hierarchy/hierarchyTargets\.cmake /usr/lib/[^/]+/pkgconfig/hierarchy\.pc /usr/share/doc/hierarchy/README\.md'
   [hierarchy-icon]='/usr/bin/hierarchy-icon /usr/share/man/man1/hierarchy-icon\.1\.gz'
 )
-for deb in "$lib" "$dev" "$tool"; do
+# The reference is the -doc package's alone when there is one; without it no package
+# holds HTML.
+html='/usr/share/doc/[^/]+/html/.*'
+if [ -n "$doc" ]; then
+  expected[libhierarchy-doc]='/usr/share/doc/libhierarchy-doc/html/index\.html /usr/share/doc/libhierarchy-doc/html/classcom_1_1dax_1_1mirl_1_1hierarchy_1_1FileInStream\.html /usr/share/doc-base/libhierarchy-doc'
+fi
+for deb in "${debs[@]}"; do
   package=$(dpkg-deb -f "$deb" Package)
   contents "$deb" >"$work/$package.files"
   for pattern in ${expected[$package]} "/usr/share/doc/$package/copyright" \
@@ -49,6 +62,9 @@ for deb in "$lib" "$dev" "$tool"; do
       ! grep -xE "$pattern" "$work/$package.files" || fail "$package holds a file of $other"
     done
   done
+  if [ "$package" != libhierarchy-doc ]; then
+    ! grep -qxE "$html" "$work/$package.files" || fail "$package holds HTML of the API reference"
+  fi
   # Documentation as Debian has it: compressed without a name or time stamp, and the
   # license in the copyright file.
   dpkg-deb -x "$deb" "$work/root"
@@ -76,6 +92,13 @@ check_depends() { # deb, packages...
 }
 check_depends "$lib" libc6 libstdc++6 libx11-6
 check_depends "$tool" libhierarchy1 libcairo2 libx11-6
+# The reference is the same on every architecture and needs nothing installed to be read;
+# the development package points to it.
+if [ -n "$doc" ]; then
+  [ "$(dpkg-deb -f "$doc" Architecture)" = all ] || fail "libhierarchy-doc: not Architecture: all"
+  [ -z "$(dpkg-deb -f "$doc" Depends)" ] || fail "libhierarchy-doc depends on $(dpkg-deb -f "$doc" Depends)"
+  dpkg-deb -f "$dev" Suggests | grep -qw libhierarchy-doc || fail "libhierarchy-dev does not suggest libhierarchy-doc"
+fi
 dpkg-deb -e "$lib" "$work/control"
 for soname in "libhierarchy 1" "libhierarchy-runtime 1"; do
   grep -qxF "$soname libhierarchy1 (>= $version)" "$work/control/shlibs" ||
@@ -118,10 +141,10 @@ fi
 # lintian: no error; its warnings and notes are printed. It warns when run as root, which
 # unpacking packages needs no care about.
 set +e
-lintian --fail-on error --display-info "$lib" "$dev" "$tool" >"$work/lintian.log" 2>&1
+lintian --fail-on error --display-info "${debs[@]}" >"$work/lintian.log" 2>&1
 lintian_status=$?
 set -e
 grep -v 'running with root privileges is not recommended' "$work/lintian.log" || true
 [ $lintian_status -eq 0 ] || fail "lintian (exit status $lintian_status)"
-[ $status -eq 0 ] && echo "packages checked: $(basename "$lib") $(basename "$dev") $(basename "$tool")"
+[ $status -eq 0 ] && echo "packages checked: $(for deb in "${debs[@]}"; do basename "$deb"; done | paste -sd' ')"
 exit $status
