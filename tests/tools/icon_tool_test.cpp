@@ -156,7 +156,7 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
          1,
          "empty.xpm: not recognised: the file is empty"},
         {"incomplete header", {dir.pathOf("only_width.xbm")}, 1, "only_width.xbm: not recognised"},
-        {"directory", {examples}, 1, "not recognised: not a regular file"},
+        {"folder of icons", {examples}, 0, ""},
         {"one of several missing", {folder, dir.pathOf("gone.xbm")}, 1, "gone.xbm: not recognised"},
         {"no icon", {}, 2, "no icon file given"},
         {"unknown option", {folder, "--colour"}, 2, "unknown option --colour"},
@@ -190,8 +190,8 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
          "no preview written"},
         {"display that cannot be opened",
          {folder, "--display=unix:99999"},
-         0,
-         "cannot open display \"unix:99999\"; decoding without a display"},
+         2,
+         "cannot open display \"unix:99999\": no X server at that name"},
     };
     for (const auto& c : cases) {
         const ToolRun run = runIconTool(c.arguments);
@@ -232,13 +232,15 @@ TEST(IconTool, HelpAndVersion) {
         return line;
     };
     const std::string expected[] = {
-        "hierarchy-icon " HIERARCHY_VERSION_STRING "\n",
-        "version record of the libhierarchy in use (GetVersionInfo):\n",
+        "hierarchy-icon " HIERARCHY_VERSION_STRING
+        ", built with libhierarchy release " HIERARCHY_VERSION_STRING "\n",
+        "version record of the libhierarchy in use (GetVersionInfo), set when it was built:\n",
         field("build time", record) + "when the library was compiled (hh:mm:ss)\n",
         field("build date", record + 20) + "the day it was compiled (Mmm dd yyyy)\n",
-        field("version number", record + 40) + "release identifier: the version of the release\n",
-        field("version letter", letter) + "release identifier: the letter of that version\n",
-        field("build number", record + 46) + "release identifier: the build of that release\n",
+        field("version number", record + 40) +
+            "the builder's identifier of the library, not its release number\n",
+        field("version letter", letter) + "a letter the builder adds to that identifier\n",
+        field("build number", record + 46) + "the builder's count of builds of that identifier\n",
     };
     ::operator delete(record);
     std::string all;
@@ -255,19 +257,35 @@ TEST(IconTool, HelpAndVersion) {
 TEST(IconTool, WritesTheBlocksByteForByte) {
     test_support::ScratchDir dir;
     for (const char* name : {"folder.xpm", "document.xpm2", "medal.pm", "arrow.xbm"}) {
+        std::remove(dir.pathOf("mask.bmp").c_str());
         const ToolRun run =
             runIconTool({"--no-display", example(name), "--image", dir.pathOf("image.bmp"),
                          "--mask=" + dir.pathOf("mask.bmp")});
-        EXPECT_EQ(run.status, 0) << name << run.err;
         const Blocks blocks = decodeHere(example(name));
         ASSERT_FALSE(blocks.image.empty()) << name;
         EXPECT_EQ(test_support::readFileBytes(dir.pathOf("image.bmp")), blocks.image) << name;
-        EXPECT_EQ(test_support::readFileBytes(dir.pathOf("mask.bmp")), blocks.mask) << name;
-        if (blocks.mask.empty())
-            EXPECT_TRUE(contains(run.err, "has no mask block")) << name << run.err;
-        else
+        // An empty block writes no file at all, and the status says that it is missing.
+        EXPECT_EQ(access(dir.pathOf("mask.bmp").c_str(), F_OK) == 0, !blocks.mask.empty()) << name;
+        if (blocks.mask.empty()) {
+            EXPECT_EQ(run.status, 1) << name;
+            EXPECT_TRUE(contains(run.err, "has no mask block; nothing written to"))
+                << name << run.err;
+        } else {
+            EXPECT_EQ(run.status, 0) << name << run.err;
+            EXPECT_EQ(test_support::readFileBytes(dir.pathOf("mask.bmp")), blocks.mask) << name;
             EXPECT_EQ(run.err, "") << name;
+        }
     }
+    // An ICON that is not an icon leaves an existing file as it was and makes no new one.
+    const std::string kept = dir.write("kept.bmp", "old bytes");
+    dir.write("notes.txt", "no icon here\n");
+    const ToolRun notAnIcon = runIconTool(
+        {dir.pathOf("notes.txt"), "--image", kept, "--mask", dir.pathOf("new-mask.bmp")});
+    EXPECT_EQ(notAnIcon.status, 1);
+    EXPECT_EQ(test_support::readFile(kept), "old bytes");
+    EXPECT_NE(access(dir.pathOf("new-mask.bmp").c_str(), F_OK), 0);
+    EXPECT_TRUE(contains(notAnIcon.err, "it is not an icon; nothing written to " + kept))
+        << notAnIcon.err;
 }
 
 TEST(IconTool, PreviewShowsTheIconOverTheCheckerboard) {
@@ -414,7 +432,6 @@ TEST(IconTool, NeverReadsWhatIsNotARegularFile) {
         std::string path;
     } cases[] = {
         {"FIFO without a writer", fifo},
-        {"directory", dir.path()},
         {"character device", "/dev/null"},
         {"socket", socketPath},
     };
@@ -547,10 +564,10 @@ TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
         {"quiet without a mask",
          {"-q", example("arrow.xbm"), "--mask", "/dev/null"},
          "",
-         0,
+         1,
          "",
          false,
-         ""},
+         "the icon has no mask block; nothing written to /dev/null"},
         {"quiet keeps errors",
          {"--quiet", example("folder.xpm"), "/nonexistent.xpm"},
          "",
@@ -599,7 +616,7 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
     const std::string goodName =
         dir.write("gr\xc3\xbcn.xbm", test_support::readFile(example("arrow.xbm")));
     const ToolRun run = runIconTool(
-        {"--json", example("medal.pm"), oddName, goodName, dir.pathOf("missing.xpm"), dir.path()});
+        {"--json", example("medal.pm"), oddName, goodName, dir.pathOf("missing.xpm"), "/dev/null"});
     EXPECT_EQ(run.status, 1);
     const std::string d = dir.path() + "/";
     EXPECT_EQ(
@@ -630,9 +647,7 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
             "missing.xpm\", \"form\": null, \"height\": 0, "
             "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"No "
             "such file or directory\", \"transparent\": false, \"width\": 0}\n"
-            "{\"file\": \"" +
-            dir.path() +
-            "\", \"form\": null, \"height\": 0, "
+            "{\"file\": \"/dev/null\", \"form\": null, \"height\": 0, "
             "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"not "
             "a regular file\", \"transparent\": false, \"width\": 0}\n");
 }
@@ -732,31 +747,37 @@ TEST(IconTool, NullDisplayUnlessOneIsAskedFor) {
         const char* what;
         std::vector<std::string> arguments;
         const char* environment;
-        std::string errPart; // empty: nothing on standard error
+        std::string errPart; // empty: nothing on standard error, and the icon decoded
     } cases[] = {
         {"default ignores $DISPLAY", {folder}, unreachable, ""},
         {"--no-display", {"--no-display", folder}, unreachable, ""},
+        // A display asked for and refused fails the run before any icon is read.
         {"--display uses $DISPLAY",
          {"--display", folder},
          unreachable,
-         "cannot open display \"unix:99999\"; decoding without a display"},
+         "cannot open display \"unix:99999\": no X server at that name"},
         {"--display without $DISPLAY", {"--display", folder}, nullptr, "$DISPLAY is not set"},
         {"--display=NAME",
          {"--display=unix:99998", folder},
          unreachable,
          "cannot open display \"unix:99998\""},
-        {"quiet display note", {"-q", "--display", folder}, unreachable, ""},
+        {"quiet keeps the display error",
+         {"-q", "--display", folder},
+         unreachable,
+         "cannot open display"},
     };
     const ToolRun reference = runIconTool({"--no-display", folder});
     for (const auto& c : cases) {
         const ToolRun run = runIconTool(c.arguments, c.environment);
-        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
-        if (c.errPart.empty())
+        if (c.errPart.empty()) {
+            EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
             EXPECT_EQ(run.err, "") << c.what;
-        else
-            EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
-        if (c.arguments.front() != "-q") {
             EXPECT_EQ(run.out, reference.out) << c.what;
+        } else {
+            EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
+            EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
+            EXPECT_FALSE(contains(run.err, "Try")) << c.what;
+            EXPECT_EQ(run.out, "") << c.what;
         }
     }
 }
@@ -801,9 +822,9 @@ TEST(IconTool, SheetOfFixedCellsWithNames) {
         // disk, 48 x 48: fits once, centred with 8 pixels around.
         {"disk margin", 1, 3, 32, background},
         {"disk pixel (3, 44)", 1, 8 + 3, 8 + 44, 0x101830},
-        // the missing file: a red cross through the square's middle.
-        {"unrecognised mark", 7, 32, 32, 0xD02020},
-        {"unrecognised corner", 7, 32, 2, background},
+        // the missing file: a grey frame (nothing red, unlike the red-cross icons of themes).
+        {"not-an-icon frame", 7, 3, 32, 0x9098A0},
+        {"not-an-icon inside", 7, 10, 10, background},
         // the ninth cell stays empty.
         {"empty cell", 8, 32, 32, background},
     };
