@@ -940,3 +940,48 @@ TEST(IconTool, SheetOfTwoThousandIconsOpensInImageMagick) {
     EXPECT_LT(sheet.width, 5000);
     EXPECT_LT(sheet.height, 5000);
 }
+
+TEST(IconTool, AFolderStandsForItsEntriesSortedAndWithRForItsSubfolders) {
+    test_support::ScratchDir dir;
+    const std::string folder = test_support::readFile(example("folder.xpm"));
+    ASSERT_EQ(mkdir(dir.pathOf("theme").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.pathOf("theme/sub").c_str(), 0755), 0);
+    dir.write("theme/b.xpm", folder);
+    dir.write("theme/B.xpm", folder);
+    dir.write("theme/sub/c.xpm", folder);
+    ASSERT_EQ(symlink("sub", dir.pathOf("theme/link").c_str()), 0);
+    const std::string t = dir.pathOf("theme");
+    const auto files = [](const std::string& out) {
+        std::string names;
+        for (size_t at = 0; at < out.size();) {
+            const size_t end = out.find('\n', at);
+            names += out.substr(at, out.find(": ", at) - at) + "\n";
+            at = end + 1;
+        }
+        return names;
+    };
+    const ToolRun flat = runIconTool({t});
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(files(flat.out), t + "/B.xpm\n" + t + "/b.xpm\n");
+    const ToolRun deep = runIconTool({"-r", t, "--sheet", dir.pathOf("s.png")});
+    EXPECT_EQ(deep.status, 0) << deep.err;
+    EXPECT_EQ(files(deep.out), t + "/B.xpm\n" + t + "/b.xpm\n" + t + "/sub/c.xpm\n");
+    EXPECT_EQ(readPngFile(dir.pathOf("s.png")).error, "");
+}
+
+TEST(IconTool, ProgressOnlyOnATerminal) {
+    test_support::ScratchDir dir;
+    std::vector<std::string> arguments{"--sheet", dir.pathOf("s.png")};
+    for (int i = 0; i < 30; ++i)
+        arguments.push_back(example("folder.xpm"));
+    const ToolRun piped = runIconTool(arguments);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    // script(1) runs the tool on a pseudo-terminal and records what it shows.
+    std::string command = "script -qec '" + std::string(ICON_TOOL);
+    for (const std::string& argument : arguments)
+        command += " " + argument;
+    command += " >/dev/null' /dev/null";
+    const std::string shown = commandOutput(command);
+    EXPECT_TRUE(contains(shown, "30 of 30 icons")) << shown;
+}

@@ -46,8 +46,8 @@ int BlockOutput::take(size_t, const DecodedIcon& icon, Channels& channels) {
         const char* what = !icon.recognised()       ? "it is not an icon"
                            : m_block == Block::Mask ? "the icon has no mask block"
                                                     : "the image block is empty";
-        channels.error() << icon.summary.file << ": " << what << "; nothing written to "
-                         << m_path << "\n";
+        channels.error() << icon.summary.file << ": " << what << "; nothing written to " << m_path
+                         << "\n";
         return someNotRecognised;
     }
     writeBytes(reinterpret_cast<const char*>(block.getConstArray()), size_t(block.getLength()),

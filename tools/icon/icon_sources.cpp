@@ -13,8 +13,7 @@ namespace {
 
 bool isFolder(const std::string& path, bool followLink) {
     struct stat status {};
-    const int result = followLink ? ::stat(path.c_str(), &status)
-                                  : ::lstat(path.c_str(), &status);
+    const int result = followLink ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
     return result == 0 && S_ISDIR(status.st_mode);
 }
 
