@@ -730,13 +730,14 @@ TEST(IconTool, HelpAndManualPageNameTheSameOptions) {
         manual.replace(at, 2, "-");
     for (const char* option : {"--image", "--mask", "--preview", "--sheet", "--cell", "--columns",
                                "--json", "-q", "--quiet", "--display", "--display=", "--no-display",
-                               "-V", "--version", "-h", "--help", "--"}) {
+                               "-r", "--recursive", "-V", "--version", "-h", "--help", "--"}) {
         EXPECT_TRUE(mentionsOption(help, option)) << "help lacks " << option;
         EXPECT_TRUE(mentionsOption(manual, option)) << "manual page lacks " << option;
     }
     for (const char* text :
          {"not a regular file", "file_hex", "16384", "standard output", "U+FFFD", "only with",
-          "transparent", "(true or false", "opaque everywhere", "ellipsis", "release"})
+          "transparent", "(true or false", "opaque everywhere", "ellipsis", "release",
+          "not an icon", "nothing", "byte order", "depth first", "bash-completion"})
         EXPECT_TRUE(contains(manual, text) && contains(help, text)) << text;
 }
 

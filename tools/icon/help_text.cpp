@@ -87,6 +87,9 @@ Exit status:
      could not be opened (no icon is read then)
 Messages go to standard error and name the file and the reason.
 
+Bash completion (options, files, folders) is installed as
+share/bash-completion/completions/hierarchy-icon under the install prefix.
+
 Examples:
   hierarchy-icon examples/icons/*
   hierarchy-icon folder.xpm --image folder.bmp --mask folder_mask.bmp
