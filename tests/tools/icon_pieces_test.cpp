@@ -453,6 +453,20 @@ TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
     }
 }
 
+TEST(Sheet, ADamagedIconShowsWhatWasDecodedInAFrameOfItsOwn) {
+    struct FontRelease {
+        ~FontRelease() { releaseFontCaches(); }
+    } releaseAtEnd;
+    const SheetLayout layout = layOutSheet(1, 64, 1);
+    ContactSheet sheet(layout);
+    const Surface red = composeIconPicture(
+        readOk(makeBlock(16, 16, 24, [](int, int) { return 0xFF0000u; })), DibBlock());
+    sheet.drawDamaged(0, red.get(), "broken.xpm");
+    const SheetCellOrigin cell = layout.origin(0);
+    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 3, cell.y + 32), opaque(damagedFrameColour));
+    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 32, cell.y + 32), opaque(0xFF0000));
+}
+
 // The characters of a UTF-8 text as the label code keeps them: a code point with the
 // combining marks (U+0300 to U+036F here) after it.
 std::vector<std::string> charactersOf(const std::string& text) {

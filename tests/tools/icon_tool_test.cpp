@@ -12,11 +12,17 @@
 
 #include "support/bounded_run.hpp"
 #include "support/measurement_conditions.hpp"
+#include "support/unprivileged_run.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <cctype>
 #include <cstdio>
@@ -985,4 +991,104 @@ TEST(IconTool, ProgressOnlyOnATerminal) {
     command += " >/dev/null' /dev/null";
     const std::string shown = commandOutput(command);
     EXPECT_TRUE(contains(shown, "30 of 30 icons")) << shown;
+}
+
+TEST(IconTool, AFolderThatCannotBeReadIsAnError) {
+    test_support::ScratchDir dir;
+    const std::string folder = test_support::readFile(example("folder.xpm"));
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.pathOf("theme").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.pathOf("theme/locked").c_str(), 0755), 0);
+    dir.write("theme/a.xpm", folder);
+    dir.write("theme/z.xpm", folder);
+    ASSERT_EQ(chmod(dir.pathOf("theme/a.xpm").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.pathOf("theme/z.xpm").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.pathOf("theme/locked").c_str(), 0), 0);
+    const std::string t = dir.pathOf("theme");
+    // Permissions bind a real unprivileged user only; the check runs as one.
+    const std::string failure = test_support::runUnprivileged([&]() -> std::string {
+        const ToolRun run = runIconTool({"-r", t});
+        if (run.status != 1)
+            return "status " + std::to_string(run.status) + ": " + run.err;
+        if (run.err != "hierarchy-icon: " + t +
+                           "/locked: not recognised: cannot read the folder: Permission denied\n")
+            return "stderr: " + run.err;
+        // The folders around it are still read, in order.
+        if (run.out.find(t + "/a.xpm: XPM") != 0 || !contains(run.out, t + "/z.xpm: XPM"))
+            return "stdout: " + run.out;
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// A local display whose socket accepts connections and closes them at once, as a server does
+// that refuses a client (for example at its limit of clients).
+class RefusingDisplay {
+public:
+    RefusingDisplay() : m_number(40000 + int(getpid() % 20000)) {
+        mkdir("/tmp/.X11-unix", 01777);
+        m_path = "/tmp/.X11-unix/X" + std::to_string(m_number);
+        m_socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+        unlink(m_path.c_str());
+        m_ready = m_socket >= 0 &&
+                  bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  listen(m_socket, 8) == 0;
+        if (m_ready)
+            m_refuser = std::thread([this] {
+                while (!m_stop) {
+                    const int client = accept(m_socket, nullptr, nullptr);
+                    if (client >= 0)
+                        close(client);
+                }
+            });
+    }
+    ~RefusingDisplay() {
+        m_stop = true;
+        if (m_refuser.joinable()) {
+            // Wakes the accept() with one last connection.
+            const int wake = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+            connect(wake, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            close(wake);
+            m_refuser.join();
+        }
+        if (m_socket >= 0)
+            close(m_socket);
+        unlink(m_path.c_str());
+    }
+    bool ready() const { return m_ready; }
+    std::string name() const { return "unix:" + std::to_string(m_number); }
+
+private:
+    int m_number;
+    std::string m_path;
+    int m_socket = -1;
+    bool m_ready = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_refuser;
+};
+
+TEST(IconTool, ADisplayThatRefusesFailsTheRunAndSaysWhy) {
+    RefusingDisplay refusing;
+    if (!refusing.ready())
+        GTEST_SKIP() << "cannot listen on a socket under /tmp/.X11-unix";
+    const std::string name = refusing.name();
+    test_support::ScratchDir dir;
+    const std::string sheet = dir.pathOf("s.png");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--display=" + name, example("folder.xpm")},
+          std::vector<std::string>{"--display", example("folder.xpm"), "--sheet", sheet}}) {
+        const ToolRun run = runIconTool(arguments, name.c_str());
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "hierarchy-icon: cannot open display \"" + name +
+                               "\": the X server refused the connection (at its limit of "
+                               "clients, or not authorised)\n");
+    }
+    EXPECT_NE(access(sheet.c_str(), F_OK), 0) << "no output is written when the display fails";
 }

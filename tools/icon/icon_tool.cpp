@@ -81,6 +81,7 @@ int runIconTool(const std::vector<std::string>& arguments, std::ostream& out, st
     ProgressMeter progress(err, sources.size(),
                            isLongBatch(options) && !options.quiet &&
                                ProgressMeter::standardErrorIsATerminal());
+    channels.progress = &progress;
     int status = allRecognised;
     for (size_t index = 0; index < sources.size(); ++index) {
         const IconSource& source = sources[index];

@@ -1,7 +1,5 @@
 #include "progress_meter.hpp"
 
-#include "tool_channels.hpp"
-
 #include <unistd.h>
 
 namespace hierarchy_icon {
@@ -25,8 +23,7 @@ void ProgressMeter::advance(size_t done) {
         return;
     m_lastDrawn = now;
     m_drawn = true;
-    m_terminal << "\r" << toolName << ": " << done << " of " << m_total << " icons\033[K"
-               << std::flush;
+    m_terminal << "\rhierarchy-icon: " << done << " of " << m_total << " icons\033[K" << std::flush;
 }
 
 void ProgressMeter::clear() {

@@ -5,7 +5,8 @@ namespace hierarchy_icon {
 int ReportOutput::take(size_t, const DecodedIcon& icon, Channels& channels) {
     const IconSummary& summary = icon.summary;
     if (!m_quiet)
-        channels.report << (m_json ? describeIconAsJson(summary) : describeIcon(summary)) << "\n";
+        channels.reportLine() << (m_json ? describeIconAsJson(summary) : describeIcon(summary))
+                              << "\n";
     if (!icon.recognised()) {
         channels.error() << summary.file << ": not recognised: " << summary.reason << "\n";
         return someNotRecognised;
