@@ -166,6 +166,10 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
         {"one of several missing", {folder, dir.pathOf("gone.xbm")}, 1, "gone.xbm: not recognised"},
         {"no icon", {}, 2, "no icon file given"},
         {"unknown option", {folder, "--colour"}, 2, "unknown option --colour"},
+        {"image of a folder of icons",
+         {examples, "--image", dir.pathOf("i.bmp")},
+         2,
+         "exactly one icon file"},
         {"image of two icons",
          {folder, folder, "--image", dir.pathOf("i.bmp")},
          2,
@@ -879,6 +883,22 @@ TEST(IconTool, SheetLabelsKeepBothEndsOfLongNames) {
     EXPECT_NE(band(0), band(1));
     EXPECT_NE(band(0), band(2));
     EXPECT_NE(band(1), band(2));
+    // The same name in two size folders: the labels carry the folders and differ.
+    ASSERT_EQ(mkdir(dir.pathOf("16x16").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.pathOf("32x32").c_str(), 0755), 0);
+    const ToolRun sizes =
+        runIconTool({"--sheet", dir.pathOf("sizes.png"), "--columns", "2",
+                     dir.write("16x16/x.xpm", folder), dir.write("32x32/x.xpm", folder)});
+    ASSERT_EQ(sizes.status, 0) << sizes.err;
+    const DecodedPng sizesSheet = readPngFile(dir.pathOf("sizes.png"));
+    const auto sizesBand = [&](int index) {
+        std::string pixels;
+        for (int y = g.originY(index) + 64; y < g.originY(index) + 64 + 14; ++y)
+            for (int x = g.originX(index); x < g.originX(index) + 64; ++x)
+                pixels += sizesSheet.at(x, y) == background ? '.' : '#';
+        return pixels;
+    };
+    EXPECT_NE(sizesBand(0), sizesBand(1));
     // No label reaches the middle of the gap between two cells, so neighbours never touch.
     for (int index = 0; index < 4; ++index)
         for (int y = g.originY(index) + 64; y < g.originY(index) + 64 + 14; ++y) {

@@ -54,7 +54,8 @@ Options:
   --json             print one JSON object per ICON and line instead of the text line
   -q, --quiet        print nothing but errors; the exit status still tells
   --display          resolve colour names on the X display named by $DISPLAY
-  --display=NAME     resolve colour names on the X display NAME (only with '=')
+  --display=NAME     resolve colour names on the X display NAME (only with '=');
+                     a display that cannot be opened fails the run (exit status 2)
   --no-display       resolve colour names locally (the default; accepted for scripts)
   -V, --version      print the tool's release and the library release it was built
                      with, and the version record of the library in use: when it was
