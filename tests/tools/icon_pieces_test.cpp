@@ -163,7 +163,9 @@ TEST(IconOptions, RejectsUnusableCommandLines) {
         {{"a.xpm", "--no-display=yes"}, "--no-display"},
         {{"a.xpm", "b.xpm", "--image", "i.bmp"}, "exactly one icon file, 2 given"},
         {{"a.xpm", "b.xpm", "--mask", "m.bmp"}, "exactly one icon file"},
-        {{"a.xpm", "--display=:1", "--no-display"}, "excludes"},
+        {{"a.xpm", "--display=:1", "--no-display"},
+         "--display and --no-display exclude each other"},
+        {{"a.xpm", "--no-display", "--display"}, "exclude each other"},
         {{"a.xpm", "--cell", "32"}, "--cell requires --sheet"},
         {{"a.xpm", "--columns=3"}, "--columns requires --sheet"},
         {{"a.xpm", "-r", "--recursive"}, "-r/--recursive given more than once"},
@@ -661,8 +663,7 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
               "  version number: 569           the builder's identifier of the library, not its "
               "release number\n"
               "  version letter: u             a letter the builder adds to that identifier\n"
-              "  build number:   5135          the builder's count of builds of that "
-              "identifier\n");
+              "  build number:   5135          the builder's number for this build\n");
 
     std::memset(record, 'x', sizeof record);
     fields = readVersionRecord(record);

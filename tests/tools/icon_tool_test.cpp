@@ -250,7 +250,7 @@ TEST(IconTool, HelpAndVersion) {
         field("version number", record + 40) +
             "the builder's identifier of the library, not its release number\n",
         field("version letter", letter) + "a letter the builder adds to that identifier\n",
-        field("build number", record + 46) + "the builder's count of builds of that identifier\n",
+        field("build number", record + 46) + "the builder's number for this build\n",
     };
     ::operator delete(record);
     std::string all;
@@ -1041,8 +1041,8 @@ TEST(IconTool, AFolderThatCannotBeReadIsAnError) {
     EXPECT_EQ(failure, "");
 }
 
-// A local display whose socket accepts connections and closes them at once, as a server does
-// that refuses a client (for example at its limit of clients).
+// A local display that refuses every client as a server at its limit of clients does: it
+// reads the connection setup and answers it with a failed setup and the reason.
 class RefusingDisplay {
 public:
     RefusingDisplay() : m_number(40000 + int(getpid() % 20000)) {
@@ -1060,8 +1060,12 @@ public:
             m_refuser = std::thread([this] {
                 while (!m_stop) {
                     const int client = accept(m_socket, nullptr, nullptr);
-                    if (client >= 0)
-                        close(client);
+                    if (client < 0)
+                        continue;
+                    char request[1024];
+                    if (!m_stop && recv(client, request, sizeof request, 0) > 0)
+                        refuse(client);
+                    close(client);
                 }
             });
     }
@@ -1085,6 +1089,18 @@ public:
     std::string name() const { return "unix:" + std::to_string(m_number); }
 
 private:
+    // The failed setup: status 0, the reason's length, protocol 11.0, the length of the
+    // padded reason in 4-byte units, the reason.
+    static void refuse(int client) {
+        const std::string reason = "Maximum number of clients reached";
+        std::string reply{0, char(reason.size()), 11, 0, 0, 0};
+        const size_t padded = (reason.size() + 3) / 4 * 4;
+        reply += char(padded / 4);
+        reply += char(0);
+        reply += reason + std::string(padded - reason.size(), '\0');
+        send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+
     int m_number;
     std::string m_path;
     int m_socket = -1;
@@ -1107,8 +1123,8 @@ TEST(IconTool, ADisplayThatRefusesFailsTheRunAndSaysWhy) {
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "hierarchy-icon: cannot open display \"" + name +
-                               "\": the X server refused the connection (at its limit of "
-                               "clients, or not authorised)\n");
+                               "\": the X server refused the connection: Maximum number of "
+                               "clients reached\n");
     }
     EXPECT_NE(access(sheet.c_str(), F_OK), 0) << "no output is written when the display fails";
 }

@@ -43,6 +43,13 @@ ToolError usageErrorOf(const CLI::App& app, const CLI::ParseError& failure) {
         const std::string extras = message.substr(message.find(": ") + 2);
         return usageError("unknown option " + extras.substr(0, extras.find(' ')));
     }
+    const size_t excludes = message.find(" excludes ");
+    if (dynamic_cast<const CLI::ExcludesError*>(&failure) && excludes != std::string::npos) {
+        // "--display excludes --no-display".
+        const size_t at = excludes;
+        return usageError(message.substr(0, at) + " and " + message.substr(at + 10) +
+                          " exclude each other");
+    }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure)) {
         for (const CLI::Option* option : app.get_options()) {
             if (option->count() <= 1 || option->get_expected_max() > 1)

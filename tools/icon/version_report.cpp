@@ -52,8 +52,7 @@ std::string describeVersion(const VersionFields& fields) {
     text += fieldLine("version letter",
                       fields.versionLetter ? std::string(1, fields.versionLetter) : "(none)",
                       "a letter the builder adds to that identifier");
-    text += fieldLine("build number", fields.buildNumber,
-                      "the builder's count of builds of that identifier");
+    text += fieldLine("build number", fields.buildNumber, "the builder's number for this build");
     return text;
 }
 

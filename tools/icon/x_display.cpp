@@ -3,11 +3,15 @@
 #include "tool_error.hpp"
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,6 +48,53 @@ int connectError(const std::string& path) {
     return error;
 }
 
+// What Xlib writes on standard error while `open` runs (the reason a server gives for
+// refusing the connection), taken off standard error so that the tool can say it in its own
+// message.
+template <class Open> std::string standardErrorOf(Open open) {
+    std::fflush(stderr);
+    const int held = ::memfd_create("xlib messages", MFD_CLOEXEC);
+    const int saved = held >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+    if (saved < 0 || ::dup2(held, STDERR_FILENO) < 0) {
+        if (saved >= 0)
+            ::close(saved);
+        if (held >= 0)
+            ::close(held);
+        open();
+        return {};
+    }
+    open();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string text;
+    char buffer[512];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(held, buffer, sizeof buffer, at);
+        if (got <= 0)
+            break;
+        text.append(buffer, size_t(got));
+        at += got;
+    }
+    ::close(held);
+    // One line: the messages' lines joined, without Xlib's own prefixes and blank lines.
+    std::string line;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string part = text.substr(at, end - at);
+        while (!part.empty() && (part.back() == '\r' || part.back() == ' '))
+            part.pop_back();
+        if (part.rfind("Xlib: ", 0) == 0)
+            part.erase(0, 6);
+        if (!part.empty())
+            line += (line.empty() ? "" : "; ") + part;
+        at = end + 1;
+    }
+    return line;
+}
+
 } // namespace
 
 std::string whyDisplayFailed(const std::string& name) {
@@ -59,10 +110,21 @@ XDisplayConnection::XDisplayConnection(const std::optional<std::string>& name) {
     const char* wanted = name ? name->c_str() : std::getenv("DISPLAY");
     if (!wanted || !*wanted)
         throw ToolError(ToolError::Kind::Display, "--display given but $DISPLAY is not set");
-    m_display = XOpenDisplay(wanted);
-    if (!m_display)
-        throw ToolError(ToolError::Kind::Display, std::string("cannot open display \"") + wanted +
-                                                      "\": " + whyDisplayFailed(wanted));
+    // A server that closes the connection during the setup must not end the tool with
+    // SIGPIPE before it can say so; the tool's own handling of the signal comes back after.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    const std::string serverSays = standardErrorOf([&] { m_display = XOpenDisplay(wanted); });
+    sigaction(SIGPIPE, &previous, nullptr);
+    if (m_display)
+        return;
+    const std::string reason = serverSays.empty()
+                                   ? whyDisplayFailed(wanted)
+                                   : "the X server refused the connection: " + serverSays;
+    throw ToolError(ToolError::Kind::Display,
+                    std::string("cannot open display \"") + wanted + "\": " + reason);
 }
 
 XDisplayConnection::~XDisplayConnection() {

@@ -10,7 +10,8 @@ class XDisplayConnection {
 public:
     // Opens `name`, or $DISPLAY without a name. A display that cannot be opened throws
     // ToolError (a display error) naming the display and the reason: $DISPLAY not set, no
-    // server at that name, or a server that refused the connection.
+    // server at that name, or a server that refused the connection (with the reason the
+    // server gave, which Xlib would otherwise print on standard error by itself).
     explicit XDisplayConnection(const std::optional<std::string>& name);
     // No display: colours are resolved locally.
     XDisplayConnection() = default;
