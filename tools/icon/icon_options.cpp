@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace hierarchy_icon {
 namespace {
@@ -46,8 +47,8 @@ ToolError usageErrorOf(const CLI::App& app, const CLI::ParseError& failure) {
     const size_t excludes = message.find(" excludes ");
     if (dynamic_cast<const CLI::ExcludesError*>(&failure) && excludes != std::string::npos) {
         // "--display excludes --no-display".
-        const size_t at = excludes;
-        return usageError(message.substr(0, at) + " and " + message.substr(at + 10) +
+        return usageError(message.substr(0, excludes) + " and " +
+                          message.substr(excludes + std::strlen(" excludes ")) +
                           " exclude each other");
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure)) {
