@@ -8,6 +8,7 @@
 #include "png_output.hpp"
 #include "png_reader.hpp"
 #include "preview_renderer.hpp"
+#include "sheet_labels.hpp"
 #include "sheet_layout.hpp"
 #include "sheet_renderer.hpp"
 #include "text_repair.hpp"
@@ -162,7 +163,12 @@ TEST(IconOptions, RejectsUnusableCommandLines) {
         {{"a.xpm", "--no-display=yes"}, "--no-display"},
         {{"a.xpm", "b.xpm", "--image", "i.bmp"}, "exactly one icon file, 2 given"},
         {{"a.xpm", "b.xpm", "--mask", "m.bmp"}, "exactly one icon file"},
-        {{"a.xpm", "--display=:1", "--no-display"}, "exclude each other"},
+        {{"a.xpm", "--display=:1", "--no-display"},
+         "--display and --no-display exclude each other"},
+        {{"a.xpm", "--no-display", "--display"}, "exclude each other"},
+        {{"a.xpm", "--cell", "32"}, "--cell requires --sheet"},
+        {{"a.xpm", "--columns=3"}, "--columns requires --sheet"},
+        {{"a.xpm", "-r", "--recursive"}, "-r/--recursive given more than once"},
         {{"--version", "--sheet", "s.png"}, "needs at least one icon"},
         {{"a.xpm", "--image", "i.bmp", "--image=j.bmp"}, "--image given more than once"},
         {{"a.xpm", "-q", "--quiet"}, "given more than once"},
@@ -426,7 +432,7 @@ TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
         DibBlock());
     sheet.drawIcon(0, red.get(), "dir/red.xpm");
     sheet.drawIcon(1, halves.get(), "halves.xpm");
-    sheet.drawMark(2, CellMark::Unrecognised, "not-an-icon\xff.txt");
+    sheet.drawMark(2, CellMark::NotAnIcon, "not-an-icon\xff.txt");
     cairo_surface_t* s = sheet.surface();
     const SheetCellOrigin first = layout.origin(0), second = layout.origin(1),
                           third = layout.origin(2);
@@ -436,7 +442,9 @@ TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
     EXPECT_EQ(pixelAt(s, first.x - 1, first.y), opaque(sheetBackground));
     EXPECT_EQ(pixelAt(s, second.x + 10, second.y + 32), opaque(0xFF0000));
     EXPECT_EQ(pixelAt(s, second.x + 54, second.y + 32), opaque(0x0000FF));
-    EXPECT_EQ(pixelAt(s, third.x + 32, third.y + 32), opaque(unrecognisedMarkColour));
+    // Not an icon: a grey frame with words in it, nothing red.
+    EXPECT_EQ(pixelAt(s, third.x + 3, third.y + 32), opaque(notAnIconMarkColour));
+    EXPECT_EQ(pixelAt(s, third.x + 10, third.y + 10), opaque(sheetBackground));
     // Each cell has its name under it: some label pixels differ from the background.
     for (const SheetCellOrigin& cell : {first, second, third}) {
         int painted = 0;
@@ -445,6 +453,20 @@ TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
                 painted += pixelAt(s, x, y) != opaque(sheetBackground);
         EXPECT_GT(painted, 10) << "cell at " << cell.x;
     }
+}
+
+TEST(Sheet, ADamagedIconShowsWhatWasDecodedInAFrameOfItsOwn) {
+    struct FontRelease {
+        ~FontRelease() { releaseFontCaches(); }
+    } releaseAtEnd;
+    const SheetLayout layout = layOutSheet(1, 64, 1);
+    ContactSheet sheet(layout);
+    const Surface red = composeIconPicture(
+        readOk(makeBlock(16, 16, 24, [](int, int) { return 0xFF0000u; })), DibBlock());
+    sheet.drawDamaged(0, red.get(), "broken.xpm");
+    const SheetCellOrigin cell = layout.origin(0);
+    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 3, cell.y + 32), opaque(damagedFrameColour));
+    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 32, cell.y + 32), opaque(0xFF0000));
 }
 
 // The characters of a UTF-8 text as the label code keeps them: a code point with the
@@ -481,7 +503,7 @@ TEST(SheetLabels, ShortenInTheMiddleByWholeCharactersToTheCellsWidth) {
     // Names that differ only near their end stay apart, and keep both ends.
     {
         ContactSheet sheet(layOutSheet(2, 64, std::nullopt));
-        const std::string a = sheet.labelFor("icons/filled-xterm_32x32.xpm");
+        const std::string a = sheet.labelFor("filled-xterm_32x32.xpm");
         const std::string b = sheet.labelFor("filled-xterm_48x48.xpm");
         EXPECT_NE(a, b);
         for (const std::string& label : {a, b}) {
@@ -491,7 +513,7 @@ TEST(SheetLabels, ShortenInTheMiddleByWholeCharactersToTheCellsWidth) {
         }
         EXPECT_NE(a.find("32"), std::string::npos) << a;
         EXPECT_NE(b.find("48"), std::string::npos) << b;
-        EXPECT_EQ(sheet.labelFor("dir/red.xpm"), "red.xpm");
+        EXPECT_EQ(sheet.labelFor("red.xpm"), "red.xpm");
         // Bytes that are not UTF-8 are shown as U+FFFD.
         EXPECT_EQ(sheet.labelFor("x\xff.xpm"), "x\xef\xbf\xbd.xpm");
     }
@@ -520,7 +542,7 @@ TEST(SheetLabels, ShortenInTheMiddleByWholeCharactersToTheCellsWidth) {
                                CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(measure, 10);
         for (const std::string& name : names) {
-            const std::string label = sheet.labelFor("some/dir/" + name);
+            const std::string label = sheet.labelFor(name);
             const std::string where = std::to_string(cell) + " " + name.substr(0, 40);
             EXPECT_TRUE(isValidUtf8(label)) << where;
             EXPECT_LE(advanceOf(measure, label), sheet.labelRoom()) << where << ": " << label;
@@ -591,6 +613,30 @@ TEST(PngOutput, WritesFilesThatDecodeToTheSamePixels) {
     }
 }
 
+TEST(SheetLabels, RepeatedBaseNamesTakeTheShortestTailThatTellsThemApart) {
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"distinct base names", {"a/x.xpm", "b/y.xpm", "z.xpm"}, {"x.xpm", "y.xpm", "z.xpm"}},
+        {"size folders",
+         {"16x16/apps/x.xpm", "32x32/apps/x.xpm", "16x16/apps/y.xpm"},
+         {"16x16/apps/x.xpm", "32x32/apps/x.xpm", "y.xpm"}},
+        {"one folder up", {"t/a/x.xpm", "t/b/x.xpm"}, {"a/x.xpm", "b/x.xpm"}},
+        {"three alike, two tails", {"a/p/x", "b/p/x", "a/q/x"}, {"a/p/x", "b/p/x", "q/x"}},
+        {"one name inside the other's",
+         {"apps/x.xpm", "big/apps/x.xpm"},
+         {"apps/x.xpm", "big/apps/x.xpm"}},
+        {"base name against a path", {"x.xpm", "d/x.xpm"}, {"x.xpm", "d/x.xpm"}},
+        {"doubled and leading slashes", {"/i//a/x.xpm", "/i/b/x.xpm"}, {"a/x.xpm", "b/x.xpm"}},
+        {"the same name twice", {"d/x.xpm", "d/x.xpm"}, {"d/x.xpm", "d/x.xpm"}},
+        {"standard input", {"-", "d/-"}, {"-", "d/-"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(distinctLabels(c.names), c.labels) << c.what;
+}
+
 TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
     char record[51];
     std::memset(record, 'x', sizeof record); // no terminator anywhere
@@ -608,13 +654,16 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
     // Each value under its label, with what the field is: the build's stamps, then the
     // release's identifiers.
     EXPECT_EQ(describeVersion(fields),
-              "hierarchy-icon " HIERARCHY_VERSION_STRING "\n"
-              "version record of the libhierarchy in use (GetVersionInfo):\n"
+              "hierarchy-icon " HIERARCHY_VERSION_STRING
+              ", built with libhierarchy release " HIERARCHY_VERSION_STRING "\n"
+              "version record of the libhierarchy in use (GetVersionInfo), set when it was "
+              "built:\n"
               "  build time:     12:03:32      when the library was compiled (hh:mm:ss)\n"
               "  build date:     May  3 2000   the day it was compiled (Mmm dd yyyy)\n"
-              "  version number: 569           release identifier: the version of the release\n"
-              "  version letter: u             release identifier: the letter of that version\n"
-              "  build number:   5135          release identifier: the build of that release\n");
+              "  version number: 569           the builder's identifier of the library, not its "
+              "release number\n"
+              "  version letter: u             a letter the builder adds to that identifier\n"
+              "  build number:   5135          the builder's number for this build\n");
 
     std::memset(record, 'x', sizeof record);
     fields = readVersionRecord(record);
@@ -627,7 +676,7 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
               std::string::npos)
         << describeVersion(fields);
     fields.versionLetter = 0;
-    EXPECT_NE(describeVersion(fields).find("  version letter: (none)        release identifier"),
+    EXPECT_NE(describeVersion(fields).find("  version letter: (none)        a letter"),
               std::string::npos)
         << describeVersion(fields);
 }

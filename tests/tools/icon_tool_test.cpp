@@ -12,11 +12,17 @@
 
 #include "support/bounded_run.hpp"
 #include "support/measurement_conditions.hpp"
+#include "support/unprivileged_run.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <cctype>
 #include <cstdio>
@@ -156,10 +162,14 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
          1,
          "empty.xpm: not recognised: the file is empty"},
         {"incomplete header", {dir.pathOf("only_width.xbm")}, 1, "only_width.xbm: not recognised"},
-        {"directory", {examples}, 1, "not recognised: not a regular file"},
+        {"folder of icons", {examples}, 0, ""},
         {"one of several missing", {folder, dir.pathOf("gone.xbm")}, 1, "gone.xbm: not recognised"},
         {"no icon", {}, 2, "no icon file given"},
         {"unknown option", {folder, "--colour"}, 2, "unknown option --colour"},
+        {"image of a folder of icons",
+         {examples, "--image", dir.pathOf("i.bmp")},
+         2,
+         "exactly one icon file"},
         {"image of two icons",
          {folder, folder, "--image", dir.pathOf("i.bmp")},
          2,
@@ -190,8 +200,8 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
          "no preview written"},
         {"display that cannot be opened",
          {folder, "--display=unix:99999"},
-         0,
-         "cannot open display \"unix:99999\"; decoding without a display"},
+         2,
+         "cannot open display \"unix:99999\": no X server at that name"},
     };
     for (const auto& c : cases) {
         const ToolRun run = runIconTool(c.arguments);
@@ -232,13 +242,15 @@ TEST(IconTool, HelpAndVersion) {
         return line;
     };
     const std::string expected[] = {
-        "hierarchy-icon " HIERARCHY_VERSION_STRING "\n",
-        "version record of the libhierarchy in use (GetVersionInfo):\n",
+        "hierarchy-icon " HIERARCHY_VERSION_STRING
+        ", built with libhierarchy release " HIERARCHY_VERSION_STRING "\n",
+        "version record of the libhierarchy in use (GetVersionInfo), set when it was built:\n",
         field("build time", record) + "when the library was compiled (hh:mm:ss)\n",
         field("build date", record + 20) + "the day it was compiled (Mmm dd yyyy)\n",
-        field("version number", record + 40) + "release identifier: the version of the release\n",
-        field("version letter", letter) + "release identifier: the letter of that version\n",
-        field("build number", record + 46) + "release identifier: the build of that release\n",
+        field("version number", record + 40) +
+            "the builder's identifier of the library, not its release number\n",
+        field("version letter", letter) + "a letter the builder adds to that identifier\n",
+        field("build number", record + 46) + "the builder's number for this build\n",
     };
     ::operator delete(record);
     std::string all;
@@ -255,19 +267,35 @@ TEST(IconTool, HelpAndVersion) {
 TEST(IconTool, WritesTheBlocksByteForByte) {
     test_support::ScratchDir dir;
     for (const char* name : {"folder.xpm", "document.xpm2", "medal.pm", "arrow.xbm"}) {
+        std::remove(dir.pathOf("mask.bmp").c_str());
         const ToolRun run =
             runIconTool({"--no-display", example(name), "--image", dir.pathOf("image.bmp"),
                          "--mask=" + dir.pathOf("mask.bmp")});
-        EXPECT_EQ(run.status, 0) << name << run.err;
         const Blocks blocks = decodeHere(example(name));
         ASSERT_FALSE(blocks.image.empty()) << name;
         EXPECT_EQ(test_support::readFileBytes(dir.pathOf("image.bmp")), blocks.image) << name;
-        EXPECT_EQ(test_support::readFileBytes(dir.pathOf("mask.bmp")), blocks.mask) << name;
-        if (blocks.mask.empty())
-            EXPECT_TRUE(contains(run.err, "has no mask block")) << name << run.err;
-        else
+        // An empty block writes no file at all, and the status says that it is missing.
+        EXPECT_EQ(access(dir.pathOf("mask.bmp").c_str(), F_OK) == 0, !blocks.mask.empty()) << name;
+        if (blocks.mask.empty()) {
+            EXPECT_EQ(run.status, 1) << name;
+            EXPECT_TRUE(contains(run.err, "has no mask block; nothing written to"))
+                << name << run.err;
+        } else {
+            EXPECT_EQ(run.status, 0) << name << run.err;
+            EXPECT_EQ(test_support::readFileBytes(dir.pathOf("mask.bmp")), blocks.mask) << name;
             EXPECT_EQ(run.err, "") << name;
+        }
     }
+    // An ICON that is not an icon leaves an existing file as it was and makes no new one.
+    const std::string kept = dir.write("kept.bmp", "old bytes");
+    dir.write("notes.txt", "no icon here\n");
+    const ToolRun notAnIcon = runIconTool(
+        {dir.pathOf("notes.txt"), "--image", kept, "--mask", dir.pathOf("new-mask.bmp")});
+    EXPECT_EQ(notAnIcon.status, 1);
+    EXPECT_EQ(test_support::readFile(kept), "old bytes");
+    EXPECT_NE(access(dir.pathOf("new-mask.bmp").c_str(), F_OK), 0);
+    EXPECT_TRUE(contains(notAnIcon.err, "it is not an icon; nothing written to " + kept))
+        << notAnIcon.err;
 }
 
 TEST(IconTool, PreviewShowsTheIconOverTheCheckerboard) {
@@ -414,7 +442,6 @@ TEST(IconTool, NeverReadsWhatIsNotARegularFile) {
         std::string path;
     } cases[] = {
         {"FIFO without a writer", fifo},
-        {"directory", dir.path()},
         {"character device", "/dev/null"},
         {"socket", socketPath},
     };
@@ -547,10 +574,10 @@ TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
         {"quiet without a mask",
          {"-q", example("arrow.xbm"), "--mask", "/dev/null"},
          "",
-         0,
+         1,
          "",
          false,
-         ""},
+         "the icon has no mask block; nothing written to /dev/null"},
         {"quiet keeps errors",
          {"--quiet", example("folder.xpm"), "/nonexistent.xpm"},
          "",
@@ -599,7 +626,7 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
     const std::string goodName =
         dir.write("gr\xc3\xbcn.xbm", test_support::readFile(example("arrow.xbm")));
     const ToolRun run = runIconTool(
-        {"--json", example("medal.pm"), oddName, goodName, dir.pathOf("missing.xpm"), dir.path()});
+        {"--json", example("medal.pm"), oddName, goodName, dir.pathOf("missing.xpm"), "/dev/null"});
     EXPECT_EQ(run.status, 1);
     const std::string d = dir.path() + "/";
     EXPECT_EQ(
@@ -630,9 +657,7 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
             "missing.xpm\", \"form\": null, \"height\": 0, "
             "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"No "
             "such file or directory\", \"transparent\": false, \"width\": 0}\n"
-            "{\"file\": \"" +
-            dir.path() +
-            "\", \"form\": null, \"height\": 0, "
+            "{\"file\": \"/dev/null\", \"form\": null, \"height\": 0, "
             "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"not "
             "a regular file\", \"transparent\": false, \"width\": 0}\n");
 }
@@ -715,13 +740,14 @@ TEST(IconTool, HelpAndManualPageNameTheSameOptions) {
         manual.replace(at, 2, "-");
     for (const char* option : {"--image", "--mask", "--preview", "--sheet", "--cell", "--columns",
                                "--json", "-q", "--quiet", "--display", "--display=", "--no-display",
-                               "-V", "--version", "-h", "--help", "--"}) {
+                               "-r", "--recursive", "-V", "--version", "-h", "--help", "--"}) {
         EXPECT_TRUE(mentionsOption(help, option)) << "help lacks " << option;
         EXPECT_TRUE(mentionsOption(manual, option)) << "manual page lacks " << option;
     }
     for (const char* text :
          {"not a regular file", "file_hex", "16384", "standard output", "U+FFFD", "only with",
-          "transparent", "(true or false", "opaque everywhere", "ellipsis", "release"})
+          "transparent", "(true or false", "opaque everywhere", "ellipsis", "release",
+          "not an icon", "nothing", "byte order", "depth first", "bash-completion"})
         EXPECT_TRUE(contains(manual, text) && contains(help, text)) << text;
 }
 
@@ -732,31 +758,37 @@ TEST(IconTool, NullDisplayUnlessOneIsAskedFor) {
         const char* what;
         std::vector<std::string> arguments;
         const char* environment;
-        std::string errPart; // empty: nothing on standard error
+        std::string errPart; // empty: nothing on standard error, and the icon decoded
     } cases[] = {
         {"default ignores $DISPLAY", {folder}, unreachable, ""},
         {"--no-display", {"--no-display", folder}, unreachable, ""},
+        // A display asked for and refused fails the run before any icon is read.
         {"--display uses $DISPLAY",
          {"--display", folder},
          unreachable,
-         "cannot open display \"unix:99999\"; decoding without a display"},
+         "cannot open display \"unix:99999\": no X server at that name"},
         {"--display without $DISPLAY", {"--display", folder}, nullptr, "$DISPLAY is not set"},
         {"--display=NAME",
          {"--display=unix:99998", folder},
          unreachable,
          "cannot open display \"unix:99998\""},
-        {"quiet display note", {"-q", "--display", folder}, unreachable, ""},
+        {"quiet keeps the display error",
+         {"-q", "--display", folder},
+         unreachable,
+         "cannot open display"},
     };
     const ToolRun reference = runIconTool({"--no-display", folder});
     for (const auto& c : cases) {
         const ToolRun run = runIconTool(c.arguments, c.environment);
-        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
-        if (c.errPart.empty())
+        if (c.errPart.empty()) {
+            EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
             EXPECT_EQ(run.err, "") << c.what;
-        else
-            EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
-        if (c.arguments.front() != "-q") {
             EXPECT_EQ(run.out, reference.out) << c.what;
+        } else {
+            EXPECT_EQ(run.status, 2) << c.what << ": " << run.err;
+            EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
+            EXPECT_FALSE(contains(run.err, "Try")) << c.what;
+            EXPECT_EQ(run.out, "") << c.what;
         }
     }
 }
@@ -801,9 +833,9 @@ TEST(IconTool, SheetOfFixedCellsWithNames) {
         // disk, 48 x 48: fits once, centred with 8 pixels around.
         {"disk margin", 1, 3, 32, background},
         {"disk pixel (3, 44)", 1, 8 + 3, 8 + 44, 0x101830},
-        // the missing file: a red cross through the square's middle.
-        {"unrecognised mark", 7, 32, 32, 0xD02020},
-        {"unrecognised corner", 7, 32, 2, background},
+        // the missing file: a grey frame (nothing red, unlike the red-cross icons of themes).
+        {"not-an-icon frame", 7, 3, 32, 0x9098A0},
+        {"not-an-icon inside", 7, 10, 10, background},
         // the ninth cell stays empty.
         {"empty cell", 8, 32, 32, background},
     };
@@ -851,6 +883,22 @@ TEST(IconTool, SheetLabelsKeepBothEndsOfLongNames) {
     EXPECT_NE(band(0), band(1));
     EXPECT_NE(band(0), band(2));
     EXPECT_NE(band(1), band(2));
+    // The same name in two size folders: the labels carry the folders and differ.
+    ASSERT_EQ(mkdir(dir.pathOf("16x16").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.pathOf("32x32").c_str(), 0755), 0);
+    const ToolRun sizes =
+        runIconTool({"--sheet", dir.pathOf("sizes.png"), "--columns", "2",
+                     dir.write("16x16/x.xpm", folder), dir.write("32x32/x.xpm", folder)});
+    ASSERT_EQ(sizes.status, 0) << sizes.err;
+    const DecodedPng sizesSheet = readPngFile(dir.pathOf("sizes.png"));
+    const auto sizesBand = [&](int index) {
+        std::string pixels;
+        for (int y = g.originY(index) + 64; y < g.originY(index) + 64 + 14; ++y)
+            for (int x = g.originX(index); x < g.originX(index) + 64; ++x)
+                pixels += sizesSheet.at(x, y) == background ? '.' : '#';
+        return pixels;
+    };
+    EXPECT_NE(sizesBand(0), sizesBand(1));
     // No label reaches the middle of the gap between two cells, so neighbours never touch.
     for (int index = 0; index < 4; ++index)
         for (int y = g.originY(index) + 64; y < g.originY(index) + 64 + 14; ++y) {
@@ -918,4 +966,165 @@ TEST(IconTool, SheetOfTwoThousandIconsOpensInImageMagick) {
               "PNG " + std::to_string(sheet.width) + " " + std::to_string(sheet.height));
     EXPECT_LT(sheet.width, 5000);
     EXPECT_LT(sheet.height, 5000);
+}
+
+TEST(IconTool, AFolderStandsForItsEntriesSortedAndWithRForItsSubfolders) {
+    test_support::ScratchDir dir;
+    const std::string folder = test_support::readFile(example("folder.xpm"));
+    ASSERT_EQ(mkdir(dir.pathOf("theme").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.pathOf("theme/sub").c_str(), 0755), 0);
+    dir.write("theme/b.xpm", folder);
+    dir.write("theme/B.xpm", folder);
+    dir.write("theme/sub/c.xpm", folder);
+    ASSERT_EQ(symlink("sub", dir.pathOf("theme/link").c_str()), 0);
+    const std::string t = dir.pathOf("theme");
+    const auto files = [](const std::string& out) {
+        std::string names;
+        for (size_t at = 0; at < out.size();) {
+            const size_t end = out.find('\n', at);
+            names += out.substr(at, out.find(": ", at) - at) + "\n";
+            at = end + 1;
+        }
+        return names;
+    };
+    const ToolRun flat = runIconTool({t});
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(files(flat.out), t + "/B.xpm\n" + t + "/b.xpm\n");
+    const ToolRun deep = runIconTool({"-r", t, "--sheet", dir.pathOf("s.png")});
+    EXPECT_EQ(deep.status, 0) << deep.err;
+    EXPECT_EQ(files(deep.out), t + "/B.xpm\n" + t + "/b.xpm\n" + t + "/sub/c.xpm\n");
+    EXPECT_EQ(readPngFile(dir.pathOf("s.png")).error, "");
+}
+
+TEST(IconTool, ProgressOnlyOnATerminal) {
+    test_support::ScratchDir dir;
+    std::vector<std::string> arguments{"--sheet", dir.pathOf("s.png")};
+    for (int i = 0; i < 30; ++i)
+        arguments.push_back(example("folder.xpm"));
+    const ToolRun piped = runIconTool(arguments);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    // script(1) runs the tool on a pseudo-terminal and records what it shows.
+    std::string command = "script -qec '" + std::string(ICON_TOOL);
+    for (const std::string& argument : arguments)
+        command += " " + argument;
+    command += " >/dev/null' /dev/null";
+    const std::string shown = commandOutput(command);
+    EXPECT_TRUE(contains(shown, "30 of 30 icons")) << shown;
+}
+
+TEST(IconTool, AFolderThatCannotBeReadIsAnError) {
+    test_support::ScratchDir dir;
+    const std::string folder = test_support::readFile(example("folder.xpm"));
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.pathOf("theme").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.pathOf("theme/locked").c_str(), 0755), 0);
+    dir.write("theme/a.xpm", folder);
+    dir.write("theme/z.xpm", folder);
+    ASSERT_EQ(chmod(dir.pathOf("theme/a.xpm").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.pathOf("theme/z.xpm").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.pathOf("theme/locked").c_str(), 0), 0);
+    const std::string t = dir.pathOf("theme");
+    // Permissions bind a real unprivileged user only; the check runs as one.
+    const std::string failure = test_support::runUnprivileged([&]() -> std::string {
+        const ToolRun run = runIconTool({"-r", t});
+        if (run.status != 1)
+            return "status " + std::to_string(run.status) + ": " + run.err;
+        if (run.err != "hierarchy-icon: " + t +
+                           "/locked: not recognised: cannot read the folder: Permission denied\n")
+            return "stderr: " + run.err;
+        // The folders around it are still read, in order.
+        if (run.out.find(t + "/a.xpm: XPM") != 0 || !contains(run.out, t + "/z.xpm: XPM"))
+            return "stdout: " + run.out;
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// A local display that refuses every client as a server at its limit of clients does: it
+// reads the connection setup and answers it with a failed setup and the reason.
+class RefusingDisplay {
+public:
+    RefusingDisplay() : m_number(40000 + int(getpid() % 20000)) {
+        mkdir("/tmp/.X11-unix", 01777);
+        m_path = "/tmp/.X11-unix/X" + std::to_string(m_number);
+        m_socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+        unlink(m_path.c_str());
+        m_ready = m_socket >= 0 &&
+                  bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  listen(m_socket, 8) == 0;
+        if (m_ready)
+            m_refuser = std::thread([this] {
+                while (!m_stop) {
+                    const int client = accept(m_socket, nullptr, nullptr);
+                    if (client < 0)
+                        continue;
+                    char request[1024];
+                    if (!m_stop && recv(client, request, sizeof request, 0) > 0)
+                        refuse(client);
+                    close(client);
+                }
+            });
+    }
+    ~RefusingDisplay() {
+        m_stop = true;
+        if (m_refuser.joinable()) {
+            // Wakes the accept() with one last connection.
+            const int wake = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+            connect(wake, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            close(wake);
+            m_refuser.join();
+        }
+        if (m_socket >= 0)
+            close(m_socket);
+        unlink(m_path.c_str());
+    }
+    bool ready() const { return m_ready; }
+    std::string name() const { return "unix:" + std::to_string(m_number); }
+
+private:
+    // The failed setup: status 0, the reason's length, protocol 11.0, the length of the
+    // padded reason in 4-byte units, the reason.
+    static void refuse(int client) {
+        const std::string reason = "Maximum number of clients reached";
+        std::string reply{0, char(reason.size()), 11, 0, 0, 0};
+        const size_t padded = (reason.size() + 3) / 4 * 4;
+        reply += char(padded / 4);
+        reply += char(0);
+        reply += reason + std::string(padded - reason.size(), '\0');
+        send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+
+    int m_number;
+    std::string m_path;
+    int m_socket = -1;
+    bool m_ready = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_refuser;
+};
+
+TEST(IconTool, ADisplayThatRefusesFailsTheRunAndSaysWhy) {
+    RefusingDisplay refusing;
+    if (!refusing.ready())
+        GTEST_SKIP() << "cannot listen on a socket under /tmp/.X11-unix";
+    const std::string name = refusing.name();
+    test_support::ScratchDir dir;
+    const std::string sheet = dir.pathOf("s.png");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--display=" + name, example("folder.xpm")},
+          std::vector<std::string>{"--display", example("folder.xpm"), "--sheet", sheet}}) {
+        const ToolRun run = runIconTool(arguments, name.c_str());
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "hierarchy-icon: cannot open display \"" + name +
+                               "\": the X server refused the connection: Maximum number of "
+                               "clients reached\n");
+    }
+    EXPECT_NE(access(sheet.c_str(), F_OK), 0) << "no output is written when the display fails";
 }

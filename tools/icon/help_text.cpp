@@ -7,6 +7,9 @@ const char* iconHelpText() {
 Decode X pixmap (XPM, quoted and "! XPM2" plain form) and X bitmap (XBM) icons with
 libhierarchy and report what was found; optionally write the decoded blocks and pictures.
 An ICON of "-" is read from standard input (a ".pm" pixmap read so has no mask file).
+An ICON that is a folder stands for its entries, sorted by name (byte order); with -r
+its subfolders too, depth first (links to folders are not followed; a folder that
+cannot be read is reported as an error).
 
 For each ICON one line is printed on standard output:
   FILE: FORM WIDTHxHEIGHT, image N bytes, mask M bytes, MASK, transparent: T
@@ -25,29 +28,39 @@ otherwise (always "no" without a mask).
 
 Options:
   --image OUT.bmp    write the image block, byte for byte (a 24-bit BMP for pixmaps,
-                     1-bit for bitmaps); needs exactly one ICON
+                     1-bit for bitmaps); needs exactly one ICON; an empty block (not
+                     an icon, no pixels) writes nothing: no file is made, one already
+                     there is left as it is, and the exit status is 1
   --mask OUT.bmp     write the mask block, byte for byte (a 1-bit BMP, black = opaque,
                      white = transparent); needs exactly one ICON; an icon without a
-                     mask gives an empty file and a warning
+                     mask (a bitmap) writes nothing, as above
   --preview OUT.png  write a PNG of the first ICON over a grey checkerboard (where the
                      mask is transparent), enlarged by a whole factor (nearest
                      neighbour) until the shorter side is at least 128 pixels (the
                      longer side stays within 4096)
   --sheet OUT.png    write one PNG with every ICON in a grid of fixed cells, row by row
-                     in the order given, each with its file's base name under it (a
-                     name too wide for its cell loses its middle to an ellipsis); an
-                     icon that is not recognised gets a red cross in its cell, one too
-                     large to draw an orange frame
+                     in the order given, each with its file's base name under it
+                     (where base names repeat, the shortest tail of the path that
+                     tells them apart, e.g. 16x16/apps/x.xpm; a name too wide for its
+                     cell loses its middle to an ellipsis); a file that is not an
+                     icon gets an empty cell with a grey frame and "not an icon", an
+                     icon too large to draw an orange frame; on a terminal, standard
+                     error shows how many icons are done
   --cell PIXELS      side of a sheet cell, 16 to 1024 (default 64); icons that fit are
                      enlarged by a whole factor, larger ones are scaled down to fit
-  --columns N        cells in a sheet row (default: a sheet as near to square as fits)
+  --columns N        cells in a sheet row (default: a sheet as near to square as fits);
+                     --cell and --columns need --sheet
+  -r, --recursive    take the subfolders of a folder ICON too
   --json             print one JSON object per ICON and line instead of the text line
   -q, --quiet        print nothing but errors; the exit status still tells
   --display          resolve colour names on the X display named by $DISPLAY
-  --display=NAME     resolve colour names on the X display NAME (only with '=')
+  --display=NAME     resolve colour names on the X display NAME (only with '=');
+                     a display that cannot be opened fails the run (exit status 2)
   --no-display       resolve colour names locally (the default; accepted for scripts)
-  -V, --version      print the tool's release and the library's version record: when
-                     the library was compiled and the identifiers of its release
+  -V, --version      print the tool's release and the library release it was built
+                     with, and the version record of the library in use: when it was
+                     compiled, and the identifiers its builder set (version number,
+                     letter, build number; not release numbers)
   -h, --help         print this help
   --                 end of options: every later argument is an ICON
 Options with a value take it as the next argument or after '=' (--image=OUT.bmp);
@@ -69,9 +82,14 @@ drawn for icons of at most 16384 pixels on a side and 67108864 pixels in all.
 Exit status:
   0  every ICON was recognised (and every output written)
   1  at least one ICON was not recognised (missing, unreadable, not a regular file, or
-     not an icon), or the preview's icon could not be shown
-  2  usage error, or an output file could not be written
+     not an icon), or the preview's icon could not be shown, or a block asked for was
+     empty (nothing written)
+  2  usage error, an output file could not be written, or the display asked for
+     could not be opened (no icon is read then)
 Messages go to standard error and name the file and the reason.
+
+Bash completion (options, files, folders) is installed as
+share/bash-completion/completions/hierarchy-icon under the install prefix.
 
 Examples:
   hierarchy-icon examples/icons/*

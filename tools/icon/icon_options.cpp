@@ -5,36 +5,16 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace hierarchy_icon {
 namespace {
-
-// --display without '=' is a flag of its own, so that a following icon name is never taken as
-// the display's name; the parser sees it under this internal name.
-constexpr const char* displayFromEnvironment = "--display-from-environment";
 
 ToolError usageError(const std::string& message) {
     return ToolError(ToolError::Kind::Usage, message);
 }
 
-// Turns the arguments into the parser's: a bare --display before "--" becomes the internal
-// flag. The parser wants them in reverse order.
-std::vector<std::string> parserArguments(const std::vector<std::string>& arguments) {
-    std::vector<std::string> result;
-    bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
-        if (argument == "--")
-            optionsEnded = true;
-        if (!optionsEnded && argument == displayFromEnvironment)
-            throw usageError("unknown option " + argument);
-        result.push_back(!optionsEnded && argument == "--display" ? displayFromEnvironment
-                                                                  : argument);
-    }
-    std::reverse(result.begin(), result.end());
-    return result;
-}
-
-void checkCombination(const IconOptions& options, bool noDisplay) {
+void checkCombination(const IconOptions& options) {
     if (options.showHelp)
         return;
     if (options.icons.empty() && !options.showVersion)
@@ -54,8 +34,45 @@ void checkCombination(const IconOptions& options, bool noDisplay) {
         throw usageError("only one output can go to standard output ('-')");
     if (std::count(options.icons.begin(), options.icons.end(), "-") > 1)
         throw usageError("standard input ('-') can be read only once");
-    if (noDisplay && options.display.wanted)
-        throw usageError("--display and --no-display exclude each other");
+}
+
+// The parser's refusal in the tool's words, where they are plainer than the parser's.
+ToolError usageErrorOf(const CLI::App& app, const CLI::ParseError& failure) {
+    const std::string message = failure.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&failure)) {
+        // "The following argument(s) was/were not expected: NAME ...": name the first.
+        const std::string extras = message.substr(message.find(": ") + 2);
+        return usageError("unknown option " + extras.substr(0, extras.find(' ')));
+    }
+    const size_t excludes = message.find(" excludes ");
+    if (dynamic_cast<const CLI::ExcludesError*>(&failure) && excludes != std::string::npos) {
+        // "--display excludes --no-display".
+        return usageError(message.substr(0, excludes) + " and " +
+                          message.substr(excludes + std::strlen(" excludes ")) +
+                          " exclude each other");
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure)) {
+        for (const CLI::Option* option : app.get_options()) {
+            if (option->count() <= 1 || option->get_expected_max() > 1)
+                continue;
+            std::string names = option->get_name(false, true);
+            std::replace(names.begin(), names.end(), ',', '/');
+            names = names.substr(0, names.find('{')); // a flag's default value: --display{}
+            return usageError(names + " given more than once");
+        }
+        const std::string override = " was given a disallowed flag override";
+        if (const size_t at = message.find(override); at != std::string::npos)
+            return usageError("--" + message.substr(0, at) + " takes no value");
+    }
+    return usageError(message);
+}
+
+std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
+    static char programName[] = "hierarchy-icon";
+    std::vector<char*> vector{programName};
+    for (std::string& argument : arguments)
+        vector.push_back(argument.data());
+    return vector;
 }
 
 } // namespace
@@ -66,9 +83,8 @@ bool IconOptions::writesToStandardOutput() const {
 
 IconOptions parseIconOptions(const std::vector<std::string>& arguments) {
     IconOptions options;
-    bool noDisplay = false;
-    bool displayAlone = false;
     std::string displayName;
+    bool noDisplay = false;
     int columns = 0;
 
     CLI::App app("", "hierarchy-icon");
@@ -82,65 +98,41 @@ IconOptions parseIconOptions(const std::vector<std::string>& arguments) {
     app.add_option("--image", options.imageOut)->check(nonEmpty);
     app.add_option("--mask", options.maskOut)->check(nonEmpty);
     app.add_option("--preview", options.previewOut)->check(nonEmpty);
-    app.add_option("--sheet", options.sheetOut)->check(nonEmpty);
+    CLI::Option* sheet = app.add_option("--sheet", options.sheetOut)->check(nonEmpty);
     app.add_option("--cell", options.cell)
-        ->check(CLI::Range(SheetCellLimits::smallest, SheetCellLimits::largest));
-    app.add_option("--columns", columns)->check(CLI::Range(1, 100000));
-    app.add_option("--display", displayName)->check(nonEmpty);
-    app.add_flag(displayFromEnvironment, displayAlone);
-    app.add_flag("--no-display", noDisplay);
+        ->check(CLI::Range(SheetCellLimits::smallest, SheetCellLimits::largest))
+        ->needs(sheet);
+    app.add_option("--columns", columns)->check(CLI::Range(1, 100000))->needs(sheet);
+    // A flag whose value follows only '=': a bare --display never takes the next argument
+    // (an icon's name) as the display's, and stands for $DISPLAY.
+    CLI::Option* display = app.add_flag("--display{}", displayName);
+    app.add_flag("--no-display", noDisplay)->excludes(display);
+    app.add_flag("-r,--recursive", options.recursive);
     app.add_flag("--json", options.json);
     app.add_flag("-q,--quiet", options.quiet);
     app.add_flag("-V,--version", options.showVersion);
     app.add_flag("-h,--help", options.showHelp);
-    // Each option is counted instead of the parser's own refusal, to name the option plainly.
     for (CLI::Option* option : app.get_options()) {
-        option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+        // A flag given a value (--quiet=yes) is refused rather than read as one.
+        if (option != display && option->get_expected_max() == 0)
+            option->disable_flag_override();
     }
-    // A flag given a value (--quiet=yes) is refused rather than read as one.
-    for (const std::string& argument : arguments) {
-        if (argument == "--")
-            break;
-        const size_t equals = argument.find('=');
-        if (argument.rfind("--", 0) != 0 || equals == std::string::npos)
-            continue;
-        const std::string name = argument.substr(0, equals);
-        const CLI::Option* option = app.get_option_no_throw(name);
-        if (option && option->get_expected_max() == 0)
-            throw usageError(name + " takes no value");
-    }
-    const CLI::Option* icons = app.add_option("icons", options.icons);
+    app.add_option("icons", options.icons);
 
-    std::vector<std::string> reversed = parserArguments(arguments);
+    std::vector<std::string> copies(arguments);
+    std::vector<char*> argv = argumentVector(copies);
     try {
-        app.parse(reversed);
-    } catch (const CLI::ExtrasError&) {
-        const auto unknown =
-            std::find_if(arguments.begin(), arguments.end(), [&](const std::string& a) {
-                return a.size() > 1 && a[0] == '-' && a != "--" &&
-                       !app.get_option_no_throw(a.substr(0, a.find('=')));
-            });
-        throw usageError("unknown option " + (unknown != arguments.end() ? *unknown : "given"));
+        app.parse(int(argv.size()), argv.data());
     } catch (const CLI::ParseError& failure) {
-        throw usageError(failure.what());
+        throw usageErrorOf(app, failure);
     }
-    for (const CLI::Option* option : app.get_options()) {
-        if (option == icons || option->count() <= 1)
-            continue;
-        std::string name = option->get_name() == displayFromEnvironment
-                               ? "--display"
-                               : option->get_name(false, true);
-        std::replace(name.begin(), name.end(), ',', '/');
-        throw usageError(name + " given more than once");
-    }
-    if (displayAlone && !displayName.empty())
-        throw usageError("--display given more than once");
-    options.display.wanted = displayAlone || !displayName.empty();
+    options.display.wanted = display->count() > 0;
     if (!displayName.empty())
         options.display.name = displayName;
     if (columns > 0)
         options.columns = columns;
-    checkCombination(options, noDisplay);
+    checkCombination(options);
     return options;
 }
 

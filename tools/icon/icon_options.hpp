@@ -14,7 +14,8 @@ struct DisplayChoice {
 };
 
 struct IconOptions {
-    std::vector<std::string> icons; // "-" is standard input
+    std::vector<std::string> icons; // "-" is standard input; a folder stands for its entries
+    bool recursive = false;         // -r: a folder's subfolders too
     std::string imageOut;           // --image: the image block, byte for byte ("-": stdout)
     std::string maskOut;            // --mask: the mask block, byte for byte
     std::string previewOut;         // --preview: PNG of the first icon
@@ -38,7 +39,8 @@ struct SheetCellLimits {
 
 // Parses the arguments after the program name. Options take their value either as the next
 // argument or after '=' (--image=out.bmp), except --display, whose name only follows '='; "--"
-// ends the options. A usage error throws ToolError.
+// ends the options. Each option may be given once; --cell and --columns need --sheet. A
+// usage error throws ToolError.
 IconOptions parseIconOptions(const std::vector<std::string>& arguments);
 
 } // namespace hierarchy_icon

@@ -11,8 +11,8 @@
 namespace hierarchy_icon {
 
 // `arguments` are those after the program name. Returns the exit status of the icons read
-// (allRecognised or someNotRecognised); a usage error or an output that cannot be written
-// throws ToolError.
+// (allRecognised or someNotRecognised); a usage error, an output that cannot be written or a
+// display that cannot be opened throws ToolError.
 int runIconTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace hierarchy_icon

@@ -80,11 +80,6 @@ std::string fittedAtTheEnd(cairo_t* context, const std::string& text, double roo
     return text.substr(0, starts[kept]) + ellipsis;
 }
 
-std::string baseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 std::string fittedInTheMiddle(cairo_t* context, const std::string& text, double room) {
@@ -134,7 +129,7 @@ ContactSheet::ContactSheet(const SheetLayout& layout)
     cairo_set_font_size(m_context.get(), labelFontSize);
 }
 
-void ContactSheet::drawIcon(int index, cairo_surface_t* picture, const std::string& name) {
+void ContactSheet::drawIcon(int index, cairo_surface_t* picture, const std::string& label) {
     const int width = surfaceWidth(picture);
     const int height = surfaceHeight(picture);
     const double scale = cellScaleFor(width, height, m_layout.cell);
@@ -156,44 +151,50 @@ void ContactSheet::drawIcon(int index, cairo_surface_t* picture, const std::stri
                              scale >= 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_paint(c);
     cairo_restore(c);
-    drawLabel(index, name);
+    drawLabel(index, label);
 }
 
-void ContactSheet::drawMark(int index, CellMark mark, const std::string& name) {
+void ContactSheet::drawDamaged(int index, cairo_surface_t* picture, const std::string& label) {
+    drawIcon(index, picture, label);
+    drawFrame(index, damagedFrameColour, nullptr);
+}
+
+void ContactSheet::drawMark(int index, CellMark mark, const std::string& label) {
+    if (mark == CellMark::NotAnIcon)
+        drawFrame(index, notAnIconMarkColour, "not an icon");
+    else
+        drawFrame(index, tooLargeMarkColour, "too large");
+    drawLabel(index, label);
+}
+
+// A frame just inside the cell's square, and `word` (when given) across its middle.
+void ContactSheet::drawFrame(int index, uint32_t colour, const char* word) {
     const SheetCellOrigin cell = m_layout.origin(index);
     cairo_t* c = m_context.get();
     const double side = m_layout.cell;
     const double inset = 2;
     cairo_save(c);
     cairo_set_line_width(c, std::max(2.0, side / 16));
-    if (mark == CellMark::Unrecognised) {
-        setColour(c, unrecognisedMarkColour);
-        cairo_move_to(c, cell.x + inset, cell.y + inset);
-        cairo_line_to(c, cell.x + side - inset, cell.y + side - inset);
-        cairo_move_to(c, cell.x + side - inset, cell.y + inset);
-        cairo_line_to(c, cell.x + inset, cell.y + side - inset);
-        cairo_stroke(c);
-    } else {
-        setColour(c, tooLargeMarkColour);
-        cairo_rectangle(c, cell.x + inset, cell.y + inset, side - 2 * inset, side - 2 * inset);
-        cairo_stroke(c);
-        const std::string text = fittedAtTheEnd(c, "too large", side - 4 * inset);
+    setColour(c, colour);
+    cairo_rectangle(c, cell.x + inset, cell.y + inset, side - 2 * inset, side - 2 * inset);
+    cairo_stroke(c);
+    if (word) {
+        const std::string text = fittedAtTheEnd(c, word, side - 4 * inset);
         cairo_move_to(c, cell.x + (side - textWidth(c, text)) / 2,
                       cell.y + side / 2 + labelFontSize / 3);
         cairo_show_text(c, text.c_str());
     }
     cairo_restore(c);
-    drawLabel(index, name);
 }
 
-std::string ContactSheet::labelFor(const std::string& name) const {
-    return fittedInTheMiddle(m_context.get(), validUtf8(baseName(name)), labelRoom());
+std::string ContactSheet::labelFor(const std::string& label) const {
+    return fittedInTheMiddle(m_context.get(), validUtf8(label), labelRoom());
 }
 
-void ContactSheet::drawLabel(int index, const std::string& name) {
+void ContactSheet::drawLabel(int index, const std::string& label) {
     cairo_t* c = m_context.get();
     const SheetCellOrigin cell = m_layout.origin(index);
-    const std::string text = labelFor(name);
+    const std::string text = labelFor(label);
     setColour(c, labelColour);
     cairo_move_to(c, cell.x + (m_layout.cell - textWidth(c, text)) / 2,
                   cell.y + m_layout.cell + SheetLayout::labelHeight - 3);

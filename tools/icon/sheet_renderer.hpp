@@ -1,5 +1,5 @@
-// Draws a contact sheet: each icon scaled into its cell over the checkerboard, the file's base
-// name under it, and a mark in the cell of an icon that cannot be shown.
+// Draws a contact sheet: each icon scaled into its cell over the checkerboard, its label under
+// it, and a mark in the cell of an icon that cannot be shown.
 #pragma once
 
 #include "cairo_handles.hpp"
@@ -11,10 +11,13 @@
 namespace hierarchy_icon {
 
 constexpr uint32_t sheetBackground = 0x40444C;
-constexpr uint32_t unrecognisedMarkColour = 0xD02020; // a cross over the empty cell
-constexpr uint32_t tooLargeMarkColour = 0xE09020;     // a frame and "too large"
+// Marks are frames with a word in an otherwise empty cell, so that none looks like an icon
+// (many icon themes have a red cross of their own).
+constexpr uint32_t notAnIconMarkColour = 0x9098A0; // a grey frame and "not an icon"
+constexpr uint32_t tooLargeMarkColour = 0xE09020;  // an orange frame and "too large"
+constexpr uint32_t damagedFrameColour = 0xE0D020;  // a yellow frame around what was decoded
 
-enum class CellMark { Unrecognised, TooLarge };
+enum class CellMark { NotAnIcon, TooLarge };
 
 // The factor an icon of the given size is drawn with in a cell: a whole factor of at least 1
 // when it fits (nearest neighbour enlargement), below 1 when it must shrink.
@@ -34,21 +37,25 @@ class ContactSheet {
 public:
     explicit ContactSheet(const SheetLayout& layout);
 
-    // Draws `picture` (any size) into cell `index` and `name` under it.
-    void drawIcon(int index, cairo_surface_t* picture, const std::string& name);
-    // Marks cell `index` as holding an icon that cannot be shown, with `name` under it.
-    void drawMark(int index, CellMark mark, const std::string& name);
+    // Draws `picture` (any size) into cell `index` and `label` under it.
+    void drawIcon(int index, cairo_surface_t* picture, const std::string& label);
+    // Draws what was decoded of a damaged icon as drawIcon does, framed so that it is not
+    // taken for a whole one.
+    void drawDamaged(int index, cairo_surface_t* picture, const std::string& label);
+    // Marks cell `index` as holding an icon that cannot be shown, with `label` under it.
+    void drawMark(int index, CellMark mark, const std::string& label);
 
     cairo_surface_t* surface() const { return m_sheet.get(); }
 
-    // The label under the cell of the icon file `name`: its base name as UTF-8 (U+FFFD for
-    // each invalid sequence), shortened in the middle to labelRoom().
-    std::string labelFor(const std::string& name) const;
+    // `label` as it is drawn under a cell: as UTF-8 (U+FFFD for each invalid sequence),
+    // shortened in the middle to labelRoom().
+    std::string labelFor(const std::string& label) const;
     // The width a label may take: the cell and most of the gaps beside it.
     double labelRoom() const { return m_layout.pitchX() - 2; }
 
 private:
-    void drawLabel(int index, const std::string& name);
+    void drawLabel(int index, const std::string& label);
+    void drawFrame(int index, uint32_t colour, const char* word);
 
     SheetLayout m_layout;
     Surface m_sheet;

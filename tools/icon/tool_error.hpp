@@ -1,6 +1,6 @@
-// The one way the tool reports a failure that ends the run: a usage error or an output that
-// cannot be written. Thrown where it is found and caught at main, which prints the message and
-// exits with the status.
+// The one way the tool reports a failure that ends the run: a usage error, an output that
+// cannot be written, or a display asked for that cannot be opened. Thrown where it is found and
+// caught at main, which prints the message and exits with the status.
 #pragma once
 
 #include "exit_status.hpp"
@@ -12,7 +12,7 @@ namespace hierarchy_icon {
 
 class ToolError : public std::runtime_error {
 public:
-    enum class Kind { Usage, Output };
+    enum class Kind { Usage, Output, Display };
 
     ToolError(Kind kind, const std::string& message) : std::runtime_error(message), m_kind(kind) {}
 

@@ -1,9 +1,11 @@
 #include "version_report.hpp"
 
+#include "hierarchy/process/version_record.hpp"
 #include "hierarchy/version.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace hierarchy_icon {
 namespace {
@@ -40,18 +42,24 @@ std::string fieldLine(const char* label, const std::string& value, const char* m
 } // namespace
 
 std::string describeVersion(const VersionFields& fields) {
-    std::string text = "hierarchy-icon " HIERARCHY_VERSION_STRING "\n";
-    text += "version record of the libhierarchy in use (GetVersionInfo):\n";
+    std::string text = "hierarchy-icon " HIERARCHY_VERSION_STRING
+                       ", built with libhierarchy release " HIERARCHY_VERSION_STRING "\n";
+    text += "version record of the libhierarchy in use (GetVersionInfo), set when it was built:\n";
     text += fieldLine("build time", fields.buildTime, "when the library was compiled (hh:mm:ss)");
     text += fieldLine("build date", fields.buildDate, "the day it was compiled (Mmm dd yyyy)");
     text += fieldLine("version number", fields.versionNumber,
-                      "release identifier: the version of the release");
+                      "the builder's identifier of the library, not its release number");
     text += fieldLine("version letter",
                       fields.versionLetter ? std::string(1, fields.versionLetter) : "(none)",
-                      "release identifier: the letter of that version");
-    text += fieldLine("build number", fields.buildNumber,
-                      "release identifier: the build of that release");
+                      "a letter the builder adds to that identifier");
+    text += fieldLine("build number", fields.buildNumber, "the builder's number for this build");
     return text;
+}
+
+std::string versionOfTheLibraryInUse() {
+    std::unique_ptr<char, void (*)(char*)> record(GetVersionInfo(),
+                                                  [](char* block) { ::operator delete(block); });
+    return describeVersion(readVersionRecord(record.get()));
 }
 
 } // namespace hierarchy_icon

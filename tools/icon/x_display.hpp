@@ -8,8 +8,10 @@ namespace hierarchy_icon {
 
 class XDisplayConnection {
 public:
-    // Opens `name`, or $DISPLAY without a name. Stays unconnected (get() null) when the
-    // display cannot be opened; `problem` then tells why.
+    // Opens `name`, or $DISPLAY without a name. A display that cannot be opened throws
+    // ToolError (a display error) naming the display and the reason: $DISPLAY not set, no
+    // server at that name, or a server that refused the connection (with the reason the
+    // server gave, which Xlib would otherwise print on standard error by itself).
     explicit XDisplayConnection(const std::optional<std::string>& name);
     // No display: colours are resolved locally.
     XDisplayConnection() = default;
@@ -18,11 +20,14 @@ public:
     XDisplayConnection& operator=(const XDisplayConnection&) = delete;
 
     void* get() const { return m_display; }
-    const std::string& problem() const { return m_openProblem; }
 
 private:
     void* m_display = nullptr;
-    std::string m_openProblem;
 };
+
+// Why the display `name` could not be opened, as far as the tool can tell: for a local
+// display (":N", "unix:N") whether a server listens on its socket; otherwise that it cannot be
+// reached or refused.
+std::string whyDisplayFailed(const std::string& name);
 
 } // namespace hierarchy_icon
