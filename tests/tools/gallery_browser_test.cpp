@@ -3,10 +3,10 @@
 // when no browser is installed.
 #include "cairo_handles.hpp"
 #include "decoded_icon.hpp"
-#include "icon_png.hpp"
 #include "gallery_page.hpp"
 #include "headless_browser.hpp"
 #include "icon_picture.hpp"
+#include "icon_png.hpp"
 #include "png_output.hpp"
 #include "png_reader.hpp"
 
