@@ -35,7 +35,7 @@ DecodedIcon decodeIcon(void* display, const std::string& name) {
     std::optional<IconInput> standardInput;
     std::string libraryPath = name;
     if (name == "-") {
-        standardInput.emplace(IconInput::open(name));
+        standardInput.emplace(IconInput::holdStandardInput());
         if (!standardInput->problem().empty())
             return unreachableIcon(name, standardInput->problem());
         libraryPath = standardInput->libraryPath();
