@@ -16,7 +16,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tool=${BUILD_DIR:-$root/build/plain}/tools/icon/hierarchy-icon
-if [ ! -x "$tool" ]; then
+if [ -x "$tool" ]; then
+  tool=$(realpath "$tool")
+else
   echo "png_fidelity.sh: $tool not built" >&2
   exit 2
 fi

@@ -45,13 +45,13 @@ std::string rgbaByConvert(const std::string& file) {
 }
 
 std::string sizeByConvert(const std::string& file) {
-    return commandOutput(std::string(CONVERT) + " '" + file + "' -format '%w %h' info:- 2>/dev/null");
+    return commandOutput(std::string(CONVERT) + " '" + file +
+                         "' -format '%w %h' info:- 2>/dev/null");
 }
 
 // The pixels the tool's PNG of an icon must hold: the image block's colours, and alpha 0
 // where the mask block (laid from the top left corner) is light, 255 elsewhere.
-std::string expectedRgba(const std::string& imageBmp, const std::string& maskBmp,
-                         int& width) {
+std::string expectedRgba(const std::string& imageBmp, const std::string& maskBmp, int& width) {
     std::string pixels = rgbaByConvert(imageBmp);
     int height = 0;
     std::sscanf(sizeByConvert(imageBmp).c_str(), "%d %d", &width, &height);
@@ -178,9 +178,9 @@ TEST(IconToolPng, PixelsAreTheBlocksAsAnIndependentReaderSeesThem) {
     test_support::ScratchDir dir;
     const DamagedFiles damaged = makeDamagedFiles(dir);
     std::vector<std::string> icons{damaged.cutAfter300Bytes, damaged.shortRows};
-    for (const std::string& folder : {std::string(ICON_EXAMPLES_DIR), std::string(TEST_DATA_DIR) +
-                                                                         "/icons",
-                                     toolIcons, std::string("/usr/include/X11/bitmaps")}) {
+    for (const std::string& folder :
+         {std::string(ICON_EXAMPLES_DIR), std::string(TEST_DATA_DIR) + "/icons", toolIcons,
+          std::string("/usr/include/X11/bitmaps")}) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error))
             if (entry.is_regular_file() && !contains(entry.path().string(), "_m.bm"))
@@ -330,9 +330,9 @@ TEST(IconToolPng, ProgressOnATerminalForTheFolderOutputs) {
         const ToolRun piped = runIconTool({icons, option, out});
         EXPECT_EQ(piped.status, 0) << piped.err;
         EXPECT_EQ(piped.err, "") << option;
-        const std::string shown = commandOutput("script -qec '" + std::string(ICON_TOOL) + " " +
-                                                icons + " " + option + " " + out +
-                                                " >/dev/null' /dev/null");
+        const std::string shown =
+            commandOutput("script -qec '" + std::string(ICON_TOOL) + " " + icons + " " + option +
+                          " " + out + " >/dev/null' /dev/null");
         EXPECT_TRUE(contains(shown, "30 of 30 icons")) << option << ": " << shown;
     }
 }
