@@ -2,10 +2,11 @@
 // builds (which icons are shown for a filter set in the URL) and what it looks like. Skips
 // when no browser is installed.
 #include "cairo_handles.hpp"
-#include "dib_block_reader.hpp"
+#include "decoded_icon.hpp"
 #include "gallery_page.hpp"
 #include "headless_browser.hpp"
 #include "icon_picture.hpp"
+#include "icon_png.hpp"
 #include "png_output.hpp"
 #include "png_reader.hpp"
 
@@ -319,27 +320,17 @@ std::string formName(hier::IconForm form) {
     }
 }
 
-DibBlock blockOf(const uno::Sequence<int8_t>& block) {
-    std::string error;
-    return DibBlock::read(reinterpret_cast<const uint8_t*>(block.getConstArray()),
-                          size_t(block.getLength()), error);
-}
-
 GalleryEntry decodeIntoGallery(const RealIcon& icon, const std::string& directory) {
-    auto* holder = new hier::VOVArurevIdorav(nullptr, rtl::OString(icon.path.c_str()));
-    uno::Reference<awt::XBitmap> bitmap(holder);
-    const awt::Size size = bitmap->getSize();
-    GalleryEntry made = entry(icon.name, "", formName(holder->getForm()), 0, false, "complete");
-    made.width = size.Width;
-    made.height = size.Height;
-    const DibBlock image = blockOf(bitmap->getDIB());
-    const DibBlock mask = blockOf(bitmap->getMaskDIB());
-    if (image.empty())
+    const DecodedIcon decoded = decodeIcon(nullptr, icon.path);
+    GalleryEntry made = entry(icon.name, "", formName(decoded.summary.form), 0, false, "complete");
+    made.width = decoded.summary.width;
+    made.height = decoded.summary.height;
+    if (decoded.pixels.rgba.empty())
         return made;
-    made.transparent = hasTransparentPixel(mask, size.Width, size.Height);
+    made.transparent = decoded.summary.transparent.value_or(false);
     made.pngFile = icon.name + ".png";
     std::ostringstream unused;
-    writePng(composeIconPicture(image, mask).get(), directory + "/" + made.pngFile, unused);
+    writeIconPng(decoded.pixels, directory + "/" + made.pngFile, unused);
     return made;
 }
 

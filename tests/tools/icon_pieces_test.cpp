@@ -1,10 +1,11 @@
-// Tests of the pieces of hierarchy-icon that work without the library: the command line,
-// the BMP block reader, the picture and preview rendering, the sheet layout, the PNG writer
-// and the reading of the version record.
-#include "dib_block_reader.hpp"
+// Tests of the pieces of hierarchy-icon: the command line, the picture and preview rendering
+// of the library's pixels, the sheet layout, the PNG writers, the PNG names and the reading
+// of the version record.
 #include "icon_options.hpp"
 #include "icon_picture.hpp"
+#include "icon_png.hpp"
 #include "icon_report.hpp"
+#include "png_names.hpp"
 #include "png_output.hpp"
 #include "png_reader.hpp"
 #include "preview_renderer.hpp"
@@ -18,7 +19,10 @@
 #include "support/file_bytes.hpp"
 #include "support/scratch_dir.hpp"
 
+#include "hierarchy/bitmap/icon_pixels.hpp"
 #include "hierarchy/version.hpp"
+
+#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -82,19 +86,19 @@ std::vector<uint8_t> makeBlock(int width, int height, int bits, Pixel pixel,
     return b;
 }
 
-uint32_t rgbOf(const DibColour& c) {
-    return uint32_t(c.red) << 16 | c.green << 8 | c.blue;
+namespace hier = com::dax::mirl::hierarchy;
+
+com::dax::mirl::uno::Sequence<int8_t> sequenceOf(const std::vector<uint8_t>& bytes) {
+    return com::dax::mirl::uno::Sequence<int8_t>(reinterpret_cast<const int8_t*>(bytes.data()),
+                                                 int32_t(bytes.size()));
 }
 
-// The blocks read in a test; DibBlock only looks at them.
-std::vector<std::vector<uint8_t>> keptBlocks;
-
-DibBlock readOk(std::vector<uint8_t> bytes) {
-    keptBlocks.push_back(std::move(bytes));
-    std::string error;
-    DibBlock block = DibBlock::read(keptBlocks.back().data(), keptBlocks.back().size(), error);
-    EXPECT_EQ(error, "");
-    return block;
+// The pixels of an image block and a mask block (none when empty) as the library reads them.
+hier::IconPixels pixelsOf(const std::vector<uint8_t>& image,
+                          const std::vector<uint8_t>& mask = {}) {
+    hier::IconPixels pixels = hier::readIconPixels(sequenceOf(image), sequenceOf(mask));
+    EXPECT_GT(pixels.width, 0);
+    return pixels;
 }
 
 // Pixel (x, y) of an image surface as cairo stores it: 0xAARRGGBB, premultiplied.
@@ -194,94 +198,17 @@ TEST(IconOptions, RejectsUnusableCommandLines) {
     }
 }
 
-TEST(DibBlockReader, ReadsBothKindsBottomUpByTheirPalette) {
-    // 1-bit, 9 x 3: a diagonal of set bits, palette swapped as in a pixmap's mask.
-    const DibBlock mask = readOk(makeBlock(
-        9, 3, 1, [](int x, int y) { return uint32_t(x == y || x == 8); }, 0xFFFFFF, 0x000000));
-    ASSERT_EQ(mask.width(), 9);
-    ASSERT_EQ(mask.height(), 3);
-    EXPECT_EQ(rgbOf(mask.colourAt(0, 0)), 0x000000u);
-    EXPECT_EQ(rgbOf(mask.colourAt(1, 0)), 0xFFFFFFu);
-    EXPECT_EQ(rgbOf(mask.colourAt(2, 2)), 0x000000u);
-    EXPECT_EQ(rgbOf(mask.colourAt(8, 1)), 0x000000u); // second byte of the row
-    EXPECT_EQ(rgbOf(mask.colourAt(7, 1)), 0xFFFFFFu);
-
-    // 24-bit, 5 x 2 (stride 16, padding after 15 bytes).
-    const DibBlock image =
-        readOk(makeBlock(5, 2, 24, [](int x, int y) { return uint32_t(0x102030 * (x + 1) + y); }));
-    ASSERT_EQ(image.bitsPerPixel(), 24);
-    EXPECT_EQ(rgbOf(image.colourAt(0, 0)), 0x102030u);
-    EXPECT_EQ(rgbOf(image.colourAt(4, 1)), 0x50A0F1u);
-}
-
-TEST(DibBlockReader, FollowsTheHeaderFieldsNotFixedOffsets) {
-    // A larger information header moves the palette; a negative height stores rows top-down.
-    std::vector<uint8_t> b = makeBlock(2, 2, 1, [](int x, int y) { return uint32_t(x == y); });
-    std::vector<uint8_t> moved(b.begin(), b.begin() + 54);
-    putU32(moved, 14, 44);
-    moved.insert(moved.end(), {0, 0, 0, 0});                               // extra header bytes
-    moved.insert(moved.end(), {0x00, 0x00, 0xFF, 0, 0x00, 0xFF, 0x00, 0}); // red, green
-    moved.insert(moved.end(), {0x80, 0, 0, 0, 0x40, 0, 0, 0});             // row 0, row 1 top-down
-    putU32(moved, 10, 66);
-    putU32(moved, 22, uint32_t(-2));
-    const DibBlock block = readOk(moved);
-    EXPECT_EQ(rgbOf(block.colourAt(0, 0)), 0x00FF00u);
-    EXPECT_EQ(rgbOf(block.colourAt(1, 0)), 0xFF0000u);
-    EXPECT_EQ(rgbOf(block.colourAt(1, 1)), 0x00FF00u);
-}
-
-TEST(DibBlockReader, RejectsDamagedBlocksWithAReason) {
-    const std::vector<uint8_t> good = makeBlock(16, 16, 1, [](int, int) { return 0u; });
-    struct Damage {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    };
-    auto with = [&](size_t at, uint32_t value) {
-        std::vector<uint8_t> b = good;
-        putU32(b, at, value);
-        return b;
-    };
-    std::vector<uint8_t> truncated(good.begin(), good.end() - 1);
-    std::vector<uint8_t> noSignature = good;
-    noSignature[0] = 'X';
-    std::vector<uint8_t> fourBits = good;
-    fourBits[28] = 4;
-    const Damage cases[] = {
-        {"empty", {}},
-        {"too short for the headers", std::vector<uint8_t>(good.begin(), good.begin() + 53)},
-        {"no signature", noSignature},
-        {"pixels cut short", truncated},
-        {"unsupported depth", fourBits},
-        {"compressed", with(30, 1)},
-        {"zero width", with(18, 0)},
-        {"negative width", with(18, uint32_t(-16))},
-        {"zero height", with(22, 0)},
-        {"height overflowing the stride product", with(22, 0x7FFFFFFF)},
-        {"width overflowing", with(18, 0x7FFFFFFF)},
-        {"pixel offset past the end", with(10, 0xFFFFFFF0)},
-        {"palette overlapping the pixels", with(10, 56)},
-        {"information header past the end", with(14, 1000)},
-        {"information header too small", with(14, 12)},
-    };
-    for (const Damage& d : cases) {
-        std::string error;
-        const DibBlock block = DibBlock::read(d.bytes.data(), d.bytes.size(), error);
-        EXPECT_TRUE(block.empty()) << d.what;
-        EXPECT_FALSE(error.empty()) << d.what;
-    }
-}
-
 TEST(IconPicture, UsesMaskColoursAndLeavesUncoveredPixelsOpaque) {
-    const DibBlock image =
-        readOk(makeBlock(4, 4, 24, [](int x, int y) { return uint32_t(0x010000 * (x + 4 * y)); }));
+    const std::vector<uint8_t> image =
+        makeBlock(4, 4, 24, [](int x, int y) { return uint32_t(0x010000 * (x + 4 * y)); });
     // Both palette orders must give the same opacity for the same colours.
     const auto topLeftOpaque = [](int x, int y) { return x == 0 && y == 0; };
-    const DibBlock pixmapMask = readOk(makeBlock(
-        2, 2, 1, [&](int x, int y) { return uint32_t(topLeftOpaque(x, y)); }, 0xFFFFFF, 0));
-    const DibBlock fileMask = readOk(makeBlock(
-        2, 2, 1, [&](int x, int y) { return uint32_t(!topLeftOpaque(x, y)); }, 0, 0xFFFFFF));
-    for (const DibBlock* mask : {&pixmapMask, &fileMask}) {
-        const Surface picture = composeIconPicture(image, *mask);
+    const std::vector<uint8_t> pixmapMask = makeBlock(
+        2, 2, 1, [&](int x, int y) { return uint32_t(topLeftOpaque(x, y)); }, 0xFFFFFF, 0);
+    const std::vector<uint8_t> fileMask = makeBlock(
+        2, 2, 1, [&](int x, int y) { return uint32_t(!topLeftOpaque(x, y)); }, 0, 0xFFFFFF);
+    for (const std::vector<uint8_t>* mask : {&pixmapMask, &fileMask}) {
+        const Surface picture = composeIconPicture(pixelsOf(image, *mask));
         ASSERT_EQ(surfaceWidth(picture.get()), 4);
         EXPECT_EQ(pixelAt(picture.get(), 0, 0), opaque(0));
         EXPECT_EQ(pixelAt(picture.get(), 1, 0), 0u);
@@ -290,11 +217,19 @@ TEST(IconPicture, UsesMaskColoursAndLeavesUncoveredPixelsOpaque) {
         EXPECT_EQ(pixelAt(picture.get(), 3, 3), opaque(0x0F0000));
         EXPECT_EQ(pixelAt(picture.get(), 3, 2), opaque(0x0B0000));
     }
-    const Surface unmasked = composeIconPicture(image, DibBlock());
+    const Surface unmasked = composeIconPicture(pixelsOf(image));
     EXPECT_EQ(pixelAt(unmasked.get(), 1, 1), opaque(0x050000));
     // A mask larger than the image is cut to the image.
-    const DibBlock large = readOk(makeBlock(40, 40, 1, [](int, int) { return 1u; }));
-    EXPECT_EQ(pixelAt(composeIconPicture(image, large).get(), 3, 3), 0u);
+    const std::vector<uint8_t> large = makeBlock(40, 40, 1, [](int, int) { return 1u; });
+    EXPECT_EQ(pixelAt(composeIconPicture(pixelsOf(image, large)).get(), 3, 3), 0u);
+    // Straight alpha is premultiplied for cairo: half alpha halves the colours.
+    hier::IconPixels half;
+    half.width = 2;
+    half.height = 1;
+    half.rgba = {200, 100, 50, 128, 10, 20, 30, 0};
+    const Surface blended = composeIconPicture(half);
+    EXPECT_EQ(pixelAt(blended.get(), 0, 0), 0x80643219u);
+    EXPECT_EQ(pixelAt(blended.get(), 1, 0), 0u);
 }
 
 // Whether some pixel of the picture is fully transparent.
@@ -337,22 +272,16 @@ TEST(IconPicture, TransparencyIsWhatTheMaskColoursShowInTheIconsArea) {
         const uint32_t palette0 = c.palette == PixmapMask || c.palette == BothWhite ? white : black;
         const uint32_t palette1 = c.palette == MaskFile || c.palette == BothWhite ? white : black;
         const uint32_t usual = c.palette == PixmapMask ? 1 : 0;
-        const DibBlock mask = readOk(makeBlock(
+        const std::vector<uint8_t> mask = makeBlock(
             c.maskWidth, c.maskHeight, 1,
             [&](int x, int y) { return x == c.clearX && y == c.clearY ? 1 - usual : usual; },
-            palette0, palette1));
-        EXPECT_EQ(hasTransparentPixel(mask, c.iconWidth, c.iconHeight), c.transparent) << c.what;
-        // The report and the pictures agree.
-        const DibBlock image =
-            readOk(makeBlock(c.iconWidth, c.iconHeight, 24, [](int, int) { return 0x336699u; }));
-        EXPECT_EQ(pictureHasTransparentPixel(composeIconPicture(image, mask).get()), c.transparent)
+            palette0, palette1);
+        const std::vector<uint8_t> image =
+            makeBlock(c.iconWidth, c.iconHeight, 24, [](int, int) { return 0x336699u; });
+        EXPECT_EQ(pictureHasTransparentPixel(composeIconPicture(pixelsOf(image, mask)).get()),
+                  c.transparent)
             << c.what;
     }
-    EXPECT_FALSE(hasTransparentPixel(DibBlock(), 16, 16));
-    const DibBlock allClear = readOk(makeBlock(
-        4, 4, 1, [](int, int) { return 0u; }, white, black));
-    EXPECT_TRUE(hasTransparentPixel(allClear, 4, 4));
-    EXPECT_FALSE(hasTransparentPixel(allClear, 0, 0));
 }
 
 TEST(Preview, EnlargesByAWholeFactorOverACheckerboard) {
@@ -364,10 +293,11 @@ TEST(Preview, EnlargesByAWholeFactorOverACheckerboard) {
         EXPECT_EQ(previewScaleFor(s.width, s.height), s.scale) << s.width << "x" << s.height;
 
     // Two pixels: a colour and a transparent one.
-    const DibBlock image =
-        readOk(makeBlock(2, 1, 24, [](int x, int) { return x == 0 ? 0x0A141Eu : 0xC8C8C8u; }));
-    const DibBlock mask = readOk(makeBlock(2, 1, 1, [](int x, int) { return uint32_t(x == 1); }));
-    const Surface preview = renderPreview(composeIconPicture(image, mask).get());
+    const std::vector<uint8_t> image =
+        makeBlock(2, 1, 24, [](int x, int) { return x == 0 ? 0x0A141Eu : 0xC8C8C8u; });
+    const std::vector<uint8_t> mask =
+        makeBlock(2, 1, 1, [](int x, int) { return uint32_t(x == 1); });
+    const Surface preview = renderPreview(composeIconPicture(pixelsOf(image, mask)).get());
     ASSERT_EQ(surfaceWidth(preview.get()), 256);
     ASSERT_EQ(surfaceHeight(preview.get()), 128);
     EXPECT_EQ(pixelAt(preview.get(), 0, 0), opaque(0x0A141E));
@@ -425,11 +355,10 @@ TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
     ContactSheet sheet(layout);
     // A red 16 x 16 icon (scale 4, fills the cell) and a 256 x 256 one, left half red and
     // right half blue, shrunk to 64 x 64.
-    const Surface red = composeIconPicture(
-        readOk(makeBlock(16, 16, 24, [](int, int) { return 0xFF0000u; })), DibBlock());
+    const Surface red =
+        composeIconPicture(pixelsOf(makeBlock(16, 16, 24, [](int, int) { return 0xFF0000u; })));
     const Surface halves = composeIconPicture(
-        readOk(makeBlock(256, 256, 24, [](int x, int) { return x < 128 ? 0xFF0000u : 0xFFu; })),
-        DibBlock());
+        pixelsOf(makeBlock(256, 256, 24, [](int x, int) { return x < 128 ? 0xFF0000u : 0xFFu; })));
     sheet.drawIcon(0, red.get(), "dir/red.xpm");
     sheet.drawIcon(1, halves.get(), "halves.xpm");
     sheet.drawMark(2, CellMark::NotAnIcon, "not-an-icon\xff.txt");
@@ -461,12 +390,17 @@ TEST(Sheet, ADamagedIconShowsWhatWasDecodedInAFrameOfItsOwn) {
     } releaseAtEnd;
     const SheetLayout layout = layOutSheet(1, 64, 1);
     ContactSheet sheet(layout);
-    const Surface red = composeIconPicture(
-        readOk(makeBlock(16, 16, 24, [](int, int) { return 0xFF0000u; })), DibBlock());
+    const Surface red =
+        composeIconPicture(pixelsOf(makeBlock(16, 16, 24, [](int, int) { return 0xFF0000u; })));
     sheet.drawDamaged(0, red.get(), "broken.xpm");
     const SheetCellOrigin cell = layout.origin(0);
-    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 3, cell.y + 32), opaque(damagedFrameColour));
+    // Dashed: the left side runs upwards from its lower corner, a dash and then a gap through
+    // which the icon shows.
+    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 3, cell.y + 58), opaque(damagedFrameColour));
     EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 32, cell.y + 32), opaque(0xFF0000));
+    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 3, cell.y + 50), opaque(0xFF0000));
+    EXPECT_NE(damagedFrameColour, notAnIconMarkColour);
+    EXPECT_NE(damagedFrameColour, tooLargeMarkColour);
 }
 
 // The characters of a UTF-8 text as the label code keeps them: a code point with the
@@ -682,37 +616,54 @@ TEST(VersionRecord, ReadsEachFieldWithinItsWidth) {
 }
 
 TEST(IconReport, DescribesEachFormAndMaskOrigin) {
-    IconSummary pixmap{"icons/medal.pm",     IconForm::Xpm, 32, 32, 3132, 192,
-                       MaskOrigin::MaskFile, true,          ""};
+    IconSummary pixmap{"icons/medal.pm",     IconForm::Xpm, 32,   32, 3132, 192,
+                       MaskOrigin::MaskFile, true,          true, ""};
     EXPECT_EQ(describeIcon(pixmap), "icons/medal.pm: XPM 32x32, image 3132 bytes, mask 192 "
                                     "bytes, mask from the _m.bm file, transparent: yes");
-    IconSummary opaquePixmap{"opaque.xpm", IconForm::Xpm2,     2,     1, 68,
-                             68,           MaskOrigin::Pixmap, false, ""};
+    IconSummary opaquePixmap{"opaque.xpm", IconForm::Xpm2,     2,     1,    68,
+                             68,           MaskOrigin::Pixmap, false, true, ""};
     EXPECT_EQ(describeIcon(opaquePixmap), "opaque.xpm: XPM2 2x1, image 68 bytes, mask 68 bytes, "
                                           "mask from the pixmap, transparent: no");
     IconSummary missing{
-        "nothing.xpm", IconForm::NotRecognised, 0, 0, 0, 0, MaskOrigin::None, false, ""};
+        "nothing.xpm", IconForm::NotRecognised,     0, 0, 0, 0, MaskOrigin::None, false,
+        false,         "not an X icon: a PNG image"};
     EXPECT_EQ(describeIcon(missing), "nothing.xpm: not recognised 0x0, image 0 bytes, mask 0 "
-                                     "bytes, no mask, transparent: no");
+                                     "bytes, no mask, transparent: no, problem: not an X icon: "
+                                     "a PNG image");
+    IconSummary damaged{
+        "cut.xpm", IconForm::Xpm,      32,           32,    3132,
+        192,       MaskOrigin::Pixmap, std::nullopt, false, "pixel rows missing: 0 of 32 read"};
+    EXPECT_EQ(describeIcon(damaged), "cut.xpm: XPM 32x32, image 3132 bytes, mask 192 bytes, mask "
+                                     "from the pixmap, transparent: unknown, problem: pixel rows "
+                                     "missing: 0 of 32 read");
     EXPECT_STREQ(formName(IconForm::Xpm2), "XPM2");
     EXPECT_STREQ(maskOriginText(MaskOrigin::Pixmap), "mask from the pixmap");
 }
 
 TEST(IconReport, JsonNamesThatAreNotUtf8GetReplacementsAndTheirBytes) {
-    IconSummary pixmap{"a \"b\"\\c.xpm",   IconForm::Xpm, 32, 16, 3132, 192,
-                       MaskOrigin::Pixmap, true,          ""};
+    IconSummary pixmap{"a \"b\"\\c.xpm",   IconForm::Xpm, 32,   16, 3132, 192,
+                       MaskOrigin::Pixmap, true,          true, ""};
     EXPECT_EQ(describeIconAsJson(pixmap),
               R"({"file":"a \"b\"\\c.xpm","form":"XPM","width":32,"height":16,)"
-              R"("image_bytes":3132,"mask_bytes":192,"mask":"pixmap","transparent":true})");
+              R"("image_bytes":3132,"mask_bytes":192,"mask":"pixmap","transparent":true,)"
+              R"("complete":true})");
     pixmap.transparent = false;
-    EXPECT_NE(describeIconAsJson(pixmap).find(R"("mask":"pixmap","transparent":false})"),
+    EXPECT_NE(describeIconAsJson(pixmap).find(R"("mask":"pixmap","transparent":false,)"),
               std::string::npos);
-    IconSummary missing{"x\xff\xc3.xbm", IconForm::NotRecognised, 0, 0, 0, 0, MaskOrigin::None,
-                        false,           "not a regular file"};
+    pixmap.transparent.reset();
+    pixmap.complete = false;
+    pixmap.problem = "short pixel lines: 12 of 16 rows";
+    EXPECT_NE(describeIconAsJson(pixmap).find(R"("transparent":null,"complete":false,)"
+                                              R"("problem":"short pixel lines: 12 of 16 rows"})"),
+              std::string::npos);
+    IconSummary missing{
+        "x\xff\xc3.xbm", IconForm::NotRecognised, 0, 0, 0, 0, MaskOrigin::None, false,
+        false,           "not a regular file"};
     EXPECT_EQ(describeIconAsJson(missing),
               "{\"file\":\"x\xef\xbf\xbd\xef\xbf\xbd.xbm\",\"file_hex\":\"78ffc32e78626d\","
               "\"form\":null,\"width\":0,\"height\":0,\"image_bytes\":0,\"mask_bytes\":0,"
-              "\"mask\":\"none\",\"transparent\":false,\"reason\":\"not a regular file\"}");
+              "\"mask\":\"none\",\"transparent\":false,\"complete\":false,\"problem\":\"not a "
+              "regular file\",\"reason\":\"not a regular file\"}");
 
     const struct {
         std::string bytes;

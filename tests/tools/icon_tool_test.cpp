@@ -155,12 +155,9 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
         {"missing file",
          {dir.pathOf("missing.xpm")},
          1,
-         dir.pathOf("missing.xpm") + ": not recognised: No such file or directory"},
-        {"text file", {dir.pathOf("notes.txt")}, 1, "notes.txt: not recognised: no XPM, XPM2"},
-        {"empty file",
-         {dir.pathOf("empty.xpm")},
-         1,
-         "empty.xpm: not recognised: the file is empty"},
+         dir.pathOf("missing.xpm") + ": not recognised: cannot open: No such file or directory"},
+        {"text file", {dir.pathOf("notes.txt")}, 1, "notes.txt: not recognised: not an X icon\n"},
+        {"empty file", {dir.pathOf("empty.xpm")}, 1, "empty.xpm: not recognised: empty file"},
         {"incomplete header", {dir.pathOf("only_width.xbm")}, 1, "only_width.xbm: not recognised"},
         {"folder of icons", {examples}, 0, ""},
         {"one of several missing", {folder, dir.pathOf("gone.xbm")}, 1, "gone.xbm: not recognised"},
@@ -218,7 +215,8 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
     const ToolRun missing = runIconTool({dir.pathOf("missing.xpm")});
     EXPECT_EQ(missing.out, dir.pathOf("missing.xpm") +
                                ": not recognised 0x0, image 0 bytes, mask 0 bytes, no mask, "
-                               "transparent: no\n");
+                               "transparent: no, problem: cannot open: No such file or "
+                               "directory\n");
 }
 
 TEST(IconTool, HelpAndVersion) {
@@ -394,7 +392,8 @@ TEST(IconTool, SaysWhetherTheMaskMakesAPixelTransparent) {
         {"a key without a colour line", "unknown.xpm", "! XPM2\n2 1 1 1\na c #FF0000\naz\n", "",
          "XPM2 2x1, image 68 bytes, mask 68 bytes, mask from the pixmap, transparent: yes"},
         {"a missing pixel line", "short.xpm", "! XPM2\n2 2 1 1\na c #FF0000\naa\n", "",
-         "XPM2 2x2, image 76 bytes, mask 72 bytes, mask from the pixmap, transparent: yes"},
+         "XPM2 2x2, image 76 bytes, mask 72 bytes, mask from the pixmap, transparent: yes, "
+         "problem: pixel rows missing: 1 of 2 read"},
         {"mask file that covers all", "covered.pm", "! XPM2\n2 2 1 1\na c #FF0000\naa\naa\n",
          opaqueMask,
          "XPM2 2x2, image 76 bytes, mask 72 bytes, mask from the _m.bm file, transparent: no"},
@@ -414,7 +413,8 @@ TEST(IconTool, SaysWhetherTheMaskMakesAPixelTransparent) {
          "{ 0x0f };\n",
          "", "XBM 8x1, image 68 bytes, mask 0 bytes, no mask, transparent: no"},
         {"not an icon", "notes.txt", "no icon here\n", "",
-         "not recognised 0x0, image 0 bytes, mask 0 bytes, no mask, transparent: no"},
+         "not recognised 0x0, image 0 bytes, mask 0 bytes, no mask, transparent: no, problem: "
+         "not an X icon"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.write(c.file, c.text);
@@ -471,41 +471,45 @@ TEST(IconTool, MemoryFollowsTheFileNotTheHeader) {
     ASSERT_EQ(hugeClaim.size(), 40u);
     test_support::ScratchDir dir;
     const std::string file = dir.write("huge.xpm", hugeClaim);
+    // The file paints two rows of the height it claims: damaged, and said so each time.
+    const std::string rowsMissing = "huge.xpm: damaged: pixel rows missing: 2 of 400000000 read";
     const struct {
         const char* what;
         std::vector<std::string> arguments;
         int status;
         std::string errPart;
     } cases[] = {
-        {"listing", {file}, 0, ""},
-        {"json", {file, "--json"}, 0, ""},
-        {"blocks", {file, "--image", "/dev/null", "--mask=/dev/null"}, 0, ""},
+        {"listing", {file}, 1, rowsMissing},
+        {"json", {file, "--json"}, 1, rowsMissing},
+        {"blocks", {file, "--image", "/dev/null", "--mask=/dev/null"}, 1, rowsMissing},
         {"preview", {file, "--preview", dir.pathOf("p.png")}, 1, "too large to draw (1x400000000"},
-        {"sheet", {file, "--sheet", dir.pathOf("s.png")}, 0, "marked in the sheet"},
+        {"sheet", {file, "--sheet", dir.pathOf("s.png")}, 1, "marked in the sheet"},
+        {"png", {file, "--png", dir.pathOf("i.png")}, 1, "nothing written to"},
     };
     // 64 MB above the file's 40 bytes; a copy of either block alone would be 1.6 GB.
     const long boundKb = 64 * 1024;
     for (const auto& c : cases) {
         const ToolRun run = runIconTool(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
-        EXPECT_TRUE(c.errPart.empty() ? run.err.empty() : contains(run.err, c.errPart))
-            << c.what << ": " << run.err;
+        EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
         if (!test_support::sanitizedBuild() && !test_support::underMemoryChecker()) {
             EXPECT_LT(run.peakRssKb, boundKb) << c.what;
         }
     }
     const ToolRun listing = runIconTool({file});
+    // Pixels past the drawing limit are not read, so whether one is transparent is not known.
     EXPECT_EQ(listing.out, file + ": XPM 1x400000000, image 1600000060 bytes, mask 1600000064 "
-                                  "bytes, mask from the pixmap, transparent: yes\n");
-    // A mask file as large, opaque everywhere: finding that no pixel is transparent looks at
-    // every row and still costs no copy.
+                                  "bytes, mask from the pixmap, transparent: unknown, problem: "
+                                  "pixel rows missing: 2 of 400000000 read\n");
+    // A mask file as large costs no copy either.
     const std::string hugeWithMask = dir.write("huge.pm", hugeClaim);
     dir.write("huge_m.bm", "#define m_width 1\n#define m_height 400000000\nstatic char m_bits[] "
                            "= { 0x01 };\n");
     const ToolRun opaqueListing = runIconTool({hugeWithMask});
     EXPECT_EQ(opaqueListing.out, hugeWithMask + ": XPM 1x400000000, image 1600000060 bytes, mask "
                                                 "1600000064 bytes, mask from the _m.bm file, "
-                                                "transparent: no\n");
+                                                "transparent: unknown, problem: pixel rows "
+                                                "missing: 2 of 400000000 read\n");
     if (!test_support::sanitizedBuild() && !test_support::underMemoryChecker()) {
         EXPECT_LT(opaqueListing.peakRssKb, boundKb);
     }
@@ -586,7 +590,7 @@ TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
          false,
          "/nonexistent.xpm: not recognised"},
         {"quiet with data", {"-q", "-", "--image", "-"}, folderText, 0, folderImage, false, ""},
-        {"empty stdin", {"-"}, "", 1, "-: not recognised", true, "the file is empty"},
+        {"empty stdin", {"-"}, "", 1, "-: not recognised", true, "empty file"},
         {"two outputs to stdout",
          {"-", "--image", "-", "--mask", "-"},
          folderText,
@@ -631,10 +635,10 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
     const std::string d = dir.path() + "/";
     EXPECT_EQ(
         throughPythonJson(dir, run.out),
-        "{\"file\": \"" + examples +
+        "{\"complete\": true, \"file\": \"" + examples +
             "/medal.pm\", \"form\": \"XPM\", \"height\": 32, \"image_bytes\": 3132, "
             "\"mask\": \"mask file\", \"mask_bytes\": 192, \"transparent\": true, \"width\": 32}\n"
-            "{\"file\": \"" +
+            "{\"complete\": true, \"file\": \"" +
             d + "caf\\ufffd \\\"q\\\".xpm\", \"file_hex\": \"" +
             [&] {
                 std::string hex;
@@ -647,19 +651,21 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
             }() +
             "\", \"form\": \"XPM\", \"height\": 48, \"image_bytes\": 6972, \"mask\": "
             "\"pixmap\", \"mask_bytes\": 448, \"transparent\": true, \"width\": 48}\n"
-            "{\"file\": \"" +
+            "{\"complete\": true, \"file\": \"" +
             d +
             "gr\\u00fcn.xbm\", \"form\": \"XBM\", \"height\": 16, "
             "\"image_bytes\": 128, \"mask\": \"none\", \"mask_bytes\": 0, \"transparent\": false, "
             "\"width\": 16}\n"
-            "{\"file\": \"" +
+            "{\"complete\": false, \"file\": \"" +
             d +
             "missing.xpm\", \"form\": null, \"height\": 0, "
-            "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"No "
-            "such file or directory\", \"transparent\": false, \"width\": 0}\n"
-            "{\"file\": \"/dev/null\", \"form\": null, \"height\": 0, "
-            "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"reason\": \"not "
-            "a regular file\", \"transparent\": false, \"width\": 0}\n");
+            "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"problem\": \"cannot "
+            "open: No such file or directory\", \"reason\": \"cannot open: No such file or "
+            "directory\", \"transparent\": false, \"width\": 0}\n"
+            "{\"complete\": false, \"file\": \"/dev/null\", \"form\": null, \"height\": 0, "
+            "\"image_bytes\": 0, \"mask\": \"none\", \"mask_bytes\": 0, \"problem\": \"not "
+            "a regular file\", \"reason\": \"not a regular file\", \"transparent\": false, "
+            "\"width\": 0}\n");
 }
 
 // The pipelines the README shows, run through the shell as a user runs them.
@@ -679,8 +685,8 @@ TEST(IconTool, JsonLinesFeedJq) {
          "[{\"form\":\"XBM\",\"icons\":3},{\"form\":\"XPM\",\"icons\":3},"
          "{\"form\":\"XPM2\",\"icons\":1}]\n"},
         {icons + " /nonexistent.xpm 2>/dev/null" + jq +
-             "-r 'select(.form == null) | \"\\(.file): \\(.reason)\"'",
-         "/nonexistent.xpm: No such file or directory\n"},
+             "-r 'select(.complete | not) | \"\\(.file): \\(.problem)\"'",
+         "/nonexistent.xpm: cannot open: No such file or directory\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(commandOutput(c.pipeline), c.out) << c.pipeline;

@@ -1,11 +1,9 @@
 #include "decoded_icon.hpp"
 
-#include "decode_reason.hpp"
-#include "dib_block_reader.hpp"
 #include "icon_input.hpp"
 #include "icon_picture.hpp"
 
-#include <limits>
+#include <optional>
 
 namespace hierarchy_icon {
 namespace {
@@ -14,17 +12,11 @@ namespace hier = com::dax::mirl::hierarchy;
 namespace uno = com::dax::mirl::uno;
 namespace awt = com::dax::mirl::awt;
 
-// Whether the mask block makes a pixel of the icon transparent. The block is only looked
-// through, so it is not held to the size limit of the pictures; a block that cannot be read
-// makes nothing transparent, as in the pictures.
-bool isTransparent(const uno::Sequence<int8_t>& mask, int32_t width, int32_t height) {
-    if (!mask.hasElements())
-        return false;
-    std::string error;
-    const DibBlock block =
-        DibBlock::read(reinterpret_cast<const uint8_t*>(mask.getConstArray()),
-                       size_t(mask.getLength()), error, std::numeric_limits<int64_t>::max());
-    return hasTransparentPixel(block, width, height);
+bool hasTransparentPixel(const hier::IconPixels& pixels) {
+    for (size_t at = 3; at < pixels.rgba.size(); at += 4)
+        if (pixels.rgba[at] == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -32,20 +24,29 @@ bool isTransparent(const uno::Sequence<int8_t>& mask, int32_t width, int32_t hei
 DecodedIcon unreachableIcon(const std::string& name, const std::string& reason) {
     DecodedIcon icon;
     icon.summary.file = name;
-    icon.summary.reason = reason;
+    icon.summary.complete = false;
+    icon.summary.problem = reason;
     return icon;
 }
 
 DecodedIcon decodeIcon(void* display, const std::string& name) {
-    const IconInput input = IconInput::open(name);
-    if (!input.problem().empty())
-        return unreachableIcon(name, input.problem());
+    // Standard input is held in an in-memory file that the library reads by its path; a
+    // named file is the library's to open, check and report on.
+    std::optional<IconInput> standardInput;
+    std::string libraryPath = name;
+    if (name == "-") {
+        standardInput.emplace(IconInput::holdStandardInput());
+        if (!standardInput->problem().empty())
+            return unreachableIcon(name, standardInput->problem());
+        libraryPath = standardInput->libraryPath();
+    }
     DecodedIcon icon;
-    auto* holder = new hier::VOVArurevIdorav(display, rtl::OString(input.libraryPath().c_str()));
+    auto* holder = new hier::VOVArurevIdorav(display, rtl::OString(libraryPath.c_str()));
     uno::Reference<awt::XBitmap> bitmap(holder);
     const awt::Size size = bitmap->getSize();
     icon.image = bitmap->getDIB();
     icon.mask = bitmap->getMaskDIB();
+    icon.report = holder->getDecodeReport();
     IconSummary& summary = icon.summary;
     summary.file = name;
     summary.form = holder->getForm();
@@ -54,9 +55,18 @@ DecodedIcon decodeIcon(void* display, const std::string& name) {
     summary.imageBytes = icon.image.getLength();
     summary.maskBytes = icon.mask.getLength();
     summary.maskOrigin = holder->getMaskOrigin();
-    summary.transparent = isTransparent(icon.mask, summary.width, summary.height);
-    if (!icon.recognised())
-        summary.reason = notRecognisedReason(input);
+    summary.complete = icon.report.complete();
+    if (!summary.complete)
+        summary.problem = hier::describeDecodeReport(icon.report);
+    summary.transparent.reset();
+    if (icon.recognised() && icon.image.hasElements() &&
+        isSmallEnoughToRead(size.Width, size.Height)) {
+        icon.pixels = hier::readIconPixels(icon.image, icon.mask);
+        if (!icon.pixels.rgba.empty())
+            summary.transparent = hasTransparentPixel(icon.pixels);
+    } else if (!icon.recognised()) {
+        summary.transparent = false;
+    }
     return icon;
 }
 

@@ -12,7 +12,7 @@ its subfolders too, depth first (links to folders are not followed; a folder tha
 cannot be read is reported as an error).
 
 For each ICON one line is printed on standard output:
-  FILE: FORM WIDTHxHEIGHT, image N bytes, mask M bytes, MASK, transparent: T
+  FILE: FORM WIDTHxHEIGHT, image N bytes, mask M bytes, MASK, transparent: T[, problem: P]
 FORM is XPM, XPM2, XBM or "not recognised"; N and M are the lengths of the image and
 mask blocks (BMP files in memory); MASK is where the mask block came from:
   mask from the pixmap      made from the pixmap's own pixels: transparent where a
@@ -24,7 +24,12 @@ mask blocks (BMP files in memory); MASK is where the mask block came from:
                             are clear; pixels it does not cover are opaque
   no mask                   bitmaps have none: every pixel is drawn
 T is "yes" when the mask makes at least one pixel of the icon transparent, "no"
-otherwise (always "no" without a mask).
+otherwise (always "no" without a mask), "unknown" when its pixels are not read (no
+image block, or past the drawing limits below).
+P is the library's reason when the ICON is damaged or not recognised, for instance
+"pixel rows missing: 0 of 32 read", "short pixel lines: 46 of 64 rows", "not an X
+icon: a PNG image" or "cannot open: No such file or directory"; it is also said on
+standard error ("FILE: damaged: P" or "FILE: not recognised: P").
 
 Options:
   --image OUT.bmp    write the image block, byte for byte (a 24-bit BMP for pixmaps,
@@ -44,8 +49,22 @@ Options:
                      tells them apart, e.g. 16x16/apps/x.xpm; a name too wide for its
                      cell loses its middle to an ellipsis); a file that is not an
                      icon gets an empty cell with a grey frame and "not an icon", an
-                     icon too large to draw an orange frame; on a terminal, standard
-                     error shows how many icons are done
+                     icon too large to draw an orange frame, a damaged icon what was
+                     decoded in a dashed red frame; on a terminal, standard error
+                     shows how many icons are done
+  --png OUT.png      write the first ICON as an RGBA PNG at its own size: the image
+                     block's colours, alpha 0 where the mask is transparent, 255
+                     elsewhere (colours kept under transparent pixels)
+  --png-dir DIR      write every ICON so, as DIR/NAME.png, NAME the ICON's base name
+                     without its last extension (mini.x.xpm: mini.x.png); DIR is made
+                     when missing; two ICONs of one NAME, or a PNG that would replace
+                     an ICON, are refused before anything is written (exit status 2)
+  --gallery DIR      write the PNGs as --png-dir does and DIR/index.html, a page that
+                     shows every ICON with its label (as in the sheet), form, size,
+                     transparency and whether it is complete or why it is damaged,
+                     filtered by name or to damaged icons (see the manual page)
+                     Nothing is written for an ICON that is not an icon; on a
+                     terminal, --png-dir and --gallery show their progress
   --cell PIXELS      side of a sheet cell, 16 to 1024 (default 64); icons that fit are
                      enlarged by a whole factor, larger ones are scaled down to fit
   --columns N        cells in a sheet row (default: a sheet as near to square as fits);
@@ -73,17 +92,20 @@ JSON: the fields are "file", "file_hex" (the name's bytes in hexadecimal, only w
 name is not UTF-8; "file" then has U+FFFD in place of each invalid sequence), "form"
 ("XPM", "XPM2", "XBM", or null when not recognised), "width", "height", "image_bytes",
 "mask_bytes", "mask" ("pixmap", "mask file" or "none"), "transparent" (true or false,
-as T above) and, for an icon that is not recognised, "reason".
+as T above, or null for "unknown"), "complete" (true or false) and, for an icon that is
+not complete, "problem" (P above), and for one that is not recognised "reason" (the
+same text).
 
 Limits: an ICON that is not a regular file (a directory, FIFO, socket or device) is not
-opened for reading and is reported as not a regular file. Previews and sheet cells are
-drawn for icons of at most 16384 pixels on a side and 67108864 pixels in all.
+opened for reading and is reported as not a regular file. Previews, sheet cells and
+PNGs are drawn, and pixels read, for icons of at most 16384 pixels on a side and
+67108864 pixels in all.
 
 Exit status:
-  0  every ICON was recognised (and every output written)
+  0  every ICON was recognised and complete (and every output written)
   1  at least one ICON was not recognised (missing, unreadable, not a regular file, or
-     not an icon), or the preview's icon could not be shown, or a block asked for was
-     empty (nothing written)
+     not an icon) or is damaged, or the preview's or --png's icon could not be shown,
+     or a block asked for was empty (nothing written)
   2  usage error, an output file could not be written, or the display asked for
      could not be opened (no icon is read then)
 Messages go to standard error and name the file and the reason.
@@ -95,6 +117,7 @@ Examples:
   hierarchy-icon examples/icons/*
   hierarchy-icon folder.xpm --image folder.bmp --mask folder_mask.bmp
   hierarchy-icon --sheet sheet.png --cell 48 icons/*
+  hierarchy-icon --gallery gallery -r /usr/share/pixmaps
   cat folder.xpm | hierarchy-icon --preview - - > folder.png
 )";
 }

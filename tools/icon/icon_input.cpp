@@ -1,10 +1,8 @@
 #include "icon_input.hpp"
 
-#include "hierarchy/system/regular_file_open.hpp"
 #include "hierarchy/system/transfer.hpp"
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,38 +32,18 @@ int copyAll(int from, int to) {
 
 } // namespace
 
-IconInput IconInput::open(const std::string& name) {
+IconInput IconInput::holdStandardInput() {
     IconInput input;
-    struct stat status {};
-    if (name == "-") {
-        input.m_descriptor.reset(::memfd_create("standard input", MFD_CLOEXEC));
-        if (!input.m_descriptor) {
-            input.m_problem = "cannot hold standard input: " + errorText(errno);
-            return input;
-        }
-        if (const int failure = copyAll(STDIN_FILENO, input.m_descriptor.get())) {
-            input.m_problem = "cannot read standard input: " + errorText(failure);
-            return input;
-        }
-        input.m_libraryPath = "/proc/self/fd/" + std::to_string(input.m_descriptor.get());
-        if (::fstat(input.m_descriptor.get(), &status) != 0) {
-            input.m_problem = errorText(errno);
-            return input;
-        }
-    } else {
-        const int failure =
-            hierarchy_system::openRegularFile(name.c_str(), input.m_descriptor, status);
-        if (failure == hierarchy_system::kNotARegularFile) {
-            input.m_problem = "not a regular file";
-            return input;
-        }
-        if (failure != 0) {
-            input.m_problem = errorText(failure);
-            return input;
-        }
-        input.m_libraryPath = name;
+    input.m_descriptor.reset(::memfd_create("standard input", MFD_CLOEXEC));
+    if (!input.m_descriptor) {
+        input.m_problem = "cannot hold standard input: " + errorText(errno);
+        return input;
     }
-    input.m_size = status.st_size;
+    if (const int failure = copyAll(STDIN_FILENO, input.m_descriptor.get())) {
+        input.m_problem = "cannot read standard input: " + errorText(failure);
+        return input;
+    }
+    input.m_libraryPath = "/proc/self/fd/" + std::to_string(input.m_descriptor.get());
     return input;
 }
 

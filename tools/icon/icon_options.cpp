@@ -19,8 +19,9 @@ void checkCombination(const IconOptions& options) {
         return;
     if (options.icons.empty() && !options.showVersion)
         throw usageError("no icon file given");
-    const std::string* outputs[] = {&options.imageOut, &options.maskOut, &options.previewOut,
-                                    &options.sheetOut};
+    const std::string* outputs[] = {&options.imageOut,     &options.maskOut, &options.previewOut,
+                                    &options.sheetOut,     &options.pngOut,  &options.pngFolder,
+                                    &options.galleryFolder};
     const bool anyOutput = std::any_of(std::begin(outputs), std::end(outputs),
                                        [](const std::string* out) { return !out->empty(); });
     if (options.icons.empty() && anyOutput)
@@ -78,7 +79,8 @@ std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
 } // namespace
 
 bool IconOptions::writesToStandardOutput() const {
-    return imageOut == "-" || maskOut == "-" || previewOut == "-" || sheetOut == "-";
+    return imageOut == "-" || maskOut == "-" || previewOut == "-" || sheetOut == "-" ||
+           pngOut == "-";
 }
 
 IconOptions parseIconOptions(const std::vector<std::string>& arguments) {
@@ -99,6 +101,9 @@ IconOptions parseIconOptions(const std::vector<std::string>& arguments) {
     app.add_option("--mask", options.maskOut)->check(nonEmpty);
     app.add_option("--preview", options.previewOut)->check(nonEmpty);
     CLI::Option* sheet = app.add_option("--sheet", options.sheetOut)->check(nonEmpty);
+    app.add_option("--png", options.pngOut)->check(nonEmpty);
+    app.add_option("--png-dir", options.pngFolder)->check(nonEmpty);
+    app.add_option("--gallery", options.galleryFolder)->check(nonEmpty);
     app.add_option("--cell", options.cell)
         ->check(CLI::Range(SheetCellLimits::smallest, SheetCellLimits::largest))
         ->needs(sheet);

@@ -20,6 +20,9 @@ struct IconOptions {
     std::string maskOut;            // --mask: the mask block, byte for byte
     std::string previewOut;         // --preview: PNG of the first icon
     std::string sheetOut;           // --sheet: PNG of every icon in a grid
+    std::string pngOut;             // --png: the first icon as an RGBA PNG at its size
+    std::string pngFolder;          // --png-dir: every icon as DIR/<name>.png
+    std::string galleryFolder;      // --gallery: the PNGs and DIR/index.html
     int cell = 64;                  // --cell: side of a sheet cell in pixels
     std::optional<int> columns;     // --columns: cells in a sheet row
     DisplayChoice display;

@@ -1,27 +1,26 @@
-// Puts an icon's image block and mask block together into one picture with transparency.
+// Puts an icon's pixels (the image block with the mask as alpha, as the library reads them)
+// into a picture that cairo draws.
 #pragma once
 
 #include "cairo_handles.hpp"
-#include "dib_block_reader.hpp"
+
+#include "hierarchy/bitmap/icon_pixels.hpp"
+
+#include <cstdint>
 
 namespace hierarchy_icon {
 
-// Largest side of an icon that is drawn (a preview or a sheet cell); larger ones are refused.
+// Largest side of an icon whose pixels are read and drawn (a preview, a sheet cell, a PNG).
 constexpr int maximumDrawnSide = 16384;
+// Largest number of pixels read of one icon: a guard against a header's claim of a size
+// that the file never paints.
+constexpr int64_t maximumReadPixels = int64_t(1) << 26;
 
-// A mask pixel is opaque when its palette colour is dark (black in every mask the library
-// writes) and transparent when it is light (white); the bit value itself means nothing.
-bool isOpaqueMaskColour(const DibColour& colour);
+// True when an icon of `width` x `height` is within both limits.
+bool isSmallEnoughToRead(int32_t width, int32_t height);
 
-// True when the mask makes some pixel of a `width` x `height` icon transparent: a pixel that
-// the mask covers (laid from the top left corner) with a light colour. An empty mask makes
-// none transparent.
-bool hasTransparentPixel(const DibBlock& mask, int width, int height);
-
-// The picture has the image's size. The mask is laid over it from the top left corner; it
-// may be smaller or larger (a mask file declares its own size), and image pixels that it
-// does not cover are opaque, as are all pixels when there is no mask (`mask` empty).
-// Every pixel is either fully opaque or fully transparent.
-Surface composeIconPicture(const DibBlock& image, const DibBlock& mask);
+// The picture has the pixels' size, premultiplied as cairo keeps it; a pixel whose alpha is
+// 0 is all zero.
+Surface composeIconPicture(const com::dax::mirl::hierarchy::IconPixels& pixels);
 
 } // namespace hierarchy_icon

@@ -49,6 +49,12 @@ const char* maskOriginWord(MaskOrigin origin) {
     return "none";
 }
 
+const char* transparencyWord(const std::optional<bool>& transparent) {
+    if (!transparent)
+        return "unknown";
+    return *transparent ? "yes" : "no";
+}
+
 } // namespace
 
 std::string describeIcon(const IconSummary& summary) {
@@ -56,7 +62,8 @@ std::string describeIcon(const IconSummary& summary) {
            "x" + std::to_string(summary.height) + ", image " + std::to_string(summary.imageBytes) +
            " bytes, mask " + std::to_string(summary.maskBytes) + " bytes, " +
            maskOriginText(summary.maskOrigin) +
-           ", transparent: " + (summary.transparent ? "yes" : "no");
+           ", transparent: " + transparencyWord(summary.transparent) +
+           (summary.complete ? "" : ", problem: " + summary.problem);
 }
 
 std::string describeIconAsJson(const IconSummary& summary) {
@@ -73,9 +80,15 @@ std::string describeIconAsJson(const IconSummary& summary) {
     object["image_bytes"] = summary.imageBytes;
     object["mask_bytes"] = summary.maskBytes;
     object["mask"] = maskOriginWord(summary.maskOrigin);
-    object["transparent"] = summary.transparent;
+    if (summary.transparent)
+        object["transparent"] = *summary.transparent;
+    else
+        object["transparent"] = nullptr;
+    object["complete"] = summary.complete;
+    if (!summary.complete)
+        object["problem"] = summary.problem;
     if (summary.form == IconForm::NotRecognised)
-        object["reason"] = summary.reason;
+        object["reason"] = summary.problem;
     return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

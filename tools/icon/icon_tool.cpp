@@ -2,9 +2,12 @@
 
 #include "block_output.hpp"
 #include "decoded_icon.hpp"
+#include "gallery_output.hpp"
 #include "help_text.hpp"
 #include "icon_options.hpp"
 #include "icon_sources.hpp"
+#include "output_folder.hpp"
+#include "png_file_output.hpp"
 #include "preview_output.hpp"
 #include "progress_meter.hpp"
 #include "report_output.hpp"
@@ -55,12 +58,24 @@ std::vector<std::unique_ptr<IconOutput>> outputsFor(const IconOptions& options,
         outputs.push_back(std::make_unique<SheetOutput>(options.sheetOut, namesOf(sources),
                                                         options.cell, options.columns,
                                                         !options.previewOut.empty()));
+    if (!options.pngOut.empty()) {
+        refuseOverwritingInputs({options.pngOut}, namesOf(sources));
+        outputs.push_back(std::make_unique<PngOutput>(options.pngOut));
+    }
+    // The folders are made last, once every other output has been accepted.
+    if (!options.pngFolder.empty())
+        outputs.push_back(std::make_unique<PngFolderOutput>(options.pngFolder, namesOf(sources)));
+    if (!options.galleryFolder.empty())
+        outputs.push_back(std::make_unique<GalleryOutput>(options.galleryFolder, options.icons,
+                                                          namesOf(sources)));
     return outputs;
 }
 
-// Whether the run is a batch long enough to show its progress: one that draws every icon.
+// Whether the run is a batch long enough to show its progress: one that draws or writes
+// every icon.
 bool isLongBatch(const IconOptions& options) {
-    return !options.sheetOut.empty();
+    return !options.sheetOut.empty() || !options.pngFolder.empty() ||
+           !options.galleryFolder.empty();
 }
 
 } // namespace

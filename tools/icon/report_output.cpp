@@ -7,14 +7,11 @@ int ReportOutput::take(size_t, const DecodedIcon& icon, Channels& channels) {
     if (!m_quiet)
         channels.reportLine() << (m_json ? describeIconAsJson(summary) : describeIcon(summary))
                               << "\n";
-    if (!icon.recognised()) {
-        channels.error() << summary.file << ": not recognised: " << summary.reason << "\n";
-        return someNotRecognised;
-    }
-    if (!icon.image.hasElements())
-        channels.warn(summary.file + ": header found (" + std::to_string(summary.width) + "x" +
-                      std::to_string(summary.height) + ") but no pixel data");
-    return allRecognised;
+    if (icon.complete())
+        return allRecognised;
+    channels.error() << summary.file << (icon.recognised() ? ": damaged: " : ": not recognised: ")
+                     << summary.problem << "\n";
+    return someNotRecognised;
 }
 
 } // namespace hierarchy_icon

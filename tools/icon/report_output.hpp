@@ -1,5 +1,5 @@
 // The report of each icon: its line of text or JSON, and on standard error why it was not
-// recognised or that it has no pixels.
+// recognised or is damaged, in the library's words (status 1 for either).
 #pragma once
 
 #include "icon_output.hpp"

@@ -15,7 +15,9 @@ SheetOutput::SheetOutput(std::string path, const std::vector<std::string>& names
 int SheetOutput::take(size_t index, const DecodedIcon& icon, Channels& channels) {
     const IconDrawing picture = drawingOf(icon);
     const std::string& label = m_labels.at(index);
-    if (picture.surface)
+    if (picture.surface && !icon.complete())
+        m_sheet.drawDamaged(int(index), picture.surface.get(), label);
+    else if (picture.surface)
         m_sheet.drawIcon(int(index), picture.surface.get(), label);
     else
         m_sheet.drawMark(int(index), picture.mark, label);

@@ -156,7 +156,7 @@ void ContactSheet::drawIcon(int index, cairo_surface_t* picture, const std::stri
 
 void ContactSheet::drawDamaged(int index, cairo_surface_t* picture, const std::string& label) {
     drawIcon(index, picture, label);
-    drawFrame(index, damagedFrameColour, nullptr);
+    drawFrame(index, damagedFrameColour, nullptr, true);
 }
 
 void ContactSheet::drawMark(int index, CellMark mark, const std::string& label) {
@@ -168,13 +168,19 @@ void ContactSheet::drawMark(int index, CellMark mark, const std::string& label) 
 }
 
 // A frame just inside the cell's square, and `word` (when given) across its middle.
-void ContactSheet::drawFrame(int index, uint32_t colour, const char* word) {
+void ContactSheet::drawFrame(int index, uint32_t colour, const char* word, bool dashed) {
     const SheetCellOrigin cell = m_layout.origin(index);
     cairo_t* c = m_context.get();
     const double side = m_layout.cell;
     const double inset = 2;
     cairo_save(c);
-    cairo_set_line_width(c, std::max(2.0, side / 16));
+    const double lineWidth = std::max(2.0, side / 16);
+    cairo_set_line_width(c, lineWidth);
+    if (dashed) {
+        // Four dashes and gaps to a side, each side starting with a dash at its corner.
+        const double dash = (side - 2 * inset) / 8;
+        cairo_set_dash(c, &dash, 1, 0);
+    }
     setColour(c, colour);
     cairo_rectangle(c, cell.x + inset, cell.y + inset, side - 2 * inset, side - 2 * inset);
     cairo_stroke(c);

@@ -15,7 +15,8 @@ constexpr uint32_t sheetBackground = 0x40444C;
 // (many icon themes have a red cross of their own).
 constexpr uint32_t notAnIconMarkColour = 0x9098A0; // a grey frame and "not an icon"
 constexpr uint32_t tooLargeMarkColour = 0xE09020;  // an orange frame and "too large"
-constexpr uint32_t damagedFrameColour = 0xE0D020;  // a yellow frame around what was decoded
+constexpr uint32_t damagedFrameColour = 0xF04828;  // a dashed red-orange frame around what
+                                                   // was decoded
 
 enum class CellMark { NotAnIcon, TooLarge };
 
@@ -55,7 +56,7 @@ public:
 
 private:
     void drawLabel(int index, const std::string& label);
-    void drawFrame(int index, uint32_t colour, const char* word);
+    void drawFrame(int index, uint32_t colour, const char* word, bool dashed = false);
 
     SheetLayout m_layout;
     Surface m_sheet;
