@@ -140,6 +140,20 @@ TEST_F(LineReading, TerminatorsAtBlockEdges) {
     }
 }
 
+// Lines of every length up to beyond two 128-byte steps of the terminator search, one
+// after the other, so that each ends at another offset of the bytes searched at once, and
+// the search window runs past the data's end for the last ones.
+TEST_F(LineReading, LinesOfEveryLengthAroundTheSearchWindow) {
+    for (const std::string& ending : {std::string("\n"), std::string("\r\n"), std::string("\r")}) {
+        std::string bytes;
+        for (size_t length = 0; length <= 300; ++length)
+            bytes += std::string(length, static_cast<char>('a' + length % 26)) + ending;
+        bytes += "last";
+        SCOPED_TRACE(::testing::PrintToString(ending));
+        EXPECT_EQ(linesOf(bytes), expectedLines(bytes));
+    }
+}
+
 // A zero byte at every offset of a line that shares a block with its terminator, and of
 // a line that crosses the edge of the read-ahead buffer, is kept with all that follows.
 TEST_F(LineReading, ZeroBytesAtEveryAlignmentAreKept) {

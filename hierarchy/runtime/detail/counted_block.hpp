@@ -1,8 +1,9 @@
 // Inside the runtime: reference counting and the counted heap blocks behind strings and
 // sequences (not installed). addReference/dropReference are the one counting idiom,
-// also used by the type descriptions. A block starts with a 32-bit reference count; the
-// last release frees it with std::free. Counts at or above kStaticCount mark the
-// process-lifetime empty blocks, which are never counted or freed.
+// also used by the type descriptions; while the process has a single thread they count
+// with plain loads and stores, as no other thread can hold or watch a count. A block starts with a
+// 32-bit reference count; the last release frees it with std::free. Counts at or above kStaticCount
+// mark the process-lifetime empty blocks, which are never counted or freed.
 //
 // Out of memory: every function here reports it by its result (null or false) and
 // never throws; the C functions built on them do the same, and the C++ value classes
@@ -13,17 +14,27 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "hierarchy/runtime/detail/single_threaded.hpp"
+
 namespace com::dax::mirl::runtime::detail {
 
 constexpr int32_t kStaticCount = 0x40000000;
 
 // One more holder of a count.
 inline void addReference(int32_t& count) noexcept {
-    __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED);
+    if (processIsSingleThreaded())
+        __atomic_store_n(&count, __atomic_load_n(&count, __ATOMIC_RELAXED) + 1, __ATOMIC_RELAXED);
+    else
+        __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED);
 }
 
 // One holder fewer; true when it was the last, whose release must free the object.
 inline bool dropReference(int32_t& count) noexcept {
+    if (processIsSingleThreaded()) {
+        const int32_t left = __atomic_load_n(&count, __ATOMIC_RELAXED) - 1;
+        __atomic_store_n(&count, left, __ATOMIC_RELAXED);
+        return left == 0;
+    }
     return __atomic_sub_fetch(&count, 1, __ATOMIC_ACQ_REL) == 0;
 }
 

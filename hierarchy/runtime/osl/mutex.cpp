@@ -15,10 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#if __has_include(<sys/single_threaded.h>)
-#include <sys/single_threaded.h>
-#define OSL_KNOWS_SINGLE_THREADED 1
-#endif
+#include "hierarchy/runtime/detail/single_threaded.hpp"
 
 struct oslMutexImpl {
     // 0: free; 1: held; 2: held, and other threads may be waiting for it.
@@ -39,16 +36,11 @@ const void* thisThread() noexcept {
     return &threadMarker;
 }
 
-// True while the process has a single thread. A thread that is created afterwards
-// sees every store made before its creation, and once the process has had a second
-// thread this stays false, so a mutex held across the creation is released with the
-// exchange that wakes a waiter.
+// True while the process has a single thread; once it has had a second one this stays
+// false, so a mutex held across the creation is released with the exchange that wakes a
+// waiter.
 bool singleThreaded() noexcept {
-#if defined(OSL_KNOWS_SINGLE_THREADED)
-    return __libc_single_threaded != 0;
-#else
-    return false;
-#endif
+    return com::dax::mirl::runtime::detail::processIsSingleThreaded();
 }
 
 void waitWhileHeld(std::atomic<int>& state) noexcept {

@@ -29,6 +29,13 @@ uno_Sequence* construct(const int8_t* data, int32_t length) {
     return s;
 }
 
+// assign() when the block cannot take the bytes itself: a new one replaces it.
+__attribute__((noinline)) void assignNewBlock(uno_Sequence** sequence, const int8_t* data,
+                                              int32_t length) {
+    byteSequenceDescription();
+    runtime::requireAllocated(uno_sequence_assignBytes(sequence, data, length));
+}
+
 } // namespace
 
 Sequence<int8_t>::Sequence() : m_seq(uno_sequence_empty()) {
@@ -72,10 +79,10 @@ void Sequence<int8_t>::realloc(int32_t length) {
 }
 
 void Sequence<int8_t>::assign(const int8_t* data, int32_t length) {
-    if (detail::refillInPlace(m_seq, data, length))
-        return;
-    byteSequenceDescription();
-    runtime::requireAllocated(uno_sequence_assignBytes(&m_seq, data, length));
+    // A stream refills its line this way for every line: the reuse of the block stays
+    // free of the frame and checks that building the type and a new block need.
+    if (!detail::refillInPlace(m_seq, data, length))
+        assignNewBlock(&m_seq, data, length);
 }
 
 bool Sequence<int8_t>::operator==(const Sequence& o) const noexcept {

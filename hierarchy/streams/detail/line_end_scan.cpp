@@ -1,5 +1,6 @@
 #include "hierarchy/streams/detail/line_end_scan.hpp"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -37,28 +38,42 @@ const char* findWithSse2(const char* from, const char* end) noexcept {
     return findBytewise(from, end);
 }
 
-// 32 bytes a step, then at most one step of 16.
-__attribute__((target("avx2"))) const char* findWithAvx2(const char* from,
-                                                         const char* end) noexcept {
+// The terminators among 32 bytes, one bit each.
+__attribute__((target("avx2"))) inline uint32_t terminatorBits(const char* from, __m256i lineFeeds,
+                                                               __m256i carriageReturns) noexcept {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+        _mm256_cmpeq_epi8(bytes, lineFeeds), _mm256_cmpeq_epi8(bytes, carriageReturns))));
+}
+
+// The terminators among 64 bytes, one bit each.
+__attribute__((target("avx2"))) inline uint64_t
+terminatorBits64(const char* from, __m256i lineFeeds, __m256i carriageReturns) noexcept {
+    return terminatorBits(from, lineFeeds, carriageReturns) |
+           uint64_t{terminatorBits(from + 32, lineFeeds, carriageReturns)} << 32;
+}
+
+// 128 bytes a step, and no branch on where among them the first terminator lies: where
+// lines are shorter than that, as most are, finding one costs no mispredicted branch,
+// which would cost more than the extra bytes compared. Reads past `end`, within the
+// overread the caller's buffer holds; a terminator found there gives `end`.
+__attribute__((target("avx2,bmi"))) const char* findWithAvx2(const char* from,
+                                                             const char* end) noexcept {
     const __m256i lineFeeds = _mm256_set1_epi8(kLineFeed);
     const __m256i carriageReturns = _mm256_set1_epi8(kCarriageReturn);
-    for (; end - from >= 32; from += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-        const int hits = _mm256_movemask_epi8(_mm256_or_si256(
-            _mm256_cmpeq_epi8(bytes, lineFeeds), _mm256_cmpeq_epi8(bytes, carriageReturns)));
-        if (hits != 0)
-            return from + __builtin_ctz(static_cast<unsigned>(hits));
+    for (;;) {
+        const uint64_t low = terminatorBits64(from, lineFeeds, carriageReturns);
+        const uint64_t high = terminatorBits64(from + 64, lineFeeds, carriageReturns);
+        // tzcnt gives 64 for no bit at all, so the offset is 128 when neither half has one.
+        // The high half counts only when the low one has none (lowOffset >> 6 is then 1),
+        // chosen by arithmetic, which the compiler does not turn into a branch.
+        const uint64_t lowOffset = _tzcnt_u64(low);
+        const uint64_t offset = lowOffset + (_tzcnt_u64(high) & (0 - (lowOffset >> 6)));
+        const char* const found = from + offset;
+        if (offset < 128 || found >= end)
+            return found < end ? found : end;
+        from = found;
     }
-    if (end - from >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const int hits = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm256_castsi256_si128(lineFeeds)),
-                         _mm_cmpeq_epi8(bytes, _mm256_castsi256_si128(carriageReturns))));
-        if (hits != 0)
-            return from + __builtin_ctz(static_cast<unsigned>(hits));
-        from += 16;
-    }
-    return findBytewise(from, end);
 }
 
 #else
@@ -78,8 +93,9 @@ LineEndFinder lineEndFinder() noexcept {
 #if defined(HIERARCHY_SCAN_X86) && defined(__SSE2__)
     static const LineEndFinder chosen = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? LineEndFinder(findWithAvx2)
-                                              : LineEndFinder(findWithSse2);
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
+                   ? LineEndFinder(findWithAvx2)
+                   : LineEndFinder(findWithSse2);
     }();
     return chosen;
 #else

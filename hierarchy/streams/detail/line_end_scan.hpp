@@ -1,10 +1,16 @@
 // Finding where a line ends: the first CR or LF of a byte range, in one pass over it.
 #pragma once
 
+#include <cstddef>
+
 namespace com::dax::mirl::hierarchy::detail {
 
-// Finds the first CR or LF in [from, end), or gives `end` when there is none. Reads only
-// inside the range.
+// How many bytes past the end of its range a finder may read: the buffer it searches must
+// hold them (their values do not matter, but they must be initialised).
+constexpr size_t kLineEndScanOverread = 128;
+
+// Finds the first CR or LF in [from, end), or gives `end` when there is none. May read up
+// to kLineEndScanOverread bytes past `end`; what it finds there does not count.
 using LineEndFinder = const char* (*)(const char* from, const char* end) noexcept;
 
 // The finder for this processor, with the widest vector instructions it offers; chosen

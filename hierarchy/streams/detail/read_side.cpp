@@ -50,10 +50,12 @@ private:
 
 int ReadSide::refill(StreamFile& file, size_t& got) {
     if (!m_buffer)
-        m_buffer.reset(new char[kBufferSize]);
+        m_buffer.reset(new char[kBufferSize + kLineEndScanOverread]);
     m_begin = m_end = 0;
     const int error = file.readSome(m_buffer.get(), kBufferSize, got);
     m_end = got;
+    // The line end finder may look this far past the bytes read.
+    std::memset(m_buffer.get() + m_end, 0, kLineEndScanOverread);
     return error;
 }
 
