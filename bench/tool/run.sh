@@ -5,7 +5,8 @@
 # pixmap that claims 1 x 400 000 000 pixels; each run's wall time and peak resident memory
 # are measured for the tool's process alone. Then the tool's start: `-q` on one small bitmap
 # against a small program that links libX11 and reads the same file, in paired rounds
-# (START_ROUNDS of them, 400 by default).
+# (START_ROUNDS of them, 400 by default), and its limit: a program that only loads
+# libhierarchy, against the same reader.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -13,7 +14,7 @@ if [[ $# -ne 1 ]]; then
     exit 2
 fi
 build="$(cd "$1" && pwd)"
-cmake --build "$build" --target hierarchy-icon read_bitmap_with_libx11 -j"$(nproc)" >/dev/null
+cmake --build "$build" --target hierarchy-icon read_bitmap_with_libx11 load_library_only -j"$(nproc)" >/dev/null
 tool="$build/tools/icon/hierarchy-icon"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
@@ -64,4 +65,7 @@ measure "blocks-40-byte-claim" 1 64 "$tool" "$work/huge.xpm" --image /dev/null -
 # One small bitmap, once per process, as `find -exec` runs the tool.
 python3 "$here/start_rounds.py" "start-one-bitmap" "a libX11 reader" "${START_ROUNDS:-400}" \
     -- "$tool" -q "$here/../../examples/icons/heart.xbm" \
+    -- "$build/bench/tool/read_bitmap_with_libx11" "$here/../../examples/icons/heart.xbm"
+python3 "$here/start_rounds.py" "limit start-one-bitmap" "a libX11 reader" "${START_ROUNDS:-400}" \
+    -- "$build/bench/tool/load_library_only" \
     -- "$build/bench/tool/read_bitmap_with_libx11" "$here/../../examples/icons/heart.xbm"

@@ -43,9 +43,9 @@ const PictureModule& loadPictureModule() {
     const auto* module = static_cast<const PictureModule*>(dlsym(handle, pictureModuleSymbol));
     if (!module || module->version != PictureModule::currentVersion) {
         dlclose(handle);
-        throw ToolError(ToolError::Kind::Output,
-                        "cannot load the picture module: " + path + " is not the module of " +
-                            "this hierarchy-icon");
+        throw ToolError(ToolError::Kind::Output, "cannot load the picture module: " + path +
+                                                     " is not the module of " +
+                                                     "this hierarchy-icon");
     }
     loadedModule = module;
     return *loadedModule;

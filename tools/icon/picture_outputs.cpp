@@ -13,9 +13,8 @@ void appendPictureOutputs(const IconOptions& options, const std::vector<std::str
     if (!options.previewOut.empty())
         outputs.push_back(std::make_unique<PreviewOutput>(options.previewOut));
     if (!options.sheetOut.empty())
-        outputs.push_back(std::make_unique<SheetOutput>(options.sheetOut, names, options.cell,
-                                                        options.columns,
-                                                        !options.previewOut.empty()));
+        outputs.push_back(std::make_unique<SheetOutput>(
+            options.sheetOut, names, options.cell, options.columns, !options.previewOut.empty()));
     if (!options.pngOut.empty()) {
         refuseOverwritingInputs({options.pngOut}, names);
         outputs.push_back(std::make_unique<PngOutput>(options.pngOut));
