@@ -66,13 +66,16 @@ TEST(IconToolModule, APictureWithoutTheModuleFailsAndNamesIt) {
     const struct {
         const char* option;
         const char* written;
-    } outputs[] = {{"--preview", "out.png"}, {"--sheet", "out.png"}, {"--png", "out.png"},
-                   {"--png-dir", "folder"},  {"--gallery", "folder"}};
+    } outputs[] = {{"--preview", "out.png"},
+                   {"--sheet", "out.png"},
+                   {"--png", "out.png"},
+                   {"--png-dir", "folder"},
+                   {"--gallery", "folder"}};
     for (const auto& output : outputs) {
         SCOPED_TRACE(output.option);
         const std::string written = scratch.pathOf(output.written);
-        const Outcome run = runCopy(scratch, program,
-                                    std::string(output.option) + " '" + written + "' '" + heart + "'");
+        const Outcome run = runCopy(
+            scratch, program, std::string(output.option) + " '" + written + "' '" + heart + "'");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("hierarchy-icon: cannot load the picture module: "),
                   std::string::npos)
@@ -93,8 +96,8 @@ TEST(IconToolModule, AFileThatIsNotTheModuleIsRefused) {
     std::filesystem::create_directories(module.parent_path());
     // A shared object that loads but offers no table.
     std::filesystem::copy_file(ICON_OTHER_SHARED_OBJECT, module);
-    const Outcome run = runCopy(scratch, program, "--sheet '" + scratch.pathOf("out.png") +
-                                                      "' '" + heart + "'");
+    const Outcome run =
+        runCopy(scratch, program, "--sheet '" + scratch.pathOf("out.png") + "' '" + heart + "'");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("is not the module of this hierarchy-icon"), std::string::npos)
         << run.err;
