@@ -3,7 +3,10 @@
 # Times a contact sheet of the icons of one real icon directory of mixed sizes (fvwm-icons'
 # /usr/share/pixmaps/fvwm, or ICON_DIR), a sheet of 2 000 icons, and the listing of a 40-byte
 # pixmap that claims 1 x 400 000 000 pixels; each run's wall time and peak resident memory
-# are measured for the tool's process alone.
+# are measured for the tool's process alone. Then the tool's start: `-q` on one small bitmap
+# against a small program that links libX11 and reads the same file, in paired rounds
+# (START_ROUNDS of them, 400 by default), and its limit: a program that only loads
+# libhierarchy, against the same reader.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -11,8 +14,9 @@ if [[ $# -ne 1 ]]; then
     exit 2
 fi
 build="$(cd "$1" && pwd)"
-cmake --build "$build" --target hierarchy-icon -j"$(nproc)" >/dev/null
+cmake --build "$build" --target hierarchy-icon read_bitmap_with_libx11 load_library_only -j"$(nproc)" >/dev/null
 tool="$build/tools/icon/hierarchy-icon"
+here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -57,3 +61,11 @@ fi
 printf '"1 400000000 1 1",\n"a c #F00",\n"a",\n"a"\n' >"$work/huge.xpm"
 measure "list-40-byte-claim" 1 64 "$tool" "$work/huge.xpm"
 measure "blocks-40-byte-claim" 1 64 "$tool" "$work/huge.xpm" --image /dev/null --mask /dev/null
+
+# One small bitmap, once per process, as `find -exec` runs the tool.
+python3 "$here/start_rounds.py" "start-one-bitmap" "a libX11 reader" "${START_ROUNDS:-400}" \
+    -- "$tool" -q "$here/../../examples/icons/heart.xbm" \
+    -- "$build/bench/tool/read_bitmap_with_libx11" "$here/../../examples/icons/heart.xbm"
+python3 "$here/start_rounds.py" "limit start-one-bitmap" "a libX11 reader" "${START_ROUNDS:-400}" \
+    -- "$build/bench/tool/load_library_only" \
+    -- "$build/bench/tool/read_bitmap_with_libx11" "$here/../../examples/icons/heart.xbm"

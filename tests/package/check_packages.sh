@@ -41,7 +41,7 @@ contents() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./|
 declare -A expected=(
   [libhierarchy1]='/usr/lib/[^/]+/libhierarchy\.so\.1 /usr/lib/[^/]+/libhierarchy\.so\.1\.[0-9.]+ /usr/lib/[^/]+/libhierarchy-runtime\.so\.1 /usr/lib/[^/]+/libhierarchy-runtime\.so\.1\.[0-9.]+'
   [libhierarchy-dev]='/usr/lib/[^/]+/libhierarchy\.so /usr/lib/[^/]+/libhierarchy-runtime\.so /usr/include/hierarchy/version\.hpp /usr/include/hierarchy/streams/file_in_stream\.hpp /usr/include/hierarchy/runtime/uno/reference\.hpp /usr/lib/[^/]+/cmake/hierarchy/hierarchyConfig\.cmake /usr/lib/[^/]+/cmake/hierarchy/hierarchyTargets\.cmake /usr/lib/[^/]+/pkgconfig/hierarchy\.pc /usr/share/doc/hierarchy/README\.md'
-  [hierarchy-icon]='/usr/bin/hierarchy-icon /usr/share/man/man1/hierarchy-icon\.1\.gz /usr/share/bash-completion/completions/hierarchy-icon'
+  [hierarchy-icon]='/usr/bin/hierarchy-icon /usr/lib/[^/]+/hierarchy-icon/pictures\.so /usr/share/man/man1/hierarchy-icon\.1\.gz /usr/share/bash-completion/completions/hierarchy-icon'
 )
 # The reference is the -doc package's alone when there is one; without it no package
 # holds HTML.
@@ -108,7 +108,7 @@ grep -qx 'activate-noawait ldconfig' "$work/control/triggers" || fail "no ldconf
 
 # The binaries: no run path, stripped, hardened.
 binaries=("$work"/root/usr/lib/*/libhierarchy.so.1 "$work"/root/usr/lib/*/libhierarchy-runtime.so.1
-          "$work/root/usr/bin/hierarchy-icon")
+          "$work/root/usr/bin/hierarchy-icon" "$work"/root/usr/lib/*/hierarchy-icon/pictures.so)
 for binary in "${binaries[@]}"; do
   name=${binary#"$work/root"}
   ! readelf -d "$binary" | grep -E '\((RPATH|RUNPATH)\)' || fail "$name has a run path"

@@ -1,7 +1,7 @@
 #include "decoded_icon.hpp"
 
 #include "icon_input.hpp"
-#include "icon_picture.hpp"
+#include "readable_size.hpp"
 
 #include <optional>
 

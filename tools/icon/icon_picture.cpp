@@ -2,11 +2,6 @@
 
 namespace hierarchy_icon {
 
-bool isSmallEnoughToRead(int32_t width, int32_t height) {
-    return width > 0 && height > 0 && width <= maximumDrawnSide && height <= maximumDrawnSide &&
-           int64_t(width) * height <= maximumReadPixels;
-}
-
 Surface composeIconPicture(const com::dax::mirl::hierarchy::IconPixels& pixels) {
     Surface picture = makeImageSurface(pixels.width, pixels.height);
     cairo_surface_flush(picture.get());

@@ -2,16 +2,12 @@
 
 #include "block_output.hpp"
 #include "decoded_icon.hpp"
-#include "gallery_output.hpp"
 #include "help_text.hpp"
 #include "icon_options.hpp"
 #include "icon_sources.hpp"
-#include "output_folder.hpp"
-#include "png_file_output.hpp"
-#include "preview_output.hpp"
+#include "picture_module_loader.hpp"
 #include "progress_meter.hpp"
 #include "report_output.hpp"
-#include "sheet_output.hpp"
 #include "tool_channels.hpp"
 #include "version_report.hpp"
 #include "x_display.hpp"
@@ -52,22 +48,9 @@ std::vector<std::unique_ptr<IconOutput>> outputsFor(const IconOptions& options,
             std::make_unique<BlockOutput>(BlockOutput::Block::Image, options.imageOut));
     if (!options.maskOut.empty())
         outputs.push_back(std::make_unique<BlockOutput>(BlockOutput::Block::Mask, options.maskOut));
-    if (!options.previewOut.empty())
-        outputs.push_back(std::make_unique<PreviewOutput>(options.previewOut));
-    if (!options.sheetOut.empty())
-        outputs.push_back(std::make_unique<SheetOutput>(options.sheetOut, namesOf(sources),
-                                                        options.cell, options.columns,
-                                                        !options.previewOut.empty()));
-    if (!options.pngOut.empty()) {
-        refuseOverwritingInputs({options.pngOut}, namesOf(sources));
-        outputs.push_back(std::make_unique<PngOutput>(options.pngOut));
-    }
-    // The folders are made last, once every other output has been accepted.
-    if (!options.pngFolder.empty())
-        outputs.push_back(std::make_unique<PngFolderOutput>(options.pngFolder, namesOf(sources)));
-    if (!options.galleryFolder.empty())
-        outputs.push_back(std::make_unique<GalleryOutput>(options.galleryFolder, options.icons,
-                                                          namesOf(sources)));
+    // The picture outputs come last, from the module that draws them.
+    if (wantsPictureOutputs(options))
+        loadPictureModule().appendOutputs(options, namesOf(sources), outputs);
     return outputs;
 }
 

@@ -1,6 +1,6 @@
 // hierarchy-icon: decodes icon files with libhierarchy and reports or writes the result.
 #include "icon_tool.hpp"
-#include "sheet_renderer.hpp"
+#include "picture_module_loader.hpp"
 
 #include <iostream>
 
@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
     } catch (...) {
         std::cerr << "hierarchy-icon: unexpected failure\n";
     }
-    releaseFontCaches();
+    releasePictureModule();
     return status;
 }

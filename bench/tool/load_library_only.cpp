@@ -1,0 +1,10 @@
+// The limit of the tool's start: a program that loads libhierarchy (and what it needs:
+// its runtime, libX11, the C++ library) and does nothing else. Any tool that decodes
+// with the library pays this much before its first instruction of work.
+#include "hierarchy/process/version_record.hpp"
+
+int main() {
+    // The library is used, so the linker keeps it however it is told to drop unused ones.
+    char* (*volatile versionInfo)() = &GetVersionInfo;
+    return versionInfo ? 0 : 1;
+}
