@@ -65,6 +65,7 @@ struct HostileInput {
 
 std::vector<HostileInput> hostileInputs() {
     const size_t edge = FileInStream::readAheadSize;
+    const size_t window = WholeFileLines::kWindowSize;
     return {
         {"empty", ""},
         {"lone CR", "\r"},
@@ -81,6 +82,12 @@ std::vector<HostileInput> hostileInputs() {
         {"very long line", std::string(3 * edge + 17, 'q') + "\r\r\n"},
         {"long line of NULs", std::string(edge + 5, '\0')},
         {"many empty lines", std::string(1000, '\r') + std::string(1000, '\n')},
+        {"CR at the window's edge", std::string(window - 1, 'w') + "\r" + std::string(window, 'x')},
+        {"CR LF split at the window's edge", std::string(window - 1, 'w') + "\r\nz"},
+        {"lone CR at the end of a long file", std::string(2 * window - 1, 'w') + "\r"},
+        {"lines over several windows", std::string(5 * window / 3, 'v') + "\n" +
+                                           std::string(window, '\0') + "\r\n\r" +
+                                           std::string(3 * window, 'u')},
     };
 }
 
@@ -113,18 +120,6 @@ TEST(WholeFileLines, ReadsWhatIsLeftOfAFileThatShrank) {
     ASSERT_EQ(::truncate(path.c_str(), 6), 0);
     WholeFileLines source(std::move(file), 14);
     EXPECT_EQ(sourceLines(source), (std::vector<std::string>{"one", "tw"}));
-}
-
-TEST(WholeFileLines, ReadsAFileOverTheWholeReadLimitAsAStream) {
-    ScratchDir dir;
-    const std::string path = dir.path() + "/long";
-    std::string bytes(static_cast<size_t>(WholeFileLines::kWholeReadLimit) + 3, 'z');
-    bytes[10] = '\r';
-    bytes[bytes.size() - 2] = '\n';
-    writeFile(path, bytes);
-    const std::vector<std::string> lines = sourceLines(path, static_cast<int64_t>(bytes.size()));
-    EXPECT_EQ(lines, readLineLines(path));
-    EXPECT_EQ(lines.size(), 3u);
 }
 
 } // namespace
