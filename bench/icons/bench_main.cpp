@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
     // Real pixmaps of Debian packages, decoded as one list; files that either side cannot
     // decode (another format under the .xpm name, say) are left out, and counted.
     const std::vector<std::string> listed = filesListedIn(directory + "/real-pixmaps.txt");
-    if (!listed.empty() &&
-        (wanted("icons-real-display") || wanted("icons-real-null") || wanted("icons-real-limit"))) {
+    if (!listed.empty() && (wanted("icons-real-display") || wanted("icons-real-null") ||
+                            wanted("icons-real-limit") || wanted("icons-real-limit-looked"))) {
         std::vector<std::string> real;
         for (const std::string& file : listed)
             if (ours(file) != 0 && libXpm(file) != 0)
@@ -162,6 +162,9 @@ int main(int argc, char** argv) {
         compare("icons-real-null", xpmPeer, decoding(real, 1, oursWithoutDisplay),
                 decoding(real, 1, libXpm));
         compare("icons-real-limit", xpmPeer, decoding(real, 1, readAtLimit),
+                decoding(real, 1, libXpm));
+        // The same with the look at each file that the library takes before reading it.
+        compare("icons-real-limit-looked", xpmPeer, decoding(real, 1, readLookedAtLimit),
                 decoding(real, 1, libXpm));
     }
 
@@ -177,6 +180,9 @@ int main(int argc, char** argv) {
             decoding(generatedBitmaps, 4, libX11));
     compare("bitmaps-small-limit", x11Peer, decoding(generatedBitmaps, 4, bitmapLimit),
             decoding(generatedBitmaps, 4, libX11));
+    const Decode lookedBitmapLimit = decodeLookedBitmapAtLimit;
+    compare("bitmaps-small-limit-looked", x11Peer, decoding(generatedBitmaps, 4, lookedBitmapLimit),
+            decoding(generatedBitmaps, 4, libX11));
     if (packaged.empty()) {
         std::printf("bitmaps-xbitmaps: left out, %s is empty (install xbitmaps)\n",
                     packagedBitmaps);
@@ -184,6 +190,8 @@ int main(int argc, char** argv) {
         compare("bitmaps-xbitmaps", x11Peer, decoding(packaged, 20, ours),
                 decoding(packaged, 20, libX11));
         compare("bitmaps-xbitmaps-limit", x11Peer, decoding(packaged, 20, bitmapLimit),
+                decoding(packaged, 20, libX11));
+        compare("bitmaps-xbitmaps-limit-looked", x11Peer, decoding(packaged, 20, lookedBitmapLimit),
                 decoding(packaged, 20, libX11));
     } else {
         return 1;

@@ -4,6 +4,8 @@
 // "W H NCOLORS CPP" on line 3, NCOLORS colour lines, then one quoted pixel line per row.
 #include "icon_decoder.hpp"
 
+#include "file_look.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,8 +110,9 @@ uint64_t decodeAtLimit(const std::string& file) {
     return size + picture.image[size / 2] + picture.image[size - 1] + picture.mask[64];
 }
 
-uint64_t readAtLimit(const std::string& file) {
-    const int fd = open(file.c_str(), O_RDONLY);
+namespace {
+
+uint64_t readOpenedAtLimit(int fd) {
     if (fd < 0)
         return 0;
     std::vector<char> content;
@@ -134,4 +137,14 @@ uint64_t readAtLimit(const std::string& file) {
     if (!image || !mask)
         return 0;
     return content.size() + image[60] + mask[64] + 1;
+}
+
+} // namespace
+
+uint64_t readAtLimit(const std::string& file) {
+    return readOpenedAtLimit(open(file.c_str(), O_RDONLY));
+}
+
+uint64_t readLookedAtLimit(const std::string& file) {
+    return readOpenedAtLimit(openAfterLook(file));
 }

@@ -4,6 +4,8 @@
 // Only hexadecimal values are understood, as the benchmark's files hold them.
 #include "icon_decoder.hpp"
 
+#include "file_look.hpp"
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +53,9 @@ struct FreeBlock {
 
 } // namespace
 
-uint64_t decodeBitmapAtLimit(const std::string& file) {
-    const int fd = open(file.c_str(), O_RDONLY);
+namespace {
+
+uint64_t decodeOpenedBitmapAtLimit(int fd) {
     if (fd < 0)
         return 0;
     char text[256 * 1024];
@@ -87,4 +90,14 @@ uint64_t decodeBitmapAtLimit(const std::string& file) {
         }
     }
     return size + block[size / 2] + block[size - 1];
+}
+
+} // namespace
+
+uint64_t decodeBitmapAtLimit(const std::string& file) {
+    return decodeOpenedBitmapAtLimit(open(file.c_str(), O_RDONLY));
+}
+
+uint64_t decodeLookedBitmapAtLimit(const std::string& file) {
+    return decodeOpenedBitmapAtLimit(openAfterLook(file));
 }

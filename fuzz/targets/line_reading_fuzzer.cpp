@@ -7,14 +7,22 @@
 // begins with a run of filler bytes ('a', or CR when bit 7 is set) that ends just before
 // the stream's read-ahead size, so that the fuzzed bytes straddle a refill of its buffer. Every
 // operation is followed by a check of getPosition; the program ends with lines read up to the end
-// of the file.
+// of the file. Then the icon line source (WholeFileLines) reads the same file whole, and
+// once more only its first bytes as if the file had grown since it was measured: its lines
+// must be readLine's, byte for byte and in number.
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
+#include "hierarchy/streams/whole_file_lines.hpp"
+#include "hierarchy/system/descriptor.hpp"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -193,6 +201,59 @@ void apply(FileInStream& stream, Model& model, uint8_t op) {
         fail("getPosition", model.position, stream.getPosition());
 }
 
+// The lines of a fresh stream on the file, each without readLine's final 0 byte.
+std::vector<std::string> streamLines() {
+    FileInStream* stream = new FileInStream(rtl::OString(filePath().c_str()));
+    stream->acquire();
+    std::vector<std::string> lines;
+    for (;;) {
+        const Sequence<int8_t> line = stream->readLine();
+        if (line.getLength() == 0)
+            break;
+        if (line[line.getLength() - 1] != 0)
+            fail("readLine's final 0 byte", 0, line[line.getLength() - 1]);
+        lines.emplace_back(reinterpret_cast<const char*>(line.getConstArray()),
+                           static_cast<size_t>(line.getLength() - 1));
+    }
+    stream->release();
+    return lines;
+}
+
+// The lines of the icon line source reading the first `length` bytes of the file.
+std::vector<std::string> wholeFileLines(int64_t length) {
+    hierarchy_system::Descriptor file(::open(filePath().c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file)
+        std::abort();
+    com::dax::mirl::hierarchy::WholeFileLines source(std::move(file), length);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (source.nextLine(line))
+        lines.emplace_back(line);
+    if (source.readError() != 0)
+        fail("icon line source read error", 0, source.readError());
+    return lines;
+}
+
+void expectSameLines(const std::vector<std::string>& expected, const std::vector<std::string>& got,
+                     const char* what) {
+    if (got.size() != expected.size())
+        fail(what, static_cast<long long>(expected.size()), static_cast<long long>(got.size()));
+    for (size_t k = 0; k < got.size(); ++k)
+        if (got[k] != expected[k])
+            fail(what, static_cast<long long>(k), static_cast<long long>(k));
+}
+
+// Every line of `bytes` by the model, from the beginning.
+std::vector<std::string> modelLines(const std::string& bytes) {
+    Model model;
+    model.bytes = bytes;
+    std::vector<std::string> lines;
+    std::string line;
+    while (model.nextLine(line))
+        lines.push_back(line);
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -222,5 +283,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkLine(*stream, model);
     stream->release();
+
+    const std::vector<std::string> lines = streamLines();
+    expectSameLines(modelLines(model.bytes), lines, "readLine from the beginning");
+    const auto fileSize = static_cast<int64_t>(model.bytes.size());
+    expectSameLines(lines, wholeFileLines(fileSize), "icon lines of the whole file");
+    // The file measured shorter than it is: the source reads only the measured bytes.
+    const int64_t measured =
+        fileSize - (static_cast<int64_t>(ops) < fileSize ? static_cast<int64_t>(ops) : 0);
+    expectSameLines(modelLines(model.bytes.substr(0, static_cast<size_t>(measured))),
+                    wholeFileLines(measured), "icon lines of the measured bytes");
     return 0;
 }

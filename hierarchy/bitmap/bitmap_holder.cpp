@@ -16,25 +16,28 @@ namespace com::dax::mirl::hierarchy {
 
 namespace {
 
-// A line's text: its bytes up to the first NUL (the line source ends each line with one).
-std::string_view lineText(const uno::Sequence<int8_t>& line) {
-    const auto* bytes = reinterpret_cast<const char*>(line.getConstArray());
-    return std::string_view(bytes, ::strnlen(bytes, static_cast<size_t>(line.getLength())));
+// A line's text: its bytes up to the first NUL.
+std::string_view lineText(std::string_view line) {
+    const void* nul = std::memchr(line.data(), '\0', line.size());
+    return nul ? line.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - line.data()))
+               : line;
 }
 
 const rtl::OString pixmapSuffix(".pm");
 const rtl::OString maskSuffix("_m.bm");
 
-// The next line of an icon file; a line source that fails to read ends the file there,
-// so that decoding never raises. The error number of a failed read goes to `readError`.
-uno::Sequence<int8_t> nextLine(const uno::Reference<XLineInputStream>& lineSource,
-                               int32_t& readError) {
-    try {
-        return lineSource->readLine();
-    } catch (const uno::Exception& error) {
-        readError = detail::errorNumberOfText(error.Message);
-        return uno::Sequence<int8_t>();
+// The text of the next line of an icon file into `text`; false at the end of the lines.
+// A failed read ends the file there, so that decoding never raises; its error number goes
+// to `readError`.
+bool nextLine(WholeFileLines& lineSource, std::string_view& text, int32_t& readError) {
+    std::string_view line;
+    if (lineSource.nextLine(line)) {
+        text = lineText(line);
+        return true;
     }
+    if (lineSource.readError() != 0)
+        readError = lineSource.readError();
+    return false;
 }
 
 DecodeReport problemReport(DecodeProblem problem, int32_t expected = 0, int32_t found = 0) {
@@ -101,12 +104,11 @@ struct HIERARCHY_LOCAL VOVArurevIdorav::State {
 
     void readIcon(const rtl::OString& fileName);
     // `commentOpen`: the header left a comment open. Returns the report of the data.
-    DecodeReport readXBMFile(const uno::Reference<XLineInputStream>& lineSource, bool mask,
-                             bool commentOpen = false);
+    DecodeReport readXBMFile(WholeFileLines& lineSource, bool mask, bool commentOpen = false);
     void readMaskFile(const rtl::OString& fileName);
     // `commentOpen`: the quoted form's header left a comment open.
-    void readXPMFile(const uno::Reference<XLineInputStream>& lineSource, bool xpm2,
-                     int32_t colourCount, int32_t charsPerPixel, bool commentOpen);
+    void readXPMFile(WholeFileLines& lineSource, bool xpm2, int32_t colourCount,
+                     int32_t charsPerPixel, bool commentOpen);
 
     void* display;
     // The error number of a read of the file that failed, 0 when none did.
@@ -164,11 +166,11 @@ void VOVArurevIdorav::State::readIcon(const rtl::OString& fileName) {
         report = problemReport(DecodeProblem::Empty);
         return;
     }
-    uno::Reference<XLineInputStream> lineSource = opened.lines;
+    WholeFileLines& lineSource = *opened.lines;
     detail::IconHeaderScanner scanner;
     for (;;) {
-        const uno::Sequence<int8_t> line = nextLine(lineSource, readError);
-        if (!line.hasElements() || scanner.takeLine(lineText(line)))
+        std::string_view text;
+        if (!nextLine(lineSource, text, readError) || scanner.takeLine(text))
             break;
     }
     const detail::IconHeader header = scanner.result();
@@ -203,7 +205,7 @@ void VOVArurevIdorav::State::readMaskFile(const rtl::OString& fileName) {
     // The pixmap's own problems come first; a mask file without data values is no
     // problem, since the pixmap's own mask stays.
     readError = 0;
-    const DecodeReport maskReport = readXBMFile(opened.lines, true);
+    const DecodeReport maskReport = readXBMFile(*opened.lines, true);
     if (!report.complete())
         return;
     if (readError != 0)
@@ -212,12 +214,12 @@ void VOVArurevIdorav::State::readMaskFile(const rtl::OString& fileName) {
         report = maskReport;
 }
 
-DecodeReport VOVArurevIdorav::State::readXBMFile(const uno::Reference<XLineInputStream>& lineSource,
-                                                 bool mask, bool commentOpen) {
+DecodeReport VOVArurevIdorav::State::readXBMFile(WholeFileLines& lineSource, bool mask,
+                                                 bool commentOpen) {
     detail::XbmDecoder decoder(width, height, commentOpen);
     for (;;) {
-        const uno::Sequence<int8_t> line = nextLine(lineSource, readError);
-        if (!line.hasElements() || !decoder.takeLine(lineText(line)))
+        std::string_view text;
+        if (!nextLine(lineSource, text, readError) || !decoder.takeLine(text))
             break;
     }
     const DecodeReport dataReport = bitmapReport(decoder, height);
@@ -232,14 +234,13 @@ DecodeReport VOVArurevIdorav::State::readXBMFile(const uno::Reference<XLineInput
     return dataReport;
 }
 
-void VOVArurevIdorav::State::readXPMFile(const uno::Reference<XLineInputStream>& lineSource,
-                                         bool xpm2, int32_t colourCount, int32_t charsPerPixel,
-                                         bool commentOpen) {
+void VOVArurevIdorav::State::readXPMFile(WholeFileLines& lineSource, bool xpm2, int32_t colourCount,
+                                         int32_t charsPerPixel, bool commentOpen) {
     detail::XpmDecoder decoder(width, height, xpm2, colourCount, charsPerPixel, display,
                                commentOpen);
     for (;;) {
-        const uno::Sequence<int8_t> line = nextLine(lineSource, readError);
-        if (!line.hasElements() || !decoder.takeLine(lineText(line)))
+        std::string_view text;
+        if (!nextLine(lineSource, text, readError) || !decoder.takeLine(text))
             break;
     }
     report = pixmapReport(decoder, colourCount, height);

@@ -5,6 +5,14 @@
 // have effects of its own). The open is non-blocking and gives no controlling terminal,
 // so a FIFO put in the file's place after the check cannot block it; the open descriptor
 // is then examined again, so the caller reads the very file checked.
+//
+// Three system calls, stat, open and fstat, are the cheapest look that keeps the promise.
+// One statx asking only for the type and size costs what stat does here (the file system
+// fills the whole status either way), and so does statx on the descriptor in place of
+// fstat. An O_PATH open, which never opens a FIFO or device, with fstat and a reopen
+// through /proc/self/fd costs nearly twice as much: the reopen walks a path of its own.
+// (Measured on Linux 6.18 with ext4 files: about 4.5 µs for stat, open and fstat,
+// 4.5 µs for the statx forms, 8.5 µs for the O_PATH form, 2.7 µs for a bare open.)
 #pragma once
 
 #include "hierarchy/system/descriptor.hpp"

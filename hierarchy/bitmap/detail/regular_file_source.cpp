@@ -1,6 +1,5 @@
 #include "hierarchy/bitmap/detail/regular_file_source.hpp"
 
-#include "hierarchy/streams/checked_file_lines.hpp"
 #include "hierarchy/system/path_argument.hpp"
 #include "hierarchy/system/regular_file_open.hpp"
 
@@ -8,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace com::dax::mirl::hierarchy::detail {
@@ -27,7 +25,7 @@ OpenedIconFile openRegularFileLines(const rtl::OString& path) {
         return opened;
     // The icon is read as the file was when it was measured here.
     opened.length = static_cast<int64_t>(status.st_size);
-    opened.lines = readCheckedFileLines(std::move(file), opened.length);
+    opened.lines = std::make_unique<WholeFileLines>(std::move(file), opened.length);
     return opened;
 }
 
@@ -50,39 +48,6 @@ std::string readFileHead(const rtl::OString& path, size_t count) {
     }
     head.resize(filled);
     return head;
-}
-
-namespace {
-
-// strerror_r comes in two forms: one returns the text, the other an error number and
-// fills the buffer. These overloads accept either result.
-[[maybe_unused]] const char* describedBy(const char* result, const char*) {
-    return result;
-}
-[[maybe_unused]] const char* describedBy(int result, const char* buffer) {
-    return result == 0 ? buffer : "";
-}
-
-bool sameText(const rtl::OUString& message, const char* text) {
-    const size_t length = std::strlen(text);
-    if (static_cast<size_t>(message.getLength()) != length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        if (message[static_cast<int32_t>(i)] != static_cast<unsigned char>(text[i]))
-            return false;
-    return true;
-}
-
-} // namespace
-
-int errorNumberOfText(const rtl::OUString& message) {
-    // Error numbers on Linux stay below 200.
-    for (int errorNumber = 1; errorNumber < 200; ++errorNumber) {
-        char buffer[256] = {};
-        if (sameText(message, describedBy(strerror_r(errorNumber, buffer, sizeof buffer), buffer)))
-            return errorNumber;
-    }
-    return EIO;
 }
 
 } // namespace com::dax::mirl::hierarchy::detail
