@@ -15,6 +15,12 @@ namespace {
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 
+// A buffer of `capacity` bytes and the bytes past it that the line-end finder may read,
+// all initialised.
+std::unique_ptr<char[]> scanBuffer(size_t capacity) {
+    return std::unique_ptr<char[]>(new char[capacity + detail::kLineEndScanOverread]());
+}
+
 } // namespace
 
 WholeFileLines::WholeFileLines(hierarchy_system::Descriptor file, int64_t length)
@@ -27,7 +33,7 @@ WholeFileLines::WholeFileLines(hierarchy_system::Descriptor file, int64_t length
         m_unread = length > 0 ? static_cast<uint64_t>(length) : 0;
     }
     m_capacity = m_unread < kWindowSize ? static_cast<size_t>(m_unread) : kWindowSize;
-    m_buffer.reset(new char[m_capacity == 0 ? 1 : m_capacity]);
+    m_buffer = scanBuffer(m_capacity);
     m_next = m_end = m_buffer.get();
     refill();
 }
@@ -38,7 +44,7 @@ void WholeFileLines::refill() {
     const size_t held = static_cast<size_t>(m_end - m_next);
     if (held == m_capacity && held != 0) {
         // A line longer than the window: twice the room, with the line kept.
-        std::unique_ptr<char[]> wider(new char[2 * m_capacity]);
+        std::unique_ptr<char[]> wider = scanBuffer(2 * m_capacity);
         std::memcpy(wider.get(), m_next, held);
         m_buffer = std::move(wider);
         m_capacity *= 2;
