@@ -24,16 +24,9 @@ if [ "${1:-}" = "-v" ]; then
   shift
 fi
 if [ $# -eq 0 ]; then
-  packages=${ICON_PACKAGES_DIR:-$root/build/icon-packages}
-  mapfile -t listed < <(grep -v '^#' "$root/scripts/icon_packages.txt")
-  missing=()
-  for package in "${listed[@]}"; do
-    [ -d "$packages/$package" ] || missing+=("$package")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    "$root/scripts/unpack_icon_packages.sh" "$packages" "${missing[@]}"
-  fi
-  set -- "${listed[@]/#/$packages/}"
+  mapfile -t folders < <("$root/scripts/listed_icon_packages.sh" \
+    "${ICON_PACKAGES_DIR:-$root/build/icon-packages}")
+  set -- "${folders[@]}"
 fi
 set -- "${verbose[@]}" "$@"
 if [ -n "${DISPLAY:-}" ]; then

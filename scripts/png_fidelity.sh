@@ -29,16 +29,9 @@ for program in convert python3; do
   fi
 done
 if [ $# -eq 0 ]; then
-  packages=${ICON_PACKAGES_DIR:-$root/build/icon-packages}
-  mapfile -t listed < <(grep -v '^#' "$root/scripts/icon_packages.txt")
-  missing=()
-  for package in "${listed[@]}"; do
-    [ -d "$packages/$package" ] || missing+=("$package")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    "$root/scripts/unpack_icon_packages.sh" "$packages" "${missing[@]}"
-  fi
-  set -- "${listed[@]/#/$packages/}"
+  mapfile -t folders < <("$root/scripts/listed_icon_packages.sh" \
+    "${ICON_PACKAGES_DIR:-$root/build/icon-packages}")
+  set -- "${folders[@]}"
 fi
 
 exec python3 - "$tool" "${JOBS:-4}" "$@" <<'PYTHON'

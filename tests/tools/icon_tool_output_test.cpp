@@ -24,17 +24,6 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string commandOutput(const std::string& command) {
-    std::string result;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            result.append(buffer, got);
-        pclose(pipe);
-    }
-    return result;
-}
-
 bool haveConvert() {
     return !std::string(CONVERT).empty() && !contains(CONVERT, "NOTFOUND");
 }

@@ -78,17 +78,6 @@ with open(sys.argv[1], encoding="utf-8") as lines:
     return result;
 }
 
-std::string commandOutput(const std::string& command) {
-    std::string result;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            result.append(buffer, got);
-        pclose(pipe);
-    }
-    return result;
-}
-
 // True when `text` names `option` as a whole word: not as the start of a longer option.
 bool mentionsOption(const std::string& text, const std::string& option) {
     for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -76,4 +77,15 @@ ToolRun runIconTool(const std::vector<std::string>& arguments, const char* displ
     invocation.arguments = arguments;
     invocation.display = display;
     return runIconTool(invocation);
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string result;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            result.append(buffer, got);
+        pclose(pipe);
+    }
+    return result;
 }

@@ -25,3 +25,7 @@ struct ToolInvocation {
 
 ToolRun runIconTool(const ToolInvocation& invocation);
 ToolRun runIconTool(const std::vector<std::string>& arguments, const char* display = nullptr);
+
+// What a shell command (run with popen) writes to its standard output; empty when it
+// cannot be started.
+std::string commandOutput(const std::string& command);
