@@ -2,6 +2,7 @@
 // measure in random order while a ninth closes it. Every result must be a piece of the
 // file as it is (lines of the form "line NNNNN"), positions stay inside the file, and
 // after the close every operation gives its neutral result.
+#include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/runtime/uno/reference.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "support/scratch_dir.hpp"
@@ -56,6 +57,18 @@ bool isFilePiece(const std::string& bytes) {
             return false;
     }
     return true;
+}
+
+// A skip back past the beginning of the file is refused with IOException, and another
+// thread's seek may have put the position anywhere before it: that refusal is a result
+// the file allows.
+void skipAllowingTheStart(FileInStream& stream, int32_t count) {
+    try {
+        stream.skipBytes(count);
+    } catch (const com::dax::mirl::io::IOException&) {
+        if (count >= 0)
+            throw;
+    }
 }
 
 TEST(SharedStreamRace, ReadersSeekersAndACloserSeeOnlyTheFile) {
@@ -114,7 +127,7 @@ TEST(SharedStreamRace, ReadersSeekersAndACloserSeeOnlyTheFile) {
                     if (random() % 2)
                         stream->seek(static_cast<int64_t>(random() % (content.size() + 20)));
                     else
-                        stream->skipBytes(static_cast<int32_t>(random() % 64) - 32);
+                        skipAllowingTheStart(*stream, static_cast<int32_t>(random() % 64) - 32);
                     break;
                 default: {
                     const int64_t position = stream->getPosition();
