@@ -67,15 +67,7 @@ with open(sys.argv[1], encoding="utf-8") as lines:
     for line in lines:
         print(json.dumps(json.loads(line), sort_keys=True))
 )");
-    const std::string command = std::string(PYTHON3) + " " + script + " " + input + " 2>&1";
-    std::string result;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            result.append(buffer, got);
-        pclose(pipe);
-    }
-    return result;
+    return commandOutput(std::string(PYTHON3) + " " + script + " " + input + " 2>&1");
 }
 
 // True when `text` names `option` as a whole word: not as the start of a longer option.
