@@ -92,8 +92,11 @@ TEST(IconToolModule, AFileThatIsNotTheModuleIsRefused) {
     const struct {
         const char* what;
         const char* file;
-    } cases[] = {{"a shared object that loads but offers no table", ICON_OTHER_SHARED_OBJECT},
-                 {"the module of another build", ICON_OTHER_BUILD_MODULE}};
+        const char* detail;
+    } cases[] = {{"a shared object that loads but offers no table", ICON_OTHER_SHARED_OBJECT, ""},
+                 {"the module of another build", ICON_OTHER_BUILD_MODULE, ""},
+                 {"a module that needs what this tool does not export", ICON_OTHER_TOOL_MODULE,
+                  "(undefined symbol: hierarchy_icon_other_build_only"}};
     for (const auto& refused : cases) {
         SCOPED_TRACE(refused.what);
         ScratchDir scratch;
@@ -108,8 +111,10 @@ TEST(IconToolModule, AFileThatIsNotTheModuleIsRefused) {
         const Outcome run = runCopy(scratch, program,
                                     "--sheet '" + scratch.pathOf("out.png") + "' '" + heart + "'");
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("is not the module of this hierarchy-icon"), std::string::npos)
+        EXPECT_NE(run.err.find("pictures.so is not the module of this hierarchy-icon"),
+                  std::string::npos)
             << run.err;
+        EXPECT_NE(run.err.find(refused.detail), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(scratch.pathOf("out.png")));
     }
 }
