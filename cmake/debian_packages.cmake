@@ -213,7 +213,8 @@ class and function with its results, errors, ownership and threading rules.")
 
   set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME hierarchy-icon)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${hierarchy_deb_libs} (>= ${hierarchy_deb_version})")
+  # The tool holds the library itself (tools/icon/CMakeLists.txt says why): its
+  # dependencies are those dpkg-shlibdeps finds, libhierarchy's package not among them.
   set(CPACK_DEBIAN_TOOLS_DESCRIPTION
 "decode XPM and XBM icons into BMP and PNG files
 hierarchy-icon decodes icons with libhierarchy, prints what it found (as text

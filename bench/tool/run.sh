@@ -5,8 +5,8 @@
 # pixmap that claims 1 x 400 000 000 pixels; each run's wall time and peak resident memory
 # are measured for the tool's process alone. Then the tool's start: `-q` on one small bitmap
 # against a small program that links libX11 and reads the same file, in paired rounds
-# (START_ROUNDS of them, 400 by default), and its limit: a program that only loads
-# libhierarchy, against the same reader.
+# (START_ROUNDS of them, 400 by default), and its limit: a program that only holds
+# libhierarchy, linked as the tool is (bench/tool/CMakeLists.txt), against the same reader.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then

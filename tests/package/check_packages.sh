@@ -91,7 +91,13 @@ check_depends() { # deb, packages...
   done
 }
 check_depends "$lib" libc6 libstdc++6 libx11-6
-check_depends "$tool" libhierarchy1 libcairo2 libx11-6
+check_depends "$tool" libc6 libcairo2 libx11-6
+# The tool holds the library and the C++ library itself, and its picture module takes them
+# from the tool.
+for package in libhierarchy1 libstdc++6 libgcc-s1; do
+  ! depends "$tool" | awk '{ print $1 }' | grep -qxF "$package" ||
+    fail "hierarchy-icon depends on $package: $(depends "$tool" | paste -sd,)"
+done
 # The reference is the same on every architecture and needs nothing installed to be read;
 # the development package points to it.
 if [ -n "$doc" ]; then

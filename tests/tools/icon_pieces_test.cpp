@@ -5,6 +5,7 @@
 #include "icon_picture.hpp"
 #include "icon_png.hpp"
 #include "icon_report.hpp"
+#include "plain_command_line.hpp"
 #include "png_names.hpp"
 #include "png_output.hpp"
 #include "png_reader.hpp"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -154,6 +156,49 @@ TEST(IconOptions, AcceptsTheDocumentedForms) {
     EXPECT_EQ(piped.icons, std::vector<std::string>{"-"});
 }
 
+// The plain command lines are read as the full parser reads them; every other one is left
+// to it.
+TEST(IconOptions, PlainCommandLinesReadAsTheFullParserReadsThem) {
+    const std::vector<std::vector<std::string>> plain = {
+        {"a.xpm"},
+        {"-q", "a.xpm"},
+        {"a.xpm", "--quiet", "b.xbm", "-r", "--json"},
+        {"--recursive", "folder", "--json", "-q"},
+        {"a b.xpm", " lead.xpm", "x=y.xpm", "{}.xpm", "/q", "@list", "a.xpm", "caf\xc3\xa9.xpm"},
+    };
+    for (const auto& arguments : plain) {
+        SCOPED_TRACE(arguments.front());
+        const std::optional<IconOptions> read = readPlainCommandLine(arguments);
+        ASSERT_TRUE(read);
+        const IconOptions parsed = parseAllIconOptions(arguments);
+        EXPECT_EQ(read->icons, parsed.icons);
+        EXPECT_EQ(read->quiet, parsed.quiet);
+        EXPECT_EQ(read->recursive, parsed.recursive);
+        EXPECT_EQ(read->json, parsed.json);
+        EXPECT_EQ(read->display.wanted, parsed.display.wanted);
+        EXPECT_EQ(read->display.name, parsed.display.name);
+        EXPECT_EQ(read->cell, parsed.cell);
+        EXPECT_EQ(read->columns, parsed.columns);
+        EXPECT_EQ(read->showHelp, parsed.showHelp);
+        EXPECT_EQ(read->showVersion, parsed.showVersion);
+        for (const std::string* out :
+             {&parsed.imageOut, &parsed.maskOut, &parsed.previewOut, &parsed.sheetOut,
+              &parsed.pngOut, &parsed.pngFolder, &parsed.galleryFolder})
+            EXPECT_EQ(*out, "");
+    }
+    const std::vector<std::vector<std::string>> others = {{"a.xpm", "-q", "--quiet"},
+                                                          {"a.xpm", "--json", "--json"},
+                                                          {"-"},
+                                                          {""},
+                                                          {"--", "a.xpm"},
+                                                          {"-qr", "a.xpm"},
+                                                          {"--quiet=yes", "a.xpm"},
+                                                          {"a.xpm", "--image", "i.bmp"},
+                                                          {"-V"}};
+    for (const auto& arguments : others)
+        EXPECT_FALSE(readPlainCommandLine(arguments)) << arguments.front();
+}
+
 TEST(IconOptions, RejectsUnusableCommandLines) {
     const struct {
         std::vector<std::string> arguments;
@@ -161,6 +206,7 @@ TEST(IconOptions, RejectsUnusableCommandLines) {
     } cases[] = {
         {{}, "no icon"},
         {{"--no-display"}, "no icon"},
+        {{"-q", "--json"}, "no icon"},
         {{"a.xpm", "--frobnicate"}, "unknown option --frobnicate"},
         {{"a.xpm", "--image"}, "--image"},
         {{"a.xpm", "--mask="}, "--mask"},

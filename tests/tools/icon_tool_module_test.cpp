@@ -1,6 +1,7 @@
 // hierarchy-icon's picture module: a run that asks for no picture output needs neither the
 // module nor cairo, and one that asks for a picture without the module, or with a file
-// that is not the module, fails with a message that names it and writes nothing.
+// that is not the module, fails with a message that names it and writes nothing. The tool
+// holds the C++ library and libhierarchy itself, and the module takes them from the tool.
 #include "support/file_bytes.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,35 +89,80 @@ TEST(IconToolModule, APictureWithoutTheModuleFailsAndNamesIt) {
 }
 
 TEST(IconToolModule, AFileThatIsNotTheModuleIsRefused) {
-    ScratchDir scratch;
-    const std::string program = copyOfTheTool(scratch);
-    // The module's folder relative to the tool's, as the build placed it.
-    const std::filesystem::path module =
-        scratch.pathOf("bin") /
-        std::filesystem::path(ICON_PICTURE_MODULE)
-            .lexically_relative(std::filesystem::path(ICON_TOOL).parent_path());
-    std::filesystem::create_directories(module.parent_path());
-    // A shared object that loads but offers no table.
-    std::filesystem::copy_file(ICON_OTHER_SHARED_OBJECT, module);
-    const Outcome run =
-        runCopy(scratch, program, "--sheet '" + scratch.pathOf("out.png") + "' '" + heart + "'");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("is not the module of this hierarchy-icon"), std::string::npos)
-        << run.err;
-    EXPECT_FALSE(std::filesystem::exists(scratch.pathOf("out.png")));
+    const struct {
+        const char* what;
+        const char* file;
+        const char* detail;
+    } cases[] = {{"a shared object that loads but offers no table", ICON_OTHER_SHARED_OBJECT, ""},
+                 {"the module of another build", ICON_OTHER_BUILD_MODULE, ""},
+                 {"a module that needs what this tool does not export", ICON_OTHER_TOOL_MODULE,
+                  "(undefined symbol: hierarchy_icon_other_build_only"}};
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.what);
+        ScratchDir scratch;
+        const std::string program = copyOfTheTool(scratch);
+        // The module's folder relative to the tool's, as the build placed it.
+        const std::filesystem::path module =
+            scratch.pathOf("bin") /
+            std::filesystem::path(ICON_PICTURE_MODULE)
+                .lexically_relative(std::filesystem::path(ICON_TOOL).parent_path());
+        std::filesystem::create_directories(module.parent_path());
+        std::filesystem::copy_file(refused.file, module);
+        const Outcome run = runCopy(scratch, program,
+                                    "--sheet '" + scratch.pathOf("out.png") + "' '" + heart + "'");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("pictures.so is not the module of this hierarchy-icon"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(refused.detail), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(scratch.pathOf("out.png")));
+    }
 }
 
-TEST(IconToolModule, TheToolLinksNoPictureLibrary) {
-    FILE* pipe = popen("readelf -d '" ICON_TOOL "' 2>/dev/null", "r");
-    ASSERT_NE(pipe, nullptr);
+// The libraries `binary` names as needed, as readelf prints them; empty when readelf is
+// not available.
+std::string neededLibraries(const std::string& binary) {
+    FILE* pipe = popen(("readelf -d '" + binary + "' 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return {};
     std::string dynamic;
     char buffer[4096];
     while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
         dynamic.append(buffer, got);
-    if (pclose(pipe) != 0 || dynamic.empty())
-        GTEST_SKIP() << "readelf is not available";
-    for (const char* library : {"libcairo", "libfontconfig", "libpng", "libfreetype"})
-        EXPECT_EQ(dynamic.find(library), std::string::npos) << library;
+    if (pclose(pipe) != 0)
+        return {};
+    std::string needed;
+    for (size_t at = dynamic.find("(NEEDED)"); at != std::string::npos;
+         at = dynamic.find("(NEEDED)", at + 1))
+        needed += dynamic.substr(at, dynamic.find('\n', at) - at) + "\n";
+    return needed.empty() ? "(none)" : needed;
+}
+
+// The tool starts without the picture libraries, the C++ library and libhierarchy's shared
+// objects (it holds its own copies of the last two); the module loads the picture
+// libraries but no C++ library nor libhierarchy, whose symbols it takes from the tool.
+TEST(IconToolModule, TheToolAndItsModuleLoadOneCopyOfEachLibrary) {
+    const struct {
+        const char* binary;
+        std::vector<const char*> absent;
+        std::vector<const char*> present;
+    } cases[] = {{ICON_TOOL,
+                  {"libcairo", "libfontconfig", "libpng", "libfreetype", "libstdc++", "libgcc_s",
+                   "libhierarchy", "libacl", "libattr"},
+                  {"libX11", "libc.so"}},
+                 {ICON_PICTURE_MODULE,
+                  {"libstdc++", "libgcc_s", "libhierarchy"},
+                  {"libcairo", "libpng", "libc.so"}}};
+    for (const auto& binary : cases) {
+        SCOPED_TRACE(binary.binary);
+        const std::string needed = neededLibraries(binary.binary);
+        if (needed.empty())
+            GTEST_SKIP() << "readelf is not available";
+        for (const char* library : binary.absent)
+            EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+        for (const char* library : binary.present)
+            EXPECT_NE(needed.find(library), std::string::npos) << library << " in\n" << needed;
+    }
 }
 
 } // namespace

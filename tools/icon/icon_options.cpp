@@ -1,11 +1,14 @@
 #include "icon_options.hpp"
 
+#include "plain_command_line.hpp"
 #include "tool_error.hpp"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace hierarchy_icon {
 namespace {
@@ -84,6 +87,14 @@ bool IconOptions::writesToStandardOutput() const {
 }
 
 IconOptions parseIconOptions(const std::vector<std::string>& arguments) {
+    if (std::optional<IconOptions> plain = readPlainCommandLine(arguments)) {
+        checkCombination(*plain);
+        return *std::move(plain);
+    }
+    return parseAllIconOptions(arguments);
+}
+
+IconOptions parseAllIconOptions(const std::vector<std::string>& arguments) {
     IconOptions options;
     std::string displayName;
     bool noDisplay = false;

@@ -44,6 +44,10 @@ struct SheetCellLimits {
 // argument or after '=' (--image=out.bmp), except --display, whose name only follows '='; "--"
 // ends the options. Each option may be given once; --cell and --columns need --sheet. A
 // usage error throws ToolError.
+// The most common command lines (plain_command_line.hpp) are read without the full parser.
 IconOptions parseIconOptions(const std::vector<std::string>& arguments);
+
+// The same with the full parser for every command line; the tests compare the two.
+IconOptions parseAllIconOptions(const std::vector<std::string>& arguments);
 
 } // namespace hierarchy_icon

@@ -1,7 +1,9 @@
 // What the tool's picture module offers the tool: one table, found by the name
 // pictureModuleSymbol. The module is built from the same sources and with the same compiler
-// as the tool, so the table passes C++ objects; its version guards against a module left
-// over from another build.
+// as the tool, and its C++ library is the tool's own (the module is linked without one and
+// bound to the tool's at load), so the table passes C++ objects; its version guards against
+// a module left over from another build. Version 2: the module takes the C++ library from
+// the tool (version 1 loaded its own).
 #pragma once
 
 #include "icon_options.hpp"
@@ -14,7 +16,7 @@
 namespace hierarchy_icon {
 
 struct PictureModule {
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
 
     int version;
     // appendPictureOutputs (picture_outputs.hpp).

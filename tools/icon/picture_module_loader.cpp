@@ -36,16 +36,23 @@ const PictureModule& loadPictureModule() {
     if (loadedModule)
         return *loadedModule;
     const std::string path = pictureModulePath();
+    const std::string notThisModule =
+        "cannot load the picture module: " + path + " is not the module of this hierarchy-icon";
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        throw ToolError(ToolError::Kind::Output,
-                        std::string("cannot load the picture module: ") + dlerror());
+    if (!handle) {
+        const std::string reason = dlerror();
+        // The module binds to the C++ library and the library code the tool exports; one of
+        // another build may need what this tool does not hold.
+        const size_t undefined = reason.find("undefined symbol");
+        if (undefined != std::string::npos)
+            throw ToolError(ToolError::Kind::Output,
+                            notThisModule + " (" + reason.substr(undefined) + ")");
+        throw ToolError(ToolError::Kind::Output, "cannot load the picture module: " + reason);
+    }
     const auto* module = static_cast<const PictureModule*>(dlsym(handle, pictureModuleSymbol));
     if (!module || module->version != PictureModule::currentVersion) {
         dlclose(handle);
-        throw ToolError(ToolError::Kind::Output, "cannot load the picture module: " + path +
-                                                     " is not the module of " +
-                                                     "this hierarchy-icon");
+        throw ToolError(ToolError::Kind::Output, notThisModule);
     }
     loadedModule = module;
     return *loadedModule;

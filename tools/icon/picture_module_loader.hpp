@@ -18,7 +18,8 @@ bool wantsPictureOutputs(const IconOptions& options);
 std::string pictureModulePath();
 
 // The module, loaded on the first call and kept to the end of the process. A module that is
-// missing or does not fit throws ToolError (an output error) that names it and says why.
+// missing or does not fit (no table, a table of another version, or a symbol it needs that
+// the tool does not export) throws ToolError (an output error) that names it and says why.
 const PictureModule& loadPictureModule();
 
 // Has the module release its font caches, when it was loaded; otherwise does nothing.
