@@ -15,10 +15,10 @@ namespace {
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 
-// A buffer of `capacity` bytes and the bytes past it that the line-end finder may read,
-// all initialised.
+// A buffer of `capacity` bytes and the bytes past it that the line-end finder may read.
+// It is not zeroed: the reads fill it, and refill() initialises the bytes past the data.
 std::unique_ptr<char[]> scanBuffer(size_t capacity) {
-    return std::unique_ptr<char[]>(new char[capacity + detail::kLineEndScanOverread]());
+    return std::unique_ptr<char[]>(new char[capacity + detail::kLineEndScanOverread]);
 }
 
 } // namespace
@@ -59,6 +59,9 @@ void WholeFileLines::refill() {
     const int error = hierarchy_system::readAll(m_file.get(), m_buffer.get() + held, wanted, got);
     m_end += got;
     m_unread -= got;
+    // What the line-end finder reads past the data is initialised, whether the reads
+    // filled the buffer or not; the buffer holds that many bytes past its capacity.
+    std::memset(m_buffer.get() + held + got, 0, detail::kLineEndScanOverread);
     if (error != 0 || got < wanted || m_unread == 0) {
         m_readsEnded = true;
         if (error != 0)

@@ -1,16 +1,20 @@
 // Internal parts of the decoder on their own: checked number reading, the local colour
-// forms, the cut of a colour value before a later key word, and the comment tracker.
+// forms, the cut of a colour value before a later key word, the comment tracker, and the
+// colour value of a colour line.
 #include "hierarchy/bitmap/detail/colour_key_cut.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
+#include "hierarchy/bitmap/detail/xpm_decoder.hpp"
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace com::dax::mirl::hierarchy::detail;
 
@@ -89,6 +93,9 @@ TEST(LocalColours, HexAndRgbForms) {
         {"#ff0000", true, {0xFF00, 0, 0}},
         {"#fff000000", true, {0xFFF0, 0, 0}},
         {"#ffff00008000", true, {0xFFFF, 0, 0x8000}},
+        {"#0123456789AB", true, {0x0123, 0x4567, 0x89AB}},
+        {"#ffff0000800g", false, {}},
+        {"#fff 000", false, {}},
         {"#12", false, {}},
         {"#ff0000 ", false, {}},
         {"#ggg", false, {}},
@@ -190,5 +197,82 @@ TEST(CommentTracker, StripsExactlyWhatTheByteByByteRulesStrip) {
             ASSERT_EQ(std::string(tracker.strip(line)), expected);
             ASSERT_EQ(tracker.isOpen(), model.open);
         }
+    }
+}
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The colour value of a line by its words: after the last c key word (else the last g,
+// g4 or m one, in that order), else the line less its first character; a key word is a
+// whole word from the key on with whitespace after it. The words joined by one blank.
+std::string modelColourText(const std::string& content, size_t keyLength) {
+    const char* const keyWords[] = {"c", "g", "g4", "m"};
+    size_t after[4] = {};
+    for (size_t i = std::min(keyLength, content.size()); i < content.size();) {
+        if (isBlank(content[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < content.size() && !isBlank(content[end]))
+            ++end;
+        for (size_t k = 0; k < 4; ++k)
+            if (end < content.size() && content.compare(i, end - i, keyWords[k]) == 0)
+                after[k] = end + 1;
+        i = end;
+    }
+    size_t from = 1;
+    for (const size_t start : after)
+        if (start != 0) {
+            from = start;
+            break;
+        }
+    std::string joined;
+    for (size_t i = from; i < content.size();) {
+        if (isBlank(content[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < content.size() && !isBlank(content[end]))
+            ++end;
+        if (!joined.empty())
+            joined += ' ';
+        joined.append(content, i, end - i);
+        i = end;
+    }
+    return joined;
+}
+
+} // namespace
+
+// Lines made of key words, values and runs of every kind of whitespace, with keys of one
+// to three characters that may hold blanks and key letters themselves.
+TEST(ColourLines, ValueAsTheWordRulesTakeIt) {
+    std::mt19937 rng(20261222);
+    const std::vector<std::string> pieces = {"c",  "g", "g4", "m",  "s",  "#f0a", "none", "red",
+                                             "c4", " ", " ",  "  ", "\t", "\v",   "x"};
+    std::string joined;
+    for (int n = 0; n < 20000; ++n) {
+        const int32_t charsPerPixel = 1 + static_cast<int32_t>(rng() % 3);
+        std::string content;
+        const size_t count = rng() % 9;
+        for (size_t i = 0; i < count; ++i)
+            content += pieces[rng() % pieces.size()];
+        if (content.empty())
+            continue;
+        SCOPED_TRACE("«" + content + "» with keys of " + std::to_string(charsPerPixel));
+        const ColourLine line = parseColourLine(content, charsPerPixel, joined);
+        const std::string expected = modelColourText(content, size_t(charsPerPixel));
+        ASSERT_EQ(std::string(line.colourText), expected);
+        ASSERT_EQ(line.hasKey, content.size() >= size_t(charsPerPixel));
+        if (line.hasKey) {
+            ASSERT_EQ(line.key, std::string_view(content).substr(0, size_t(charsPerPixel)));
+        }
+        ASSERT_EQ(line.transparent, expected.compare(0, 4, "none") == 0);
     }
 }

@@ -53,19 +53,23 @@ std::optional<Rgb16> parseHexColour(std::string_view text) {
     const std::string_view digits = text.substr(1);
     if (digits.size() != 3 && digits.size() != 6 && digits.size() != 9 && digits.size() != 12)
         return std::nullopt;
-    const size_t perComponent = digits.size() / 3;
-    uint32_t components[3] = {};
-    for (size_t c = 0; c < 3; ++c) {
-        for (size_t i = 0; i < perComponent; ++i) {
-            const int digit = hexDigit(digits[c * perComponent + i]);
-            if (digit < 0)
-                return std::nullopt;
-            components[c] = components[c] * 16 + static_cast<uint32_t>(digit);
-        }
-        components[c] <<= 16 - 4 * perComponent;
+    // At most 12 digits, 48 bits: all of them go into one number, and a byte that is no
+    // digit (0xFF in the table) shows in the bits above the digits' four.
+    uint64_t value = 0;
+    uint8_t seen = 0;
+    for (const char c : digits) {
+        const uint8_t digit = numbers_detail::digitValues.of[static_cast<unsigned char>(c)];
+        seen |= digit;
+        value = (value << 4) | (digit & 0x0F);
     }
-    return Rgb16{static_cast<uint16_t>(components[0]), static_cast<uint16_t>(components[1]),
-                 static_cast<uint16_t>(components[2])};
+    if (seen >= 16)
+        return std::nullopt;
+    const unsigned bits = 4 * static_cast<unsigned>(digits.size() / 3);
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    const unsigned up = 16 - bits;
+    return Rgb16{static_cast<uint16_t>(((value >> (2 * bits)) & mask) << up),
+                 static_cast<uint16_t>(((value >> bits) & mask) << up),
+                 static_cast<uint16_t>((value & mask) << up)};
 }
 
 std::optional<Rgb16> parseRgbColour(std::string_view text) {

@@ -7,6 +7,7 @@
 // written (or at the end), lazily zeroed, so unfilled rows cost nothing.
 #pragma once
 
+#include "hierarchy/bitmap/detail/colour_line.hpp"
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/bitmap/detail/pixel_key_table.hpp"
@@ -22,20 +23,6 @@ namespace com::dax::mirl::hierarchy::detail {
 // between the first and the second double quote (to the end when there is one only,
 // empty when there is none).
 std::string_view pixmapLineContent(std::string_view text, bool plainForm);
-
-// What a colour line defines.
-struct ColourLine {
-    bool hasKey = false;  // false when the line is shorter than the key
-    std::string_view key; // the first charsPerPixel characters
-    // The words after the last c key word (a "c" right after the key or after
-    // whitespace, and whitespace after it), joined by one blank; without one after the
-    // g, g4 or m key word, in that order; without any, the words of the line less its
-    // first character.
-    std::string_view colourText;
-    bool transparent = false; // the value begins with "none", in any case
-};
-// `joined` holds the value when its words have to be joined anew; colourText may view it.
-ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std::string& joined);
 
 class XpmDecoder {
 public:
