@@ -1,12 +1,14 @@
 // Internal parts of the decoder on their own: checked number reading, the local colour
-// forms, the cut of a colour value before a later key word, the comment tracker, and the
-// colour value of a colour line.
+// forms, the cut of a colour value before a later key word, the comment tracker, the
+// content of a quoted line, and the colour value of a colour line.
 #include "hierarchy/bitmap/detail/colour_key_cut.hpp"
+#include "hierarchy/bitmap/detail/colour_line.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
+#include "hierarchy/bitmap/detail/line_text.hpp"
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
-#include "hierarchy/bitmap/detail/xpm_decoder.hpp"
+#include "hierarchy/bitmap/detail/pixmap_line_content.hpp"
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -275,4 +277,72 @@ TEST(ColourLines, ValueAsTheWordRulesTakeIt) {
         }
         ASSERT_EQ(line.transparent, expected.compare(0, 4, "none") == 0);
     }
+}
+
+// The colour of a line of the common shape, found at once, is the one the general parse
+// gives; lines near that shape (other whitespace, no digits, bad digits, more words) are
+// left to the general parse or agree with it.
+TEST(ColourLines, HexLinesAtOnceAsTheGeneralParse) {
+    std::string joined;
+    ASSERT_TRUE(hexColourOfPlainLine("a c #ff0000", 1));
+    ASSERT_TRUE(hexColourOfPlainLine("ab\t\tc\t#FFFF00008000", 2));
+    ASSERT_TRUE(hexColourOfPlainLine("ac #abc", 1)) << "a c right after the key is a key word";
+    EXPECT_FALSE(hexColourOfPlainLine("a c  #ff0000", 1));
+    EXPECT_FALSE(hexColourOfPlainLine("a c #ff0000 ", 1));
+    EXPECT_FALSE(hexColourOfPlainLine("a c #ff0000 c red", 1));
+    EXPECT_FALSE(hexColourOfPlainLine("a s c #ff0000", 1));
+    std::mt19937 rng(20261223);
+    const std::string keys = "ac #";
+    const std::vector<std::string> runs = {"", " ", "\t", "  ", "\v"};
+    const std::string tail = "0f9aAG #c";
+    for (int n = 0; n < 20000; ++n) {
+        const int32_t charsPerPixel = 1 + static_cast<int32_t>(rng() % 2);
+        std::string content;
+        for (int32_t i = 0; i < charsPerPixel; ++i)
+            content += keys[rng() % keys.size()];
+        content += runs[rng() % runs.size()] + "c" + runs[rng() % runs.size()] + "#";
+        const size_t digits = rng() % 14;
+        for (size_t i = 0; i < digits; ++i)
+            content += tail[rng() % 4 == 0 ? rng() % tail.size() : rng() % 3];
+        SCOPED_TRACE("«" + content + "» with keys of " + std::to_string(charsPerPixel));
+        const std::optional<Rgb16> atOnce = hexColourOfPlainLine(content, charsPerPixel);
+        if (!atOnce)
+            continue;
+        const ColourLine line = parseColourLine(content, charsPerPixel, joined);
+        ASSERT_TRUE(line.hasKey);
+        ASSERT_FALSE(line.transparent);
+        const std::optional<Rgb16> general = parseColourLocally(line.colourText);
+        ASSERT_TRUE(general.has_value());
+        ASSERT_TRUE(*general == *atOnce);
+    }
+}
+
+// Lines of quotes, slashes, stars, NUL bytes and letters, of every length around the
+// steps of the search: a line taken at once has the content the general way gives, and
+// the general way opens no comment on it.
+TEST(PixmapLineContent, AtOnceAsTheGeneralWay) {
+    std::mt19937 rng(20261224);
+    const std::string alphabet = std::string("\"/*a ,") + '\0';
+    int takenAtOnce = 0;
+    for (int n = 0; n < 40000; ++n) {
+        std::string line;
+        const size_t length = rng() % 40;
+        for (size_t i = 0; i < length; ++i)
+            line += rng() % 3 == 0 ? alphabet[rng() % alphabet.size()] : 'k';
+        std::string_view content;
+        if (!quotedContentAtOnce(line, content))
+            continue;
+        ++takenAtOnce;
+        SCOPED_TRACE("«" + line + "»");
+        CommentTracker comments;
+        const std::string_view general = pixmapLineContent(comments.strip(lineText(line)), false);
+        ASSERT_EQ(content, general);
+        ASSERT_FALSE(comments.isOpen());
+    }
+    EXPECT_GT(takenAtOnce, 1000);
+    std::string_view content;
+    EXPECT_TRUE(quotedContentAtOnce("\"..a/b..\",", content));
+    EXPECT_EQ(content, "..a/b..");
+    EXPECT_FALSE(quotedContentAtOnce("\"..\", /* c */", content));
+    EXPECT_FALSE(quotedContentAtOnce(std::string_view("\"a\0b\",", 6), content));
 }

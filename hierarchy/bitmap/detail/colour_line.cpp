@@ -81,9 +81,9 @@ ColourValuePlace colourValuePlace(std::string_view content, size_t keyLength) {
         }
     // The runs from keyLength on were all looked at; a value that begins earlier (the
     // line less its first character, with a longer key) is checked word by word.
-    place.joined = place.start >= n || (place.start >= keyLength && keyLength >= 1 &&
-                                        !isSpaceByte(text[place.start]) &&
-                                        lastIrregular < place.start);
+    place.joined =
+        place.start >= n || (place.start >= keyLength && keyLength >= 1 &&
+                             !isSpaceByte(text[place.start]) && lastIrregular < place.start);
     return place;
 }
 
@@ -129,13 +129,23 @@ ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std:
         line.hasKey = true;
         line.key = content.substr(0, keyLength);
     }
-    const ColourValuePlace place =
-        colourValuePlace(content, std::min(keyLength, content.size()));
+    const ColourValuePlace place = colourValuePlace(content, std::min(keyLength, content.size()));
     const std::string_view value =
         place.start < content.size() ? content.substr(place.start) : std::string_view{};
     line.colourText = place.joined ? value : joinWords(value, joined);
     line.transparent = beginsWithNone(line.colourText);
     return line;
+}
+
+std::optional<Rgb16> hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel) {
+    const size_t n = content.size();
+    size_t i = static_cast<size_t>(charsPerPixel);
+    while (i < n && isSpaceByte(content[i]))
+        ++i;
+    // The digits hold no whitespace, so no later key word can follow the c.
+    if (i + 3 > n || content[i] != 'c' || !isSpaceByte(content[i + 1]) || content[i + 2] != '#')
+        return std::nullopt;
+    return parseHexColour(content.substr(i + 2));
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

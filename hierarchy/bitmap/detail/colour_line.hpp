@@ -3,7 +3,10 @@
 // one blank already.
 #pragma once
 
+#include "hierarchy/bitmap/detail/local_colour_parser.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +25,11 @@ struct ColourLine {
 };
 // `joined` holds the value when its words have to be joined anew; colourText may view it.
 ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std::string& joined);
+
+// The colour of a line of the shape most files write: the key, whitespace or none, the c
+// key word, one whitespace character, and a hex colour ("#" and 3, 6, 9 or 12 hex digits)
+// that ends the line. It is what parseColourLine and parseColourLocally give for the line,
+// found without them; nothing for a line of any other shape (which may still resolve).
+std::optional<Rgb16> hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel);
 
 } // namespace com::dax::mirl::hierarchy::detail

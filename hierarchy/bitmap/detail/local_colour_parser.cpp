@@ -45,31 +45,46 @@ inline int hexDigit(char c) {
     return value < 16 ? value : -1;
 }
 
-} // namespace
-
-std::optional<Rgb16> parseHexColour(std::string_view text) {
-    if (text.empty() || text[0] != '#')
-        return std::nullopt;
-    const std::string_view digits = text.substr(1);
-    if (digits.size() != 3 && digits.size() != 6 && digits.size() != 9 && digits.size() != 12)
-        return std::nullopt;
-    // At most 12 digits, 48 bits: all of them go into one number, and a byte that is no
-    // digit (0xFF in the table) shows in the bits above the digits' four.
+// The colour of `count` hex digits at `text`, count / 3 of them per component, placed in
+// the high bits of 16: all digits go into one number of at most 48 bits, and a byte that
+// is no digit (0xFF in the table) shows in the bits above the four of a digit. The count
+// is fixed, so that the loop unrolls and the shifts are constants.
+template <unsigned count> std::optional<Rgb16> hexColourOf(const char* text) {
     uint64_t value = 0;
     uint8_t seen = 0;
-    for (const char c : digits) {
-        const uint8_t digit = numbers_detail::digitValues.of[static_cast<unsigned char>(c)];
+    for (unsigned i = 0; i < count; ++i) {
+        const uint8_t digit = numbers_detail::digitValues.of[static_cast<unsigned char>(text[i])];
         seen |= digit;
         value = (value << 4) | (digit & 0x0F);
     }
     if (seen >= 16)
         return std::nullopt;
-    const unsigned bits = 4 * static_cast<unsigned>(digits.size() / 3);
-    const uint64_t mask = (uint64_t{1} << bits) - 1;
-    const unsigned up = 16 - bits;
+    constexpr unsigned bits = 4 * (count / 3);
+    constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
+    constexpr unsigned up = 16 - bits;
     return Rgb16{static_cast<uint16_t>(((value >> (2 * bits)) & mask) << up),
                  static_cast<uint16_t>(((value >> bits) & mask) << up),
                  static_cast<uint16_t>((value & mask) << up)};
+}
+
+} // namespace
+
+std::optional<Rgb16> parseHexColour(std::string_view text) {
+    if (text.empty() || text[0] != '#')
+        return std::nullopt;
+    const char* const digits = text.data() + 1;
+    switch (text.size() - 1) {
+    case 3:
+        return hexColourOf<3>(digits);
+    case 6:
+        return hexColourOf<6>(digits);
+    case 9:
+        return hexColourOf<9>(digits);
+    case 12:
+        return hexColourOf<12>(digits);
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<Rgb16> parseRgbColour(std::string_view text) {

@@ -4,18 +4,9 @@
 #include <cstring>
 
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
+#include "hierarchy/bitmap/detail/line_text.hpp"
 
 namespace com::dax::mirl::hierarchy::detail {
-
-std::string_view pixmapLineContent(std::string_view text, bool plainForm) {
-    if (plainForm)
-        return text;
-    const size_t open = text.find('"');
-    if (open == std::string_view::npos)
-        return {};
-    const std::string_view rest = text.substr(open + 1);
-    return rest.substr(0, rest.find('"'));
-}
 
 XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
                        int32_t charsPerPixel, void* display, bool commentOpen)
@@ -25,11 +16,20 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
       m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
-bool XpmDecoder::takeLine(std::string_view text) {
+bool XpmDecoder::takeLine(std::string_view line) {
+    std::string_view content;
+    if (!m_plainForm && !m_comments.isOpen() && quotedContentAtOnce(line, content))
+        return takeContent(content);
+    return takeLineText(lineText(line));
+}
+
+bool XpmDecoder::takeLineText(std::string_view text) {
     if (m_plainForm && !text.empty() && text[0] == '!')
         return true;
-    const std::string_view content =
-        pixmapLineContent(m_plainForm ? text : m_comments.strip(text), m_plainForm);
+    return takeContent(pixmapLineContent(m_plainForm ? text : m_comments.strip(text), m_plainForm));
+}
+
+bool XpmDecoder::takeContent(std::string_view content) {
     if (content.empty())
         return true;
     if (m_coloursRead < m_colourCount) {
@@ -41,16 +41,28 @@ bool XpmDecoder::takeLine(std::string_view text) {
     return m_rowsLeft > 0;
 }
 
+namespace {
+
+// The key table entry of a painted colour.
+uint32_t paintedEntry(const Bgr8& colour) {
+    return PixelKeyTable::known | PixelKeyTable::painted | colour.blue |
+           (uint32_t{colour.green} << 8) | (uint32_t{colour.red} << 16);
+}
+
+} // namespace
+
 void XpmDecoder::takeColourLine(std::string_view content) {
+    // Most lines are a key and a hex colour, which need neither the words of the line
+    // nor the display.
+    if (const std::optional<Rgb16> hex = hexColourOfPlainLine(content, m_charsPerPixel)) {
+        m_keys.add(content.data(), paintedEntry(bgr8Of(*hex)));
+        return;
+    }
     const ColourLine line = parseColourLine(content, m_charsPerPixel, m_joinedValue);
     if (!line.hasKey)
         return;
-    uint32_t entry = PixelKeyTable::known;
-    if (!line.transparent) {
-        const Bgr8 colour = m_resolver.resolve(line.colourText);
-        entry |= PixelKeyTable::painted | colour.blue | (uint32_t{colour.green} << 8) |
-                 (uint32_t{colour.red} << 16);
-    }
+    const uint32_t entry =
+        line.transparent ? PixelKeyTable::known : paintedEntry(m_resolver.resolve(line.colourText));
     m_keys.add(line.key.data(), entry);
 }
 

@@ -11,6 +11,7 @@
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/bitmap/detail/pixel_key_table.hpp"
+#include "hierarchy/bitmap/detail/pixmap_line_content.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstdint>
@@ -19,11 +20,6 @@
 
 namespace com::dax::mirl::hierarchy::detail {
 
-// The content of a line: the whole text in the plain form; in the quoted form the text
-// between the first and the second double quote (to the end when there is one only,
-// empty when there is none).
-std::string_view pixmapLineContent(std::string_view text, bool plainForm);
-
 class XpmDecoder {
 public:
     // width and height positive with blocks that fit, colourCount >= 0, charsPerPixel >= 1.
@@ -31,9 +27,9 @@ public:
     XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
                int32_t charsPerPixel, void* display, bool commentOpen = false);
 
-    // One line's text (without its terminator, up to its first NUL). Returns false once
-    // no later line can change the blocks.
-    bool takeLine(std::string_view text);
+    // One line as read, without its terminator; its text ends at its first NUL byte.
+    // Returns false once no later line can change the blocks.
+    bool takeLine(std::string_view line);
 
     // What was read, for the decode report: colour lines taken, rows filled, and pixel
     // lines skipped for being shorter than a row while rows were left to fill.
@@ -46,6 +42,10 @@ public:
     uno::Sequence<int8_t> maskBlock();
 
 private:
+    // The text of a line that is not taken at once (see pixmap_line_content.hpp).
+    bool takeLineText(std::string_view text);
+    // A line's content: a colour line, a pixel line or (empty) nothing.
+    bool takeContent(std::string_view content);
     void takeColourLine(std::string_view content);
     void takePixelLine(std::string_view content);
     void createBlocks();
