@@ -318,17 +318,17 @@ TEST(ColourLines, HexLinesAtOnceAsTheGeneralParse) {
 }
 
 // Lines of quotes, slashes, stars, NUL bytes and letters, of every length around the
-// steps of the search: a line taken at once has the content the general way gives, and
-// the general way opens no comment on it.
+// steps of the search (8, 16 and 64 bytes): a line taken at once has the content the general way
+// gives, and the general way opens no comment on it.
 TEST(PixmapLineContent, AtOnceAsTheGeneralWay) {
     std::mt19937 rng(20261224);
     const std::string alphabet = std::string("\"/*a ,") + '\0';
     int takenAtOnce = 0;
     for (int n = 0; n < 40000; ++n) {
         std::string line;
-        const size_t length = rng() % 40;
+        const size_t length = rng() % 80;
         for (size_t i = 0; i < length; ++i)
-            line += rng() % 3 == 0 ? alphabet[rng() % alphabet.size()] : 'k';
+            line += rng() % (length / 8 + 3) == 0 ? alphabet[rng() % alphabet.size()] : 'k';
         std::string_view content;
         if (!quotedContentAtOnce(line, content))
             continue;
