@@ -284,13 +284,17 @@ TEST(ColourLines, ValueAsTheWordRulesTakeIt) {
 // left to the general parse or agree with it.
 TEST(ColourLines, HexLinesAtOnceAsTheGeneralParse) {
     std::string joined;
-    ASSERT_TRUE(hexColourOfPlainLine("a c #ff0000", 1));
-    ASSERT_TRUE(hexColourOfPlainLine("ab\t\tc\t#FFFF00008000", 2));
-    ASSERT_TRUE(hexColourOfPlainLine("ac #abc", 1)) << "a c right after the key is a key word";
-    EXPECT_FALSE(hexColourOfPlainLine("a c  #ff0000", 1));
-    EXPECT_FALSE(hexColourOfPlainLine("a c #ff0000 ", 1));
-    EXPECT_FALSE(hexColourOfPlainLine("a c #ff0000 c red", 1));
-    EXPECT_FALSE(hexColourOfPlainLine("a s c #ff0000", 1));
+    Rgb16 colour;
+    ASSERT_TRUE(hexColourOfPlainLine("a c #ff0000", 1, colour));
+    EXPECT_TRUE(colour == (Rgb16{0xFF00, 0, 0}));
+    ASSERT_TRUE(hexColourOfPlainLine("ab\t\tc\t#FFFF00008000", 2, colour));
+    EXPECT_TRUE(colour == (Rgb16{0xFFFF, 0, 0x8000}));
+    ASSERT_TRUE(hexColourOfPlainLine("ac #abc", 1, colour))
+        << "a c right after the key is a key word";
+    EXPECT_FALSE(hexColourOfPlainLine("a c  #ff0000", 1, colour));
+    EXPECT_FALSE(hexColourOfPlainLine("a c #ff0000 ", 1, colour));
+    EXPECT_FALSE(hexColourOfPlainLine("a c #ff0000 c red", 1, colour));
+    EXPECT_FALSE(hexColourOfPlainLine("a s c #ff0000", 1, colour));
     std::mt19937 rng(20261223);
     const std::string keys = "ac #";
     const std::vector<std::string> runs = {"", " ", "\t", "  ", "\v"};
@@ -305,15 +309,15 @@ TEST(ColourLines, HexLinesAtOnceAsTheGeneralParse) {
         for (size_t i = 0; i < digits; ++i)
             content += tail[rng() % 4 == 0 ? rng() % tail.size() : rng() % 3];
         SCOPED_TRACE("«" + content + "» with keys of " + std::to_string(charsPerPixel));
-        const std::optional<Rgb16> atOnce = hexColourOfPlainLine(content, charsPerPixel);
-        if (!atOnce)
+        Rgb16 atOnce;
+        if (!hexColourOfPlainLine(content, charsPerPixel, atOnce))
             continue;
         const ColourLine line = parseColourLine(content, charsPerPixel, joined);
         ASSERT_TRUE(line.hasKey);
         ASSERT_FALSE(line.transparent);
         const std::optional<Rgb16> general = parseColourLocally(line.colourText);
         ASSERT_TRUE(general.has_value());
-        ASSERT_TRUE(*general == *atOnce);
+        ASSERT_TRUE(*general == atOnce);
     }
 }
 

@@ -137,15 +137,15 @@ ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std:
     return line;
 }
 
-std::optional<Rgb16> hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel) {
+bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16& colour) {
     const size_t n = content.size();
     size_t i = static_cast<size_t>(charsPerPixel);
     while (i < n && isSpaceByte(content[i]))
         ++i;
     // The digits hold no whitespace, so no later key word can follow the c.
     if (i + 3 > n || content[i] != 'c' || !isSpaceByte(content[i + 1]) || content[i + 2] != '#')
-        return std::nullopt;
-    return parseHexColour(content.substr(i + 2));
+        return false;
+    return readHexColour(content.substr(i + 2), colour);
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -29,7 +29,8 @@ ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std:
 // The colour of a line of the shape most files write: the key, whitespace or none, the c
 // key word, one whitespace character, and a hex colour ("#" and 3, 6, 9 or 12 hex digits)
 // that ends the line. It is what parseColourLine and parseColourLocally give for the line,
-// found without them; nothing for a line of any other shape (which may still resolve).
-std::optional<Rgb16> hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel);
+// found without them, into `colour`; false, and `colour` untouched, for a line of any
+// other shape (which may still resolve).
+bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16& colour);
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -49,7 +49,7 @@ inline int hexDigit(char c) {
 // the high bits of 16: all digits go into one number of at most 48 bits, and a byte that
 // is no digit (0xFF in the table) shows in the bits above the four of a digit. The count
 // is fixed, so that the loop unrolls and the shifts are constants.
-template <unsigned count> std::optional<Rgb16> hexColourOf(const char* text) {
+template <unsigned count> bool hexColourOf(const char* text, Rgb16& colour) {
     uint64_t value = 0;
     uint8_t seen = 0;
     for (unsigned i = 0; i < count; ++i) {
@@ -58,33 +58,41 @@ template <unsigned count> std::optional<Rgb16> hexColourOf(const char* text) {
         value = (value << 4) | (digit & 0x0F);
     }
     if (seen >= 16)
-        return std::nullopt;
+        return false;
     constexpr unsigned bits = 4 * (count / 3);
     constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
     constexpr unsigned up = 16 - bits;
-    return Rgb16{static_cast<uint16_t>(((value >> (2 * bits)) & mask) << up),
-                 static_cast<uint16_t>(((value >> bits) & mask) << up),
-                 static_cast<uint16_t>((value & mask) << up)};
+    colour.red = static_cast<uint16_t>(((value >> (2 * bits)) & mask) << up);
+    colour.green = static_cast<uint16_t>(((value >> bits) & mask) << up);
+    colour.blue = static_cast<uint16_t>((value & mask) << up);
+    return true;
 }
 
 } // namespace
 
-std::optional<Rgb16> parseHexColour(std::string_view text) {
+bool readHexColour(std::string_view text, Rgb16& colour) {
     if (text.empty() || text[0] != '#')
-        return std::nullopt;
+        return false;
     const char* const digits = text.data() + 1;
     switch (text.size() - 1) {
     case 3:
-        return hexColourOf<3>(digits);
+        return hexColourOf<3>(digits, colour);
     case 6:
-        return hexColourOf<6>(digits);
+        return hexColourOf<6>(digits, colour);
     case 9:
-        return hexColourOf<9>(digits);
+        return hexColourOf<9>(digits, colour);
     case 12:
-        return hexColourOf<12>(digits);
+        return hexColourOf<12>(digits, colour);
     default:
-        return std::nullopt;
+        return false;
     }
+}
+
+std::optional<Rgb16> parseHexColour(std::string_view text) {
+    Rgb16 colour;
+    if (!readHexColour(text, colour))
+        return std::nullopt;
+    return colour;
 }
 
 std::optional<Rgb16> parseRgbColour(std::string_view text) {

@@ -54,8 +54,9 @@ uint32_t paintedEntry(const Bgr8& colour) {
 void XpmDecoder::takeColourLine(std::string_view content) {
     // Most lines are a key and a hex colour, which need neither the words of the line
     // nor the display.
-    if (const std::optional<Rgb16> hex = hexColourOfPlainLine(content, m_charsPerPixel)) {
-        m_keys.add(content.data(), paintedEntry(bgr8Of(*hex)));
+    Rgb16 hex;
+    if (hexColourOfPlainLine(content, m_charsPerPixel, hex)) {
+        m_keys.add(content.data(), paintedEntry(bgr8Of(hex)));
         return;
     }
     const ColourLine line = parseColourLine(content, m_charsPerPixel, m_joinedValue);
