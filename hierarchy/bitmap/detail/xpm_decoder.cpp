@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
-#include "hierarchy/bitmap/detail/line_text.hpp"
 
 namespace com::dax::mirl::hierarchy::detail {
 
@@ -15,13 +14,6 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
       m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel), m_rowsLeft(height),
       m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
-
-bool XpmDecoder::takeLine(std::string_view line) {
-    std::string_view content;
-    if (!m_plainForm && !m_comments.isOpen() && quotedContentAtOnce(line, content))
-        return takeContent(content);
-    return takeLineText(lineText(line));
-}
 
 bool XpmDecoder::takeLineText(std::string_view text) {
     if (m_plainForm && !text.empty() && text[0] == '!')

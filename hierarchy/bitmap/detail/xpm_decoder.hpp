@@ -10,6 +10,7 @@
 #include "hierarchy/bitmap/detail/colour_line.hpp"
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
+#include "hierarchy/bitmap/detail/line_text.hpp"
 #include "hierarchy/bitmap/detail/pixel_key_table.hpp"
 #include "hierarchy/bitmap/detail/pixmap_line_content.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
@@ -28,8 +29,14 @@ public:
                int32_t charsPerPixel, void* display, bool commentOpen = false);
 
     // One line as read, without its terminator; its text ends at its first NUL byte.
-    // Returns false once no later line can change the blocks.
-    bool takeLine(std::string_view line);
+    // Returns false once no later line can change the blocks. Inline, so that the reading
+    // loop finds the content of most lines without a call.
+    bool takeLine(std::string_view line) {
+        std::string_view content;
+        if (!m_plainForm && !m_comments.isOpen() && quotedContentAtOnce(line, content))
+            return takeContent(content);
+        return takeLineText(lineText(line));
+    }
 
     // What was read, for the decode report: colour lines taken, rows filled, and pixel
     // lines skipped for being shorter than a row while rows were left to fill.
