@@ -2,13 +2,13 @@
 
 #include "hierarchy/bitmap/detail/icon_header_scanner.hpp"
 #include "hierarchy/bitmap/detail/image_signature.hpp"
+#include "hierarchy/bitmap/detail/line_text.hpp"
 #include "hierarchy/bitmap/detail/regular_file_source.hpp"
 #include "hierarchy/bitmap/detail/xbm_decoder.hpp"
 #include "hierarchy/bitmap/detail/xpm_decoder.hpp"
 
 #include "hierarchy/system/regular_file_open.hpp"
 
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -16,28 +16,26 @@ namespace com::dax::mirl::hierarchy {
 
 namespace {
 
-// A line's text: its bytes up to the first NUL.
-std::string_view lineText(std::string_view line) {
-    const void* nul = std::memchr(line.data(), '\0', line.size());
-    return nul ? line.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - line.data()))
-               : line;
-}
-
 const rtl::OString pixmapSuffix(".pm");
 const rtl::OString maskSuffix("_m.bm");
 
-// The text of the next line of an icon file into `text`; false at the end of the lines.
-// A failed read ends the file there, so that decoding never raises; its error number goes
-// to `readError`.
-bool nextLine(WholeFileLines& lineSource, std::string_view& text, int32_t& readError) {
-    std::string_view line;
-    if (lineSource.nextLine(line)) {
-        text = lineText(line);
+// The next line of an icon file into `line`, as read (NUL bytes included); false at the
+// end of the lines. A failed read ends the file there, so that decoding never raises; its
+// error number goes to `readError`.
+bool nextRawLine(WholeFileLines& lineSource, std::string_view& line, int32_t& readError) {
+    if (lineSource.nextLine(line))
         return true;
-    }
     if (lineSource.readError() != 0)
         readError = lineSource.readError();
     return false;
+}
+
+// The text of the next line (detail::lineText) into `text`, as nextRawLine reads it.
+bool nextLine(WholeFileLines& lineSource, std::string_view& text, int32_t& readError) {
+    if (!nextRawLine(lineSource, text, readError))
+        return false;
+    text = detail::lineText(text);
+    return true;
 }
 
 DecodeReport problemReport(DecodeProblem problem, int32_t expected = 0, int32_t found = 0) {
@@ -239,8 +237,8 @@ void VOVArurevIdorav::State::readXPMFile(WholeFileLines& lineSource, bool xpm2, 
     detail::XpmDecoder decoder(width, height, xpm2, colourCount, charsPerPixel, display,
                                commentOpen);
     for (;;) {
-        std::string_view text;
-        if (!nextLine(lineSource, text, readError) || !decoder.takeLine(text))
+        std::string_view line;
+        if (!nextRawLine(lineSource, line, readError) || !decoder.takeLine(line))
             break;
     }
     report = pixmapReport(decoder, colourCount, height);

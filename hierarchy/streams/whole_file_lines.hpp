@@ -34,8 +34,26 @@ public:
     WholeFileLines& operator=(const WholeFileLines&) = delete;
 
     // The next line, without its terminator; false at the end of the lines. The view
-    // stays valid until the next call.
-    bool nextLine(std::string_view& line);
+    // stays valid until the next call. Inline where the line ends among the bytes the last
+    // look took in (see findLineEnd), as most lines of a file do.
+    bool nextLine(std::string_view& line) {
+        const auto offset = static_cast<size_t>(reinterpret_cast<uintptr_t>(m_next) -
+                                                reinterpret_cast<uintptr_t>(m_maskedBytes));
+        if (m_maskedBytes != nullptr && offset < kMaskedBytes) {
+            if (const uint64_t later = m_mask >> offset) {
+                const char* const lineEnd = m_next + __builtin_ctzll(later);
+                // A terminator with a byte after it ends a complete line, a CR LF too.
+                if (lineEnd + 1 < m_end) {
+                    line = std::string_view(m_next, static_cast<size_t>(lineEnd - m_next));
+                    m_next = lineEnd + 1;
+                    if (*lineEnd == '\r' && *m_next == '\n')
+                        ++m_next;
+                    return true;
+                }
+            }
+        }
+        return nextLineFound(line);
+    }
     // The error number that ended the lines, once they have ended; 0 when they ended with
     // the data.
     int readError() const noexcept { return m_readError; }
@@ -44,8 +62,18 @@ private:
     // Keeps the bytes not yet handed out, at the buffer's beginning, and reads more after
     // them; marks the end of the reads when the data ends or a read fails.
     void refill();
+    // How many bytes one look of findLineEnd takes in.
+    static constexpr size_t kMaskedBytes = 64;
+
+    // nextLine() for a line that ends past the bytes looked at, or at the data's end.
+    bool nextLineFound(std::string_view& line);
     // Hands out the line [m_next, lineEnd) and goes past its terminator, if any.
     void takeLine(const char* lineEnd, std::string_view& line) noexcept;
+    // The first CR or LF from `from` (before m_end) on, or m_end: out of the terminator mask
+    // of the 64 bytes last looked at when `from` lies among them, so that the short lines
+    // of a file cost one look per 64 bytes; a line longer than that is searched on with
+    // the line-end finder.
+    const char* findLineEnd(const char* from) noexcept;
 
     hierarchy_system::Descriptor m_file;
     std::unique_ptr<char[]> m_buffer;
@@ -59,6 +87,11 @@ private:
     int m_endError = 0;
     int m_readError = 0;
     const char* (*m_findLineEnd)(const char* from, const char* end) noexcept = nullptr;
+    uint64_t (*m_terminatorMask)(const char* from) noexcept = nullptr;
+    // The 64 bytes last looked at and their terminators; null when none are (the buffer's
+    // bytes move when it is refilled).
+    const char* m_maskedBytes = nullptr;
+    uint64_t m_mask = 0;
 };
 
 } // namespace com::dax::mirl::hierarchy

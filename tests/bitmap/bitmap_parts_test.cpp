@@ -1,16 +1,22 @@
 // Internal parts of the decoder on their own: checked number reading, the local colour
-// forms, the cut of a colour value before a later key word, and the comment tracker.
+// forms, the cut of a colour value before a later key word, the comment tracker, the
+// content of a quoted line, and the colour value of a colour line.
 #include "hierarchy/bitmap/detail/colour_key_cut.hpp"
+#include "hierarchy/bitmap/detail/colour_line.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 #include "hierarchy/bitmap/detail/icon_numbers.hpp"
+#include "hierarchy/bitmap/detail/line_text.hpp"
 #include "hierarchy/bitmap/detail/local_colour_parser.hpp"
+#include "hierarchy/bitmap/detail/pixmap_line_content.hpp"
 #include "icon_test_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace com::dax::mirl::hierarchy::detail;
 
@@ -89,6 +95,9 @@ TEST(LocalColours, HexAndRgbForms) {
         {"#ff0000", true, {0xFF00, 0, 0}},
         {"#fff000000", true, {0xFFF0, 0, 0}},
         {"#ffff00008000", true, {0xFFFF, 0, 0x8000}},
+        {"#0123456789AB", true, {0x0123, 0x4567, 0x89AB}},
+        {"#ffff0000800g", false, {}},
+        {"#fff 000", false, {}},
         {"#12", false, {}},
         {"#ff0000 ", false, {}},
         {"#ggg", false, {}},
@@ -191,4 +200,153 @@ TEST(CommentTracker, StripsExactlyWhatTheByteByByteRulesStrip) {
             ASSERT_EQ(tracker.isOpen(), model.open);
         }
     }
+}
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The colour value of a line by its words: after the last c key word (else the last g,
+// g4 or m one, in that order), else the line less its first character; a key word is a
+// whole word from the key on with whitespace after it. The words joined by one blank.
+std::string modelColourText(const std::string& content, size_t keyLength) {
+    const char* const keyWords[] = {"c", "g", "g4", "m"};
+    size_t after[4] = {};
+    for (size_t i = std::min(keyLength, content.size()); i < content.size();) {
+        if (isBlank(content[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < content.size() && !isBlank(content[end]))
+            ++end;
+        for (size_t k = 0; k < 4; ++k)
+            if (end < content.size() && content.compare(i, end - i, keyWords[k]) == 0)
+                after[k] = end + 1;
+        i = end;
+    }
+    size_t from = 1;
+    for (const size_t start : after)
+        if (start != 0) {
+            from = start;
+            break;
+        }
+    std::string joined;
+    for (size_t i = from; i < content.size();) {
+        if (isBlank(content[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < content.size() && !isBlank(content[end]))
+            ++end;
+        if (!joined.empty())
+            joined += ' ';
+        joined.append(content, i, end - i);
+        i = end;
+    }
+    return joined;
+}
+
+} // namespace
+
+// Lines made of key words, values and runs of every kind of whitespace, with keys of one
+// to three characters that may hold blanks and key letters themselves.
+TEST(ColourLines, ValueAsTheWordRulesTakeIt) {
+    std::mt19937 rng(20261222);
+    const std::vector<std::string> pieces = {"c",  "g", "g4", "m",  "s",  "#f0a", "none", "red",
+                                             "c4", " ", " ",  "  ", "\t", "\v",   "x"};
+    std::string joined;
+    for (int n = 0; n < 20000; ++n) {
+        const int32_t charsPerPixel = 1 + static_cast<int32_t>(rng() % 3);
+        std::string content;
+        const size_t count = rng() % 9;
+        for (size_t i = 0; i < count; ++i)
+            content += pieces[rng() % pieces.size()];
+        if (content.empty())
+            continue;
+        SCOPED_TRACE("«" + content + "» with keys of " + std::to_string(charsPerPixel));
+        const ColourLine line = parseColourLine(content, charsPerPixel, joined);
+        const std::string expected = modelColourText(content, size_t(charsPerPixel));
+        ASSERT_EQ(std::string(line.colourText), expected);
+        ASSERT_EQ(line.hasKey, content.size() >= size_t(charsPerPixel));
+        if (line.hasKey) {
+            ASSERT_EQ(line.key, std::string_view(content).substr(0, size_t(charsPerPixel)));
+        }
+        ASSERT_EQ(line.transparent, expected.compare(0, 4, "none") == 0);
+    }
+}
+
+// The colour of a line of the common shape, found at once, is the one the general parse
+// gives; lines near that shape (other whitespace, no digits, bad digits, more words) are
+// left to the general parse or agree with it.
+TEST(ColourLines, HexLinesAtOnceAsTheGeneralParse) {
+    std::string joined;
+    Rgb16 colour;
+    ASSERT_TRUE(hexColourOfPlainLine("a c #ff0000", 1, colour));
+    EXPECT_TRUE(colour == (Rgb16{0xFF00, 0, 0}));
+    ASSERT_TRUE(hexColourOfPlainLine("ab\t\tc\t#FFFF00008000", 2, colour));
+    EXPECT_TRUE(colour == (Rgb16{0xFFFF, 0, 0x8000}));
+    ASSERT_TRUE(hexColourOfPlainLine("ac #abc", 1, colour))
+        << "a c right after the key is a key word";
+    EXPECT_FALSE(hexColourOfPlainLine("a c  #ff0000", 1, colour));
+    EXPECT_FALSE(hexColourOfPlainLine("a c #ff0000 ", 1, colour));
+    EXPECT_FALSE(hexColourOfPlainLine("a c #ff0000 c red", 1, colour));
+    EXPECT_FALSE(hexColourOfPlainLine("a s c #ff0000", 1, colour));
+    std::mt19937 rng(20261223);
+    const std::string keys = "ac #";
+    const std::vector<std::string> runs = {"", " ", "\t", "  ", "\v"};
+    const std::string tail = "0f9aAG #c";
+    for (int n = 0; n < 20000; ++n) {
+        const int32_t charsPerPixel = 1 + static_cast<int32_t>(rng() % 2);
+        std::string content;
+        for (int32_t i = 0; i < charsPerPixel; ++i)
+            content += keys[rng() % keys.size()];
+        content += runs[rng() % runs.size()] + "c" + runs[rng() % runs.size()] + "#";
+        const size_t digits = rng() % 14;
+        for (size_t i = 0; i < digits; ++i)
+            content += tail[rng() % 4 == 0 ? rng() % tail.size() : rng() % 3];
+        SCOPED_TRACE("«" + content + "» with keys of " + std::to_string(charsPerPixel));
+        Rgb16 atOnce;
+        if (!hexColourOfPlainLine(content, charsPerPixel, atOnce))
+            continue;
+        const ColourLine line = parseColourLine(content, charsPerPixel, joined);
+        ASSERT_TRUE(line.hasKey);
+        ASSERT_FALSE(line.transparent);
+        const std::optional<Rgb16> general = parseColourLocally(line.colourText);
+        ASSERT_TRUE(general.has_value());
+        ASSERT_TRUE(*general == atOnce);
+    }
+}
+
+// Lines of quotes, slashes, stars, NUL bytes and letters, of every length around the
+// steps of the search (8, 16 and 64 bytes): a line taken at once has the content the general way
+// gives, and the general way opens no comment on it.
+TEST(PixmapLineContent, AtOnceAsTheGeneralWay) {
+    std::mt19937 rng(20261224);
+    const std::string alphabet = std::string("\"/*a ,") + '\0';
+    int takenAtOnce = 0;
+    for (int n = 0; n < 40000; ++n) {
+        std::string line;
+        const size_t length = rng() % 80;
+        for (size_t i = 0; i < length; ++i)
+            line += rng() % (length / 8 + 3) == 0 ? alphabet[rng() % alphabet.size()] : 'k';
+        std::string_view content;
+        if (!quotedContentAtOnce(line, content))
+            continue;
+        ++takenAtOnce;
+        SCOPED_TRACE("«" + line + "»");
+        CommentTracker comments;
+        const std::string_view general = pixmapLineContent(comments.strip(lineText(line)), false);
+        ASSERT_EQ(content, general);
+        ASSERT_FALSE(comments.isOpen());
+    }
+    EXPECT_GT(takenAtOnce, 1000);
+    std::string_view content;
+    EXPECT_TRUE(quotedContentAtOnce("\"..a/b..\",", content));
+    EXPECT_EQ(content, "..a/b..");
+    EXPECT_FALSE(quotedContentAtOnce("\"..\", /* c */", content));
+    EXPECT_FALSE(quotedContentAtOnce(std::string_view("\"a\0b\",", 6), content));
 }

@@ -35,8 +35,7 @@ Bgr8 ColourResolver::resolve(std::string_view text) {
     }
     if (!colour)
         return Bgr8{};
-    return Bgr8{static_cast<uint8_t>(colour->blue >> 8), static_cast<uint8_t>(colour->green >> 8),
-                static_cast<uint8_t>(colour->red >> 8)};
+    return bgr8Of(*colour);
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -28,6 +28,12 @@ struct Bgr8 {
     uint8_t red = 0;
 };
 
+// The 8-bit colour of a 16-bit one: the high byte of each component.
+inline Bgr8 bgr8Of(const Rgb16& colour) {
+    return Bgr8{static_cast<uint8_t>(colour.blue >> 8), static_cast<uint8_t>(colour.green >> 8),
+                static_cast<uint8_t>(colour.red >> 8)};
+}
+
 class ColourResolver {
 public:
     // `display` is an open Display* or null.

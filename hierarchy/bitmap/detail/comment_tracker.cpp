@@ -18,6 +18,26 @@ bool oddQuotes(std::string_view text) {
     return odd;
 }
 
+// The position of the next "/*" at or after `from`, npos when there is none. Its slash
+// is searched for with memchr, as most lines hold none at all.
+size_t nextOpening(std::string_view text, size_t from) {
+    if (text.size() < 2 || from >= text.size() - 1)
+        return std::string_view::npos;
+    const char* const begin = text.data();
+    // The last byte cannot begin an opening.
+    const char* const last = begin + text.size() - 1;
+    for (const char* p = begin + from; p < last;) {
+        const auto* slash =
+            static_cast<const char*>(std::memchr(p, '/', static_cast<size_t>(last - p)));
+        if (!slash)
+            break;
+        if (slash[1] == '*')
+            return static_cast<size_t>(slash - begin);
+        p = slash + 1;
+    }
+    return std::string_view::npos;
+}
+
 // The position of the first "/*" at or after `from` that stands outside a string, where
 // no string is open at `from`; npos when there is none. Only the candidates, places
 // where "/*" stands at all, are looked at one by one: whether one lies inside a string
@@ -25,8 +45,8 @@ bool oddQuotes(std::string_view text) {
 size_t commentOpening(std::string_view text, size_t from) {
     bool inString = false;
     size_t counted = from;
-    for (size_t at = text.find("/*", from); at != std::string_view::npos;
-         at = text.find("/*", at + 1)) {
+    for (size_t at = nextOpening(text, from); at != std::string_view::npos;
+         at = nextOpening(text, at + 1)) {
         if (oddQuotes(text.substr(counted, at - counted)))
             inString = !inString;
         counted = at;

@@ -45,27 +45,54 @@ inline int hexDigit(char c) {
     return value < 16 ? value : -1;
 }
 
+// The colour of `count` hex digits at `text`, count / 3 of them per component, placed in
+// the high bits of 16: all digits go into one number of at most 48 bits, and a byte that
+// is no digit (0xFF in the table) shows in the bits above the four of a digit. The count
+// is fixed, so that the loop unrolls and the shifts are constants.
+template <unsigned count> bool hexColourOf(const char* text, Rgb16& colour) {
+    uint64_t value = 0;
+    uint8_t seen = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const uint8_t digit = numbers_detail::digitValues.of[static_cast<unsigned char>(text[i])];
+        seen |= digit;
+        value = (value << 4) | (digit & 0x0F);
+    }
+    if (seen >= 16)
+        return false;
+    constexpr unsigned bits = 4 * (count / 3);
+    constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
+    constexpr unsigned up = 16 - bits;
+    colour.red = static_cast<uint16_t>(((value >> (2 * bits)) & mask) << up);
+    colour.green = static_cast<uint16_t>(((value >> bits) & mask) << up);
+    colour.blue = static_cast<uint16_t>((value & mask) << up);
+    return true;
+}
+
 } // namespace
 
-std::optional<Rgb16> parseHexColour(std::string_view text) {
+bool readHexColour(std::string_view text, Rgb16& colour) {
     if (text.empty() || text[0] != '#')
-        return std::nullopt;
-    const std::string_view digits = text.substr(1);
-    if (digits.size() != 3 && digits.size() != 6 && digits.size() != 9 && digits.size() != 12)
-        return std::nullopt;
-    const size_t perComponent = digits.size() / 3;
-    uint32_t components[3] = {};
-    for (size_t c = 0; c < 3; ++c) {
-        for (size_t i = 0; i < perComponent; ++i) {
-            const int digit = hexDigit(digits[c * perComponent + i]);
-            if (digit < 0)
-                return std::nullopt;
-            components[c] = components[c] * 16 + static_cast<uint32_t>(digit);
-        }
-        components[c] <<= 16 - 4 * perComponent;
+        return false;
+    const char* const digits = text.data() + 1;
+    switch (text.size() - 1) {
+    case 3:
+        return hexColourOf<3>(digits, colour);
+    case 6:
+        return hexColourOf<6>(digits, colour);
+    case 9:
+        return hexColourOf<9>(digits, colour);
+    case 12:
+        return hexColourOf<12>(digits, colour);
+    default:
+        return false;
     }
-    return Rgb16{static_cast<uint16_t>(components[0]), static_cast<uint16_t>(components[1]),
-                 static_cast<uint16_t>(components[2])};
+}
+
+std::optional<Rgb16> parseHexColour(std::string_view text) {
+    Rgb16 colour;
+    if (!readHexColour(text, colour))
+        return std::nullopt;
+    return colour;
 }
 
 std::optional<Rgb16> parseRgbColour(std::string_view text) {

@@ -23,6 +23,10 @@ struct Rgb16 {
 // "#" followed by 3, 6, 9 or 12 hex digits: 1 to 4 digits per component, placed in the
 // most significant bits of the 16-bit value.
 std::optional<Rgb16> parseHexColour(std::string_view text);
+// parseHexColour into `colour`, which is written only when the text resolves: for the
+// callers of every colour line, where an optional built on the stack and read back whole
+// would stall the load that reads it.
+bool readHexColour(std::string_view text, Rgb16& colour);
 
 // "rgb:r/g/b" (prefix in any case) with 1 to 4 hex digits per component, scaled to 16
 // bits; after the blue component the text ends or goes on with '/'.

@@ -80,11 +80,7 @@ void PixelKeyTable::grow() {
     m_slots.swap(bigger);
 }
 
-void PixelKeyTable::add(const char* key, uint32_t entry) {
-    if (m_keyLength == 1) {
-        m_direct[static_cast<unsigned char>(key[0])] = entry;
-        return;
-    }
+void PixelKeyTable::addLongerKey(const char* key, uint32_t entry) {
     if (m_keyLength == 2) {
         const uint32_t at = twoCharIndexAt(reinterpret_cast<const unsigned char*>(key));
         if (m_lent && m_direct[at] == 0)

@@ -27,7 +27,13 @@ public:
     PixelKeyTable& operator=(const PixelKeyTable&) = delete;
 
     // `key` holds charsPerPixel characters. A key already known takes the new entry.
-    void add(const char* key, uint32_t entry);
+    // Inline for the one-character keys of most files.
+    void add(const char* key, uint32_t entry) {
+        if (m_keyLength == 1)
+            m_direct[static_cast<unsigned char>(key[0])] = entry;
+        else
+            addLongerKey(key, entry);
+    }
 
     uint32_t findOneChar(unsigned char c) const { return m_direct[c]; }
     uint32_t findTwoChars(unsigned char a, unsigned char b) const {
@@ -53,6 +59,8 @@ public:
     uint32_t find(const char* key) const;
 
 private:
+    // add() for keys of two or more characters.
+    void addLongerKey(const char* key, uint32_t entry);
     uint64_t hash(const char* key) const;
     void grow();
 

@@ -4,110 +4,8 @@
 #include <cstring>
 
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
-#include "hierarchy/runtime/text/ascii_characters.hpp"
 
 namespace com::dax::mirl::hierarchy::detail {
-
-std::string_view pixmapLineContent(std::string_view text, bool plainForm) {
-    if (plainForm)
-        return text;
-    const size_t open = text.find('"');
-    if (open == std::string_view::npos)
-        return {};
-    const std::string_view rest = text.substr(open + 1);
-    return rest.substr(0, rest.find('"'));
-}
-
-namespace {
-
-using runtime::text::isAsciiSpace;
-
-// Where the colour value begins: after the last c key word; without one, after the
-// last g, then g4, then m key word, the order in which a colour display falls back;
-// without any of them, after the line's first character. A key word is a word of its
-// own, right after the pixel key or after whitespace, with whitespace after it. The
-// words are read in one pass.
-size_t colourValueStart(std::string_view content, size_t keyLength) {
-    enum { kC, kG, kG4, kM, kKeyWords };
-    size_t after[kKeyWords] = {0, 0, 0, 0};
-    const size_t n = content.size();
-    size_t i = keyLength;
-    while (i < n) {
-        while (i < n && isAsciiSpace(content[i]))
-            ++i;
-        const size_t begin = i;
-        while (i < n && !isAsciiSpace(content[i]))
-            ++i;
-        // A key word needs whitespace after it: i < n.
-        const size_t length = i - begin;
-        if (i == n || length > 2)
-            continue;
-        const char first = content[begin];
-        if (length == 1) {
-            if (first == 'c')
-                after[kC] = i + 1;
-            else if (first == 'g')
-                after[kG] = i + 1;
-            else if (first == 'm')
-                after[kM] = i + 1;
-        } else if (first == 'g' && content[begin + 1] == '4') {
-            after[kG4] = i + 1;
-        }
-    }
-    for (const size_t start : after)
-        if (start != 0)
-            return start;
-    return 1;
-}
-
-// The words of `value` joined by one blank: `value` itself when it is written so
-// already, else the joined text in `joined`.
-std::string_view joinWords(std::string_view value, std::string& joined) {
-    size_t i = 0;
-    const size_t n = value.size();
-    bool plain = n == 0 || (!isAsciiSpace(value[0]) && !isAsciiSpace(value[n - 1]));
-    for (i = 0; plain && i < n; ++i)
-        if (isAsciiSpace(value[i]) && (value[i] != ' ' || isAsciiSpace(value[i + 1])))
-            plain = false;
-    if (plain)
-        return value;
-    joined.clear();
-    i = 0;
-    for (;;) {
-        while (i < n && isAsciiSpace(value[i]))
-            ++i;
-        if (i == n)
-            return joined;
-        const size_t begin = i;
-        while (i < n && !isAsciiSpace(value[i]))
-            ++i;
-        if (!joined.empty())
-            joined += ' ';
-        joined.append(value.data() + begin, i - begin);
-    }
-}
-
-// Whether `text` begins with "none" in any case.
-bool beginsWithNone(std::string_view text) {
-    return text.size() >= 4 && (text[0] | 0x20) == 'n' && (text[1] | 0x20) == 'o' &&
-           (text[2] | 0x20) == 'n' && (text[3] | 0x20) == 'e';
-}
-
-} // namespace
-
-ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std::string& joined) {
-    ColourLine line;
-    const size_t keyLength = static_cast<size_t>(charsPerPixel);
-    if (content.size() >= keyLength) {
-        line.hasKey = true;
-        line.key = content.substr(0, keyLength);
-    }
-    const size_t valueStart = colourValueStart(content, std::min(keyLength, content.size()));
-    line.colourText = joinWords(
-        valueStart < content.size() ? content.substr(valueStart) : std::string_view{}, joined);
-    line.transparent = beginsWithNone(line.colourText);
-    return line;
-}
 
 XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
                        int32_t charsPerPixel, void* display, bool commentOpen)
@@ -117,11 +15,13 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
       m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
-bool XpmDecoder::takeLine(std::string_view text) {
+bool XpmDecoder::takeLineText(std::string_view text) {
     if (m_plainForm && !text.empty() && text[0] == '!')
         return true;
-    const std::string_view content =
-        pixmapLineContent(m_plainForm ? text : m_comments.strip(text), m_plainForm);
+    return takeContent(pixmapLineContent(m_plainForm ? text : m_comments.strip(text), m_plainForm));
+}
+
+bool XpmDecoder::takeContent(std::string_view content) {
     if (content.empty())
         return true;
     if (m_coloursRead < m_colourCount) {
@@ -133,16 +33,29 @@ bool XpmDecoder::takeLine(std::string_view text) {
     return m_rowsLeft > 0;
 }
 
+namespace {
+
+// The key table entry of a painted colour.
+uint32_t paintedEntry(const Bgr8& colour) {
+    return PixelKeyTable::known | PixelKeyTable::painted | colour.blue |
+           (uint32_t{colour.green} << 8) | (uint32_t{colour.red} << 16);
+}
+
+} // namespace
+
 void XpmDecoder::takeColourLine(std::string_view content) {
+    // Most lines are a key and a hex colour, which need neither the words of the line
+    // nor the display.
+    Rgb16 hex;
+    if (hexColourOfPlainLine(content, m_charsPerPixel, hex)) {
+        m_keys.add(content.data(), paintedEntry(bgr8Of(hex)));
+        return;
+    }
     const ColourLine line = parseColourLine(content, m_charsPerPixel, m_joinedValue);
     if (!line.hasKey)
         return;
-    uint32_t entry = PixelKeyTable::known;
-    if (!line.transparent) {
-        const Bgr8 colour = m_resolver.resolve(line.colourText);
-        entry |= PixelKeyTable::painted | colour.blue | (uint32_t{colour.green} << 8) |
-                 (uint32_t{colour.red} << 16);
-    }
+    const uint32_t entry =
+        line.transparent ? PixelKeyTable::known : paintedEntry(m_resolver.resolve(line.colourText));
     m_keys.add(line.key.data(), entry);
 }
 

@@ -7,9 +7,12 @@
 // written (or at the end), lazily zeroed, so unfilled rows cost nothing.
 #pragma once
 
+#include "hierarchy/bitmap/detail/colour_line.hpp"
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
+#include "hierarchy/bitmap/detail/line_text.hpp"
 #include "hierarchy/bitmap/detail/pixel_key_table.hpp"
+#include "hierarchy/bitmap/detail/pixmap_line_content.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
 #include <cstdint>
@@ -18,25 +21,6 @@
 
 namespace com::dax::mirl::hierarchy::detail {
 
-// The content of a line: the whole text in the plain form; in the quoted form the text
-// between the first and the second double quote (to the end when there is one only,
-// empty when there is none).
-std::string_view pixmapLineContent(std::string_view text, bool plainForm);
-
-// What a colour line defines.
-struct ColourLine {
-    bool hasKey = false;  // false when the line is shorter than the key
-    std::string_view key; // the first charsPerPixel characters
-    // The words after the last c key word (a "c" right after the key or after
-    // whitespace, and whitespace after it), joined by one blank; without one after the
-    // g, g4 or m key word, in that order; without any, the words of the line less its
-    // first character.
-    std::string_view colourText;
-    bool transparent = false; // the value begins with "none", in any case
-};
-// `joined` holds the value when its words have to be joined anew; colourText may view it.
-ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std::string& joined);
-
 class XpmDecoder {
 public:
     // width and height positive with blocks that fit, colourCount >= 0, charsPerPixel >= 1.
@@ -44,9 +28,15 @@ public:
     XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t colourCount,
                int32_t charsPerPixel, void* display, bool commentOpen = false);
 
-    // One line's text (without its terminator, up to its first NUL). Returns false once
-    // no later line can change the blocks.
-    bool takeLine(std::string_view text);
+    // One line as read, without its terminator; its text ends at its first NUL byte.
+    // Returns false once no later line can change the blocks. Inline, so that the reading
+    // loop finds the content of most lines without a call.
+    bool takeLine(std::string_view line) {
+        std::string_view content;
+        if (!m_plainForm && !m_comments.isOpen() && quotedContentAtOnce(line, content))
+            return takeContent(content);
+        return takeLineText(lineText(line));
+    }
 
     // What was read, for the decode report: colour lines taken, rows filled, and pixel
     // lines skipped for being shorter than a row while rows were left to fill.
@@ -59,6 +49,10 @@ public:
     uno::Sequence<int8_t> maskBlock();
 
 private:
+    // The text of a line that is not taken at once (see pixmap_line_content.hpp).
+    bool takeLineText(std::string_view text);
+    // A line's content: a colour line, a pixel line or (empty) nothing.
+    bool takeContent(std::string_view content);
     void takeColourLine(std::string_view content);
     void takePixelLine(std::string_view content);
     void createBlocks();

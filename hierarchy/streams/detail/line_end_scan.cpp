@@ -76,6 +76,23 @@ __attribute__((target("avx2,bmi"))) const char* findWithAvx2(const char* from,
     }
 }
 
+uint64_t maskWithSse2(const char* from) noexcept {
+    const __m128i lineFeeds = _mm_set1_epi8(kLineFeed);
+    const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
+    uint64_t mask = 0;
+    for (int step = 0; step < 4; ++step) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * step));
+        const auto hits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, carriageReturns))));
+        mask |= uint64_t{hits} << (16 * step);
+    }
+    return mask;
+}
+
+__attribute__((target("avx2"))) uint64_t maskWithAvx2(const char* from) noexcept {
+    return terminatorBits64(from, _mm256_set1_epi8(kLineFeed), _mm256_set1_epi8(kCarriageReturn));
+}
+
 #else
 // The LF first, then a CR only before it: each byte is searched at most twice.
 const char* findWithMemchr(const char* from, const char* end) noexcept {
@@ -84,6 +101,14 @@ const char* findWithMemchr(const char* from, const char* end) noexcept {
     const void* carriageReturn =
         std::memchr(from, kCarriageReturn, static_cast<size_t>(lineFeedAt - from));
     return carriageReturn ? static_cast<const char*>(carriageReturn) : lineFeedAt;
+}
+
+uint64_t maskBytewise(const char* from) noexcept {
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        if (from[i] == kLineFeed || from[i] == kCarriageReturn)
+            mask |= uint64_t{1} << i;
+    return mask;
 }
 #endif
 
@@ -100,6 +125,19 @@ LineEndFinder lineEndFinder() noexcept {
     return chosen;
 #else
     return findWithMemchr;
+#endif
+}
+
+TerminatorMask terminatorMask() noexcept {
+#if defined(HIERARCHY_SCAN_X86) && defined(__SSE2__)
+    static const TerminatorMask chosen = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? TerminatorMask(maskWithAvx2)
+                                              : TerminatorMask(maskWithSse2);
+    }();
+    return chosen;
+#else
+    return maskBytewise;
 #endif
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace com::dax::mirl::hierarchy::detail {
 
@@ -16,5 +17,13 @@ using LineEndFinder = const char* (*)(const char* from, const char* end) noexcep
 // The finder for this processor, with the widest vector instructions it offers; chosen
 // once, so that a caller that keeps it pays no choice per line.
 LineEndFinder lineEndFinder() noexcept;
+
+// The CRs and LFs among the 64 bytes at `from`, one bit each, bit i for from[i]: for a
+// reader that takes several short lines out of one look at their bytes. Reads all 64
+// bytes, which must be initialised.
+using TerminatorMask = uint64_t (*)(const char* from) noexcept;
+
+// The mask function for this processor, chosen once like lineEndFinder().
+TerminatorMask terminatorMask() noexcept;
 
 } // namespace com::dax::mirl::hierarchy::detail

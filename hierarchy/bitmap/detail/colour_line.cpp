@@ -1,0 +1,151 @@
+#include "hierarchy/bitmap/detail/colour_line.hpp"
+
+#include "hierarchy/runtime/text/ascii_characters.hpp"
+
+#include <algorithm>
+
+namespace com::dax::mirl::hierarchy::detail {
+
+namespace {
+
+using runtime::text::isAsciiSpace;
+
+// Whitespace as isAsciiSpace sees it, one load per byte: colour lines are scanned
+// byte by byte, and the comparisons of isAsciiSpace cost more than the scan itself.
+struct SpaceBytes {
+    bool of[256];
+    constexpr SpaceBytes() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = isAsciiSpace(static_cast<char>(c));
+    }
+};
+constexpr SpaceBytes spaceBytes{};
+
+inline bool isSpaceByte(char c) {
+    return spaceBytes.of[static_cast<unsigned char>(c)];
+}
+
+// Where the colour value begins, and whether it is written with its words joined by one
+// blank already.
+struct ColourValuePlace {
+    size_t start = 1;
+    bool joined = false;
+};
+
+// Where the colour value begins: after the last c key word; without one, after the
+// last g, then g4, then m key word, the order in which a colour display falls back;
+// without any of them, after the line's first character. A key word is a word of its
+// own, right after the pixel key or after whitespace, with whitespace after it. The
+// words are read in one pass, which also notes the last run of whitespace that is not a
+// single blank between two words: a value that begins with a word after it is joined
+// already.
+ColourValuePlace colourValuePlace(std::string_view content, size_t keyLength) {
+    enum { kC, kG, kG4, kM, kKeyWords };
+    size_t after[kKeyWords] = {0, 0, 0, 0};
+    const char* const text = content.data();
+    const size_t n = content.size();
+    // The start of the last irregular run of whitespace; runs begin at keyLength or later,
+    // so 0 stands for none as long as keyLength is at least 1.
+    size_t lastIrregular = 0;
+    size_t i = keyLength;
+    while (i < n) {
+        const size_t run = i;
+        while (i < n && isSpaceByte(text[i]))
+            ++i;
+        if (i != run && (i == n || i - run != 1 || text[run] != ' '))
+            lastIrregular = run;
+        const size_t begin = i;
+        while (i < n && !isSpaceByte(text[i]))
+            ++i;
+        // A key word needs whitespace after it: i < n.
+        const size_t length = i - begin;
+        if (i == n || length > 2)
+            continue;
+        const char first = text[begin];
+        if (length == 1) {
+            if (first == 'c')
+                after[kC] = i + 1;
+            else if (first == 'g')
+                after[kG] = i + 1;
+            else if (first == 'm')
+                after[kM] = i + 1;
+        } else if (first == 'g' && text[begin + 1] == '4') {
+            after[kG4] = i + 1;
+        }
+    }
+    ColourValuePlace place;
+    for (const size_t start : after)
+        if (start != 0) {
+            place.start = start;
+            break;
+        }
+    // The runs from keyLength on were all looked at; a value that begins earlier (the
+    // line less its first character, with a longer key) is checked word by word.
+    place.joined =
+        place.start >= n || (place.start >= keyLength && keyLength >= 1 &&
+                             !isSpaceByte(text[place.start]) && lastIrregular < place.start);
+    return place;
+}
+
+// The words of `value` joined by one blank: `value` itself when it is written so
+// already, else the joined text in `joined`.
+std::string_view joinWords(std::string_view value, std::string& joined) {
+    size_t i = 0;
+    const size_t n = value.size();
+    bool plain = n == 0 || (!isAsciiSpace(value[0]) && !isAsciiSpace(value[n - 1]));
+    for (i = 0; plain && i < n; ++i)
+        if (isAsciiSpace(value[i]) && (value[i] != ' ' || isAsciiSpace(value[i + 1])))
+            plain = false;
+    if (plain)
+        return value;
+    joined.clear();
+    i = 0;
+    for (;;) {
+        while (i < n && isAsciiSpace(value[i]))
+            ++i;
+        if (i == n)
+            return joined;
+        const size_t begin = i;
+        while (i < n && !isAsciiSpace(value[i]))
+            ++i;
+        if (!joined.empty())
+            joined += ' ';
+        joined.append(value.data() + begin, i - begin);
+    }
+}
+
+// Whether `text` begins with "none" in any case.
+bool beginsWithNone(std::string_view text) {
+    return text.size() >= 4 && (text[0] | 0x20) == 'n' && (text[1] | 0x20) == 'o' &&
+           (text[2] | 0x20) == 'n' && (text[3] | 0x20) == 'e';
+}
+
+} // namespace
+
+ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std::string& joined) {
+    ColourLine line;
+    const size_t keyLength = static_cast<size_t>(charsPerPixel);
+    if (content.size() >= keyLength) {
+        line.hasKey = true;
+        line.key = content.substr(0, keyLength);
+    }
+    const ColourValuePlace place = colourValuePlace(content, std::min(keyLength, content.size()));
+    const std::string_view value =
+        place.start < content.size() ? content.substr(place.start) : std::string_view{};
+    line.colourText = place.joined ? value : joinWords(value, joined);
+    line.transparent = beginsWithNone(line.colourText);
+    return line;
+}
+
+bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16& colour) {
+    const size_t n = content.size();
+    size_t i = static_cast<size_t>(charsPerPixel);
+    while (i < n && isSpaceByte(content[i]))
+        ++i;
+    // The digits hold no whitespace, so no later key word can follow the c.
+    if (i + 3 > n || content[i] != 'c' || !isSpaceByte(content[i + 1]) || content[i + 2] != '#')
+        return false;
+    return readHexColour(content.substr(i + 2), colour);
+}
+
+} // namespace com::dax::mirl::hierarchy::detail
