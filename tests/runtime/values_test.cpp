@@ -96,6 +96,31 @@ TEST(Sequences, AssignRefillsAnUnsharedBlockAndNeverOneThatIsShared) {
     EXPECT_EQ(kept.getLength(), 0);
 }
 
+// What a producer that keeps the sequence it hands out sees: the copy shares the new
+// bytes, and the block is filled again once the copy is gone, never while it is held.
+TEST(Sequences, AssignAndShareHandsOutTheKeptBlock) {
+    const int8_t first[] = {1, 2, 3, 4, 5};
+    const int8_t second[] = {7, 8, 9};
+    ByteSequence kept;
+    const ByteSequence held = kept.assignAndShare(first, 5);
+    EXPECT_TRUE(held.sharesBufferWith(kept));
+    EXPECT_EQ(held, ByteSequence(first, 5));
+    EXPECT_EQ(held.get()->refCount, 2);
+    ByteSequence released = kept.assignAndShare(second, 3); // held: a new block
+    EXPECT_FALSE(kept.sharesBufferWith(held));
+    EXPECT_EQ(held, ByteSequence(first, 5));
+    EXPECT_EQ(released, ByteSequence(second, 3));
+    const int8_t* const block = kept.getConstArray();
+    released = ByteSequence();
+    const ByteSequence refilled = kept.assignAndShare(first, 4); // released: the same block
+    EXPECT_EQ(kept.getConstArray(), block);
+    EXPECT_EQ(refilled, ByteSequence(first, 4));
+    EXPECT_EQ(refilled.get()->refCount, 2);
+    EXPECT_EQ(kept.assignAndShare(nullptr, 0).getLength(), 0);
+    EXPECT_EQ(kept.getLength(), 0);
+    EXPECT_EQ(refilled, ByteSequence(first, 4));
+}
+
 TEST(Sequences, AHugeUntouchedSequenceCostsNoResidentMemory) {
     if (test_support::underMemoryChecker())
         GTEST_SKIP() << "the memory checker makes every allocation resident";

@@ -85,6 +85,18 @@ void Sequence<int8_t>::assign(const int8_t* data, int32_t length) {
         assignNewBlock(&m_seq, data, length);
 }
 
+Sequence<int8_t> Sequence<int8_t>::assignAndShare(const int8_t* data, int32_t length) {
+    if (detail::refillInPlace(m_seq, data, length)) {
+        // The block was this sequence's alone, and no other thread can reach it before
+        // the copy is handed out: its count goes from 1 to 2 without a locked operation.
+        __atomic_store_n(&m_seq->refCount, 2, __ATOMIC_RELAXED);
+    } else {
+        assignNewBlock(&m_seq, data, length);
+        runtime::detail::acquireBlock(m_seq);
+    }
+    return Sequence(m_seq, Adopt{});
+}
+
 bool Sequence<int8_t>::operator==(const Sequence& o) const noexcept {
     return m_seq == o.m_seq || (m_seq->length == o.m_seq->length &&
                                 std::memcmp(m_seq->elements, o.m_seq->elements,

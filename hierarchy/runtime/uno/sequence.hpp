@@ -101,6 +101,13 @@ public:
     /// \param data the bytes to copy.
     /// \param length their number; 0 or less gives the empty sequence.
     void assign(const int8_t* data, int32_t length);
+    /// Holds `length` bytes copied from `data`, as assign() does, and hands out a copy
+    /// that shares them: the work of assign() and a copy in one call, for a producer that
+    /// keeps what it hands out so that its next assign reuses the block.
+    /// \param data the bytes to copy.
+    /// \param length their number; 0 or less gives the empty sequence.
+    /// \return a sequence sharing this sequence's new buffer.
+    Sequence assignAndShare(const int8_t* data, int32_t length);
     /// Byte `i` for reading.
     /// \param i the index, 0 to getLength() - 1; nothing is checked.
     /// \return the byte.
@@ -157,6 +164,10 @@ public:
     uno_Sequence* get() const noexcept { return m_seq; }
 
 private:
+    // Takes over a reference to `block` that the caller holds.
+    struct Adopt {};
+    Sequence(uno_Sequence* block, Adopt) noexcept : m_seq(block) {}
+
     uno_Sequence* m_seq;
 };
 
