@@ -14,6 +14,23 @@
 
 namespace com::dax::mirl::hierarchy {
 
+namespace {
+
+// readLine() for a line that does not lie whole in the buffer, and for a closed stream.
+// Out of line, so that the common case needs no frame for the error.
+__attribute__((noinline)) uno::Sequence<int8_t> readLineWithRefills(detail::ReadSide& read,
+                                                                    detail::StreamFile& file,
+                                                                    const rtl::OString& path,
+                                                                    uno::XInterface* context) {
+    int error = 0;
+    uno::Sequence<int8_t> line = read.readLineWithRefills(file, error);
+    if (error != 0)
+        detail::raiseRuntimeException(error, path, context);
+    return line;
+}
+
+} // namespace
+
 static_assert(FileInStream::readAheadSize == detail::ReadSide::kBufferSize);
 
 // Destroyed from the last member up: the file is closed first, then the links are
@@ -87,16 +104,15 @@ void FileInStream::closeInput() {
 }
 
 uno::Sequence<int8_t> FileInStream::readLine() {
-    osl::MutexGuard guard(m_state->mutex);
-    // One named result, returned as itself, so that the line is built in the caller's
+    State& state = *m_state;
+    osl::MutexGuard guard(state.mutex);
+    // Each path returns the line it builds as it is, so that it is built in the caller's
     // place.
-    int error = 0;
-    uno::Sequence<int8_t> line = m_state->file.isOpen()
-                                     ? m_state->read.readLine(m_state->file, error)
-                                     : uno::Sequence<int8_t>();
-    if (error != 0)
-        detail::raiseRuntimeException(error, m_state->path, static_cast<XLineInputStream*>(this));
-    return line;
+    const size_t lineEnd = state.read.bufferedLineEnd();
+    if (lineEnd != detail::ReadSide::kNoBufferedLine)
+        return state.read.takeBufferedLine(state.file, lineEnd);
+    return readLineWithRefills(state.read, state.file, state.path,
+                               static_cast<XLineInputStream*>(this));
 }
 
 void FileInStream::seek(int64_t location) {
