@@ -75,37 +75,59 @@ __attribute__((noinline)) void takeWhenFree(std::atomic<int>& state) noexcept {
         waitWhileHeld(state);
 }
 
-// Takes a free mutex for the calling thread, which does not hold it; true when it was
-// free (or waited for, when `wait`).
-bool take(oslMutexImpl* m, bool wait) noexcept {
+// Takes the mutex for the calling thread, which does not hold it, if it is free.
+bool takeIfFree(oslMutexImpl* m) noexcept {
     if (singleThreaded()) {
         // No other thread exists to hold it or to watch this store.
         m->state.store(1, std::memory_order_relaxed);
         return true;
     }
     int expected = 0;
-    if (m->state.compare_exchange_strong(expected, 1, std::memory_order_acquire,
-                                         std::memory_order_relaxed))
-        return true;
-    if (!wait)
-        return false;
-    takeWhenFree(m->state);
-    return true;
+    return m->state.compare_exchange_strong(expected, 1, std::memory_order_acquire,
+                                            std::memory_order_relaxed);
+}
+
+// The calling thread `self` has taken the mutex.
+void becomeHolder(oslMutexImpl* m, const void* self) noexcept {
+    m->owner.store(self, std::memory_order_relaxed);
+    m->depth = 1;
 }
 
 #if defined(HIERARCHY_MUTEX_ANNOTATED)
-// What the sanitizer is told: only the first acquisition and the last release, the ones
-// that change the holder.
-bool takeAnnotated(oslMutexImpl* m, bool wait) noexcept {
+// Takes the mutex that the calling thread does not hold, telling the sanitizer.
+bool take(oslMutexImpl* m, bool wait, const void* self) noexcept {
     const unsigned flags = wait ? 0 : __tsan_mutex_try_lock;
     __tsan_mutex_pre_lock(m, flags);
-    const bool taken = take(m, wait);
+    bool taken = takeIfFree(m);
+    if (!taken && wait) {
+        takeWhenFree(m->state);
+        taken = true;
+    }
     __tsan_mutex_post_lock(m, taken ? flags : flags | __tsan_mutex_try_lock_failed, 0);
+    if (taken)
+        becomeHolder(m, self);
     return taken;
 }
-#define HIERARCHY_MUTEX_TAKE takeAnnotated
 #else
-#define HIERARCHY_MUTEX_TAKE take
+// The contended case of take(), a call of its own, so that the free case keeps no
+// registers across it.
+__attribute__((noinline)) bool takeContended(oslMutexImpl* m, bool wait,
+                                             const void* self) noexcept {
+    if (!wait)
+        return false;
+    takeWhenFree(m->state);
+    becomeHolder(m, self);
+    return true;
+}
+
+// Takes the mutex that the calling thread does not hold: at once when it is free,
+// otherwise when `wait`, after waiting; false when it is held and not `wait`.
+bool take(oslMutexImpl* m, bool wait, const void* self) noexcept {
+    if (!takeIfFree(m))
+        return takeContended(m, wait, self);
+    becomeHolder(m, self);
+    return true;
+}
 #endif
 
 // Takes `m` for the calling thread, once more when it holds it already; waits for it
@@ -118,11 +140,7 @@ bool acquire(oslMutexImpl* m, bool wait) noexcept {
         ++m->depth;
         return true;
     }
-    if (!HIERARCHY_MUTEX_TAKE(m, wait))
-        return false;
-    m->owner.store(self, std::memory_order_relaxed);
-    m->depth = 1;
-    return true;
+    return take(m, wait, self);
 }
 
 // Frees the mutex that the calling thread gives back for the last time.
