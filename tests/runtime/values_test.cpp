@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <new>
+
 #include <vector>
 
 #include "support/measurement_conditions.hpp"
@@ -119,6 +122,23 @@ TEST(Sequences, AssignAndShareHandsOutTheKeptBlock) {
     EXPECT_EQ(kept.assignAndShare(nullptr, 0).getLength(), 0);
     EXPECT_EQ(kept.getLength(), 0);
     EXPECT_EQ(refilled, ByteSequence(first, 4));
+}
+
+// The 0 bytes after the copied ones, in a refilled block (whose old bytes are not left
+// in their place) and in a new one; counts that no sequence can hold raise.
+TEST(Sequences, AssignAndShareAppendsZeros) {
+    const int8_t bytes[] = {1, 2, 3, 4, 5, 6};
+    const int8_t terminated[] = {1, 2, 3, 0};
+    ByteSequence kept(bytes, 6);
+    const int8_t* const block = kept.getConstArray();
+    EXPECT_EQ(kept.assignAndShare(bytes, 3, 1), ByteSequence(terminated, 4));
+    EXPECT_EQ(kept.getConstArray(), block);
+    const ByteSequence held = kept;
+    EXPECT_EQ(kept.assignAndShare(bytes, 0, 3), ByteSequence(3));
+    EXPECT_EQ(held, ByteSequence(terminated, 4));
+    EXPECT_THROW(kept.assignAndShare(bytes, -1, 1), std::bad_alloc);
+    EXPECT_THROW(kept.assignAndShare(bytes, INT32_MAX, 1), std::bad_alloc);
+    EXPECT_EQ(kept, ByteSequence(3));
 }
 
 TEST(Sequences, AHugeUntouchedSequenceCostsNoResidentMemory) {

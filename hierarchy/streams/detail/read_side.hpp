@@ -52,13 +52,13 @@ public:
     // let go of this one instead of costing an allocation and a release each. When memory
     // runs out for it (the exception passes on), nothing changes.
     uno::Sequence<int8_t> takeBufferedLine(StreamFile& file, size_t lineEnd) {
-        // Copied out once, with the terminator's byte standing in for the final 0 (it is
-        // taken anyway), before the look-ahead for a CR's LF can refill the buffer.
+        // Copied out once, before the look-ahead for a CR's LF can refill the buffer. The
+        // buffer is only read: a byte stored into it just before the copy's wide loads
+        // would stall them.
         const size_t length = lineEnd - m_begin;
-        char* const terminatorAt = m_buffer.get() + lineEnd;
-        const char terminator = *terminatorAt;
-        *terminatorAt = '\0';
-        uno::Sequence<int8_t> line = shareLine(terminatorAt - length, length + 1, terminator);
+        const char terminator = m_buffer[lineEnd];
+        uno::Sequence<int8_t> line = m_lastLine.assignAndShare(
+            reinterpret_cast<const int8_t*>(next()), static_cast<int32_t>(length), 1);
         take(length + 1);
         m_atEnd = false;
         if (terminator == kCarriageReturn) {
@@ -106,18 +106,6 @@ private:
     }
     static constexpr char kLineFeed = '\n';
     static constexpr char kCarriageReturn = '\r';
-    // The `count` bytes at `bytes`, whose last one stands in the buffer for `terminator`,
-    // as the kept line and a copy of it handed out; when memory runs out, the terminator
-    // is put back before the exception passes on.
-    uno::Sequence<int8_t> shareLine(char* bytes, size_t count, char terminator) {
-        try {
-            return m_lastLine.assignAndShare(reinterpret_cast<const int8_t*>(bytes),
-                                             static_cast<int32_t>(count));
-        } catch (...) {
-            bytes[count - 1] = terminator;
-            throw;
-        }
-    }
     uno::Sequence<int8_t> readLineAcrossRefills(StreamFile& file, int& error);
     // The work of readLineAcrossRefills, but for going back when memory runs out.
     uno::Sequence<int8_t> collectLineAcrossRefills(StreamFile& file, int& error, int32_t lineStart);
