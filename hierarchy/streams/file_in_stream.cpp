@@ -14,23 +14,6 @@
 
 namespace com::dax::mirl::hierarchy {
 
-namespace {
-
-// readLine() for a line that does not lie whole in the buffer, and for a closed stream.
-// Out of line, so that the common case needs no frame for the error.
-__attribute__((noinline)) uno::Sequence<int8_t> readLineWithRefills(detail::ReadSide& read,
-                                                                    detail::StreamFile& file,
-                                                                    const rtl::OString& path,
-                                                                    uno::XInterface* context) {
-    int error = 0;
-    uno::Sequence<int8_t> line = read.readLineWithRefills(file, error);
-    if (error != 0)
-        detail::raiseRuntimeException(error, path, context);
-    return line;
-}
-
-} // namespace
-
 static_assert(FileInStream::readAheadSize == detail::ReadSide::kBufferSize);
 
 // Destroyed from the last member up: the file is closed first, then the links are
@@ -108,11 +91,19 @@ uno::Sequence<int8_t> FileInStream::readLine() {
     osl::MutexGuard guard(state.mutex);
     // Each path returns the line it builds as it is, so that it is built in the caller's
     // place.
-    const size_t lineEnd = state.read.bufferedLineEnd();
-    if (lineEnd != detail::ReadSide::kNoBufferedLine)
+    size_t lineEnd = 0;
+    if (state.read.findBufferedLine(lineEnd))
         return state.read.takeBufferedLine(state.file, lineEnd);
-    return readLineWithRefills(state.read, state.file, state.path,
-                               static_cast<XLineInputStream*>(this));
+    return readLineWithRefills();
+}
+
+__attribute__((noinline)) uno::Sequence<int8_t> FileInStream::readLineWithRefills() {
+    // Called with the mutex held.
+    int error = 0;
+    uno::Sequence<int8_t> line = m_state->read.readLineWithRefills(m_state->file, error);
+    if (error != 0)
+        detail::raiseRuntimeException(error, m_state->path, static_cast<XLineInputStream*>(this));
+    return line;
 }
 
 void FileInStream::seek(int64_t location) {

@@ -17,4 +17,15 @@ using LineEndFinder = const char* (*)(const char* from, const char* end) noexcep
 // once, so that a caller that keeps it pays no choice per line.
 LineEndFinder lineEndFinder() noexcept;
 
+// A finder and the instructions it uses, for the tests that hold every finder to the
+// same results.
+struct NamedLineEndFinder {
+    const char* name;
+    LineEndFinder find;
+};
+constexpr size_t kMostLineEndFinders = 3;
+// Puts every finder that this processor can run into `finders`, the one that
+// lineEndFinder() chooses last; returns their number.
+size_t runnableLineEndFinders(NamedLineEndFinder (&finders)[kMostLineEndFinders]) noexcept;
+
 } // namespace com::dax::mirl::hierarchy::detail

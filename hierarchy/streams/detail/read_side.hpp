@@ -36,18 +36,16 @@ public:
     // frame of its own: most lines lie whole in the buffer, and takeBufferedLine()
     // delivers them without a read; readLineWithRefills() does the rest.
     //
-    // The index of the next line's terminator when the line lies whole in the buffer and
-    // ends within the largest position; kNoBufferedLine otherwise, and always on a closed
-    // stream, whose buffer is empty.
-    size_t bufferedLineEnd() const noexcept {
+    // Whether the next line lies whole in the buffer and ends within the largest
+    // position; `lineEnd` is then the index of its terminator. Never on a closed stream,
+    // whose buffer is empty.
+    bool findBufferedLine(size_t& lineEnd) const noexcept {
         if (buffered() == 0)
-            return kNoBufferedLine;
-        const size_t lineEnd = findLineEnd();
-        return lineEnd != m_end && lineEnd - m_begin < roomAfter(m_position) ? lineEnd
-                                                                             : kNoBufferedLine;
+            return false;
+        lineEnd = findLineEnd();
+        return lineEnd != m_end && lineEnd - m_begin < roomAfter(m_position);
     }
-    static constexpr size_t kNoBufferedLine = ~size_t{0};
-    // The line that bufferedLineEnd() found, followed by one 0 byte. The stream keeps the
+    // The line that findBufferedLine() found, followed by one 0 byte. The stream keeps the
     // line it hands out, so that the next line fills the same block once the caller has
     // let go of this one instead of costing an allocation and a release each. When memory
     // runs out for it (the exception passes on), nothing changes.
