@@ -57,8 +57,7 @@ TEST_F(LineEndFinders, IgnoreTerminatorsPastTheEnd) {
         std::vector<char> buffer = plainBuffer(size);
         std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(size), buffer.end(), '\n');
         for (size_t i = 0; i < m_count; ++i)
-            ASSERT_EQ(m_finders[i].find(buffer.data(), buffer.data() + size),
-                      buffer.data() + size)
+            ASSERT_EQ(m_finders[i].find(buffer.data(), buffer.data() + size), buffer.data() + size)
                 << m_finders[i].name << ", size " << size;
     }
 }
