@@ -115,13 +115,14 @@ TEST(Sequences, AssignAndShareHandsOutTheKeptBlock) {
     EXPECT_EQ(released, ByteSequence(second, 3));
     const int8_t* const block = kept.getConstArray();
     released = ByteSequence();
-    const ByteSequence refilled = kept.assignAndShare(first, 4); // released: the same block
+    // Released, and room for 2 bytes: the same block.
+    const ByteSequence refilled = kept.assignAndShare(first, 2);
     EXPECT_EQ(kept.getConstArray(), block);
-    EXPECT_EQ(refilled, ByteSequence(first, 4));
+    EXPECT_EQ(refilled, ByteSequence(first, 2));
     EXPECT_EQ(refilled.get()->refCount, 2);
     EXPECT_EQ(kept.assignAndShare(nullptr, 0).getLength(), 0);
     EXPECT_EQ(kept.getLength(), 0);
-    EXPECT_EQ(refilled, ByteSequence(first, 4));
+    EXPECT_EQ(refilled, ByteSequence(first, 2));
 }
 
 // The 0 bytes after the copied ones, in a refilled block (whose old bytes are not left
