@@ -102,8 +102,6 @@ Sequence<int8_t> Sequence<int8_t>::assignAndShare(const int8_t* data, int32_t le
     // Negative counts, read as unsigned, pass the largest length as well.
     const uint64_t wanted = uint64_t{static_cast<uint32_t>(length)} + static_cast<uint32_t>(zeros);
     runtime::requireAllocated(wanted <= INT32_MAX);
-    const int32_t count = length;
-    const int32_t padding = zeros;
     const auto total = static_cast<int32_t>(wanted);
     uno_Sequence* const block = m_seq;
     if (detail::canRefill(block, total)) {
@@ -112,10 +110,10 @@ Sequence<int8_t> Sequence<int8_t>::assignAndShare(const int8_t* data, int32_t le
         // Everything but the copy is stored first, so that little is kept across it.
         block->length = total;
         __atomic_store_n(&block->refCount, 2, __ATOMIC_RELAXED);
-        detail::writeZeros(block->elements + count, padding);
-        std::memcpy(block->elements, data, static_cast<size_t>(count));
+        detail::writeZeros(block->elements + length, zeros);
+        std::memcpy(block->elements, data, static_cast<size_t>(length));
     } else {
-        assignNewSharedBlock(&m_seq, data, count, padding);
+        assignNewSharedBlock(&m_seq, data, length, zeros);
     }
     return Sequence(m_seq, Adopt{});
 }

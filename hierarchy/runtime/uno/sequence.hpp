@@ -105,7 +105,7 @@ public:
     /// the buffer again where it is as assign() does, and hands out a copy that shares
     /// them: assign() and a copy in one call, for a producer that keeps what it hands out
     /// so that its next call reuses the block.
-    /// \param data the bytes to copy.
+    /// \param data the bytes to copy; not null unless both counts are 0.
     /// \param length their number, 0 or more.
     /// \param zeros the 0 bytes after them, 0 or more (a terminated text takes 1).
     /// \return a sequence sharing this sequence's new buffer; the empty sequence when both
