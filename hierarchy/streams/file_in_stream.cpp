@@ -86,9 +86,26 @@ void FileInStream::closeInput() {
     m_state->read.close();
 }
 
+namespace {
+
+// Holds a mutex for the life of the scope, as osl::MutexGuard does, but through the mutex
+// object rather than a copy of its handle, which the stream's state reaches anyway.
+class HeldMutex {
+public:
+    explicit HeldMutex(osl::Mutex& mutex) : m_mutex(mutex) { m_mutex.acquire(); }
+    ~HeldMutex() { m_mutex.release(); }
+    HeldMutex(const HeldMutex&) = delete;
+    HeldMutex& operator=(const HeldMutex&) = delete;
+
+private:
+    osl::Mutex& m_mutex;
+};
+
+} // namespace
+
 uno::Sequence<int8_t> FileInStream::readLine() {
     State& state = *m_state;
-    osl::MutexGuard guard(state.mutex);
+    HeldMutex held(state.mutex);
     // Each path returns the line it builds as it is, so that it is built in the caller's
     // place.
     size_t lineEnd = 0;

@@ -112,9 +112,9 @@ Sequence<int8_t> Sequence<int8_t>::assignAndShare(const int8_t* data, int32_t le
         __atomic_store_n(&block->refCount, 2, __ATOMIC_RELAXED);
         detail::writeZeros(block->elements + length, zeros);
         std::memcpy(block->elements, data, static_cast<size_t>(length));
-    } else {
-        assignNewSharedBlock(&m_seq, data, length, zeros);
+        return Sequence(block, Adopt{});
     }
+    assignNewSharedBlock(&m_seq, data, length, zeros);
     return Sequence(m_seq, Adopt{});
 }
 
