@@ -43,12 +43,20 @@ struct oslMutexImpl {
 
 namespace {
 
+#if defined(__x86_64__)
+// A thread's id: its thread pointer, which the C library keeps in the FS segment (its
+// first word points to itself), read with one instruction.
+const void* thisThread() noexcept {
+    return __builtin_thread_pointer();
+}
+#else
 // A thread's id: the address of its own copy of this byte, found without a call.
 __attribute__((tls_model("initial-exec"))) thread_local char threadMarker;
 
 const void* thisThread() noexcept {
     return &threadMarker;
 }
+#endif
 
 // True while the process has a single thread; once it has had a second one this stays
 // false, so a mutex held across the creation is released with the exchange that wakes a
