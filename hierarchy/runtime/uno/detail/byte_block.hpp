@@ -60,7 +60,8 @@ inline size_t blockRoom(const uno_Sequence* block) noexcept {
 // its only reference, and it has room for them without wasting much (at most twice
 // their size and 128 bytes more).
 inline bool canRefill(const uno_Sequence* block, int32_t total) noexcept {
-    if (total <= 0 || runtime::detail::isStaticBlock(block) || !runtime::detail::isExclusive(block))
+    // A static block's count is never 1, so this also leaves out the shared empty one.
+    if (total <= 0 || !runtime::detail::isExclusive(block))
         return false;
     const size_t wanted = offsetof(uno_Sequence, elements) + static_cast<size_t>(total);
     const size_t room = blockRoom(block);
