@@ -110,7 +110,7 @@ Sequence<int8_t> Sequence<int8_t>::assignAndShare(const int8_t* data, int32_t le
         // Everything but the copy is stored first, so that little is kept across it.
         block->length = total;
         __atomic_store_n(&block->refCount, 2, __ATOMIC_RELAXED);
-        detail::writeZeros(block->elements + length, zeros);
+        detail::writeZeros(detail::blockBytes(block) + length, zeros);
         std::memcpy(block->elements, data, static_cast<size_t>(length));
         return Sequence(block, Adopt{});
     }

@@ -13,6 +13,12 @@
 
 namespace com::dax::mirl::uno::detail {
 
+// The bytes of a block, which run past the array that the header declares; reached from
+// the block's address, as an index past that array would be out of its bounds.
+inline char* blockBytes(uno_Sequence* block) noexcept {
+    return reinterpret_cast<char*>(block) + offsetof(uno_Sequence, elements);
+}
+
 // Writes `count` 0 bytes at `at`; the single one of a terminated text without a call.
 inline void writeZeros(char* at, int32_t count) noexcept {
     if (count == 1)
@@ -40,7 +46,7 @@ inline uno_Sequence* newByteBlock(const void* bytes, int32_t count, int32_t zero
         block->length = total;
         if (bytes != nullptr) {
             std::memcpy(block->elements, bytes, static_cast<size_t>(count));
-            writeZeros(block->elements + count, zeros);
+            writeZeros(blockBytes(block) + count, zeros);
         }
     }
     return block;
