@@ -86,14 +86,38 @@ void FileInStream::closeInput() {
     m_state->read.close();
 }
 
+namespace {
+
+// Holds a mutex for the life of the scope, as osl::MutexGuard does, but through the mutex
+// object rather than a copy of its handle, which the stream's state reaches anyway.
+class HeldMutex {
+public:
+    explicit HeldMutex(osl::Mutex& mutex) : m_mutex(mutex) { m_mutex.acquire(); }
+    ~HeldMutex() { m_mutex.release(); }
+    HeldMutex(const HeldMutex&) = delete;
+    HeldMutex& operator=(const HeldMutex&) = delete;
+
+private:
+    osl::Mutex& m_mutex;
+};
+
+} // namespace
+
 uno::Sequence<int8_t> FileInStream::readLine() {
-    osl::MutexGuard guard(m_state->mutex);
-    // One named result, returned as itself, so that the line is built in the caller's
+    State& state = *m_state;
+    HeldMutex held(state.mutex);
+    // Each path returns the line it builds as it is, so that it is built in the caller's
     // place.
+    size_t lineEnd = 0;
+    if (state.read.findBufferedLine(lineEnd))
+        return state.read.takeBufferedLine(state.file, lineEnd);
+    return readLineWithRefills();
+}
+
+__attribute__((noinline)) uno::Sequence<int8_t> FileInStream::readLineWithRefills() {
+    // Called with the mutex held.
     int error = 0;
-    uno::Sequence<int8_t> line = m_state->file.isOpen()
-                                     ? m_state->read.readLine(m_state->file, error)
-                                     : uno::Sequence<int8_t>();
+    uno::Sequence<int8_t> line = m_state->read.readLineWithRefills(m_state->file, error);
     if (error != 0)
         detail::raiseRuntimeException(error, m_state->path, static_cast<XLineInputStream*>(this));
     return line;

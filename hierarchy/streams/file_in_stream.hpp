@@ -195,6 +195,10 @@ public:
     /// \endcond
 
 private:
+    // readLine() for a line that does not lie whole in the buffer, for the end and for a
+    // closed stream; out of line, so that the common case keeps no state for it.
+    HIERARCHY_LOCAL uno::Sequence<int8_t> readLineWithRefills();
+
     // Mutex, file, read state and links; its layout is not part of the class's.
     struct State;
     std::unique_ptr<State> m_state;

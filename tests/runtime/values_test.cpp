@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <new>
+
 #include <vector>
 
 #include "support/measurement_conditions.hpp"
@@ -94,6 +97,49 @@ TEST(Sequences, AssignRefillsAnUnsharedBlockAndNeverOneThatIsShared) {
     EXPECT_EQ(kept, ByteSequence(second, 3));
     kept.assign(nullptr, 0);
     EXPECT_EQ(kept.getLength(), 0);
+}
+
+// What a producer that keeps the sequence it hands out sees: the copy shares the new
+// bytes, and the block is filled again once the copy is gone, never while it is held.
+TEST(Sequences, AssignAndShareHandsOutTheKeptBlock) {
+    const int8_t first[] = {1, 2, 3, 4, 5};
+    const int8_t second[] = {7, 8, 9};
+    ByteSequence kept;
+    const ByteSequence held = kept.assignAndShare(first, 5);
+    EXPECT_TRUE(held.sharesBufferWith(kept));
+    EXPECT_EQ(held, ByteSequence(first, 5));
+    EXPECT_EQ(held.get()->refCount, 2);
+    ByteSequence released = kept.assignAndShare(second, 3); // held: a new block
+    EXPECT_FALSE(kept.sharesBufferWith(held));
+    EXPECT_EQ(held, ByteSequence(first, 5));
+    EXPECT_EQ(released, ByteSequence(second, 3));
+    const int8_t* const block = kept.getConstArray();
+    released = ByteSequence();
+    // Released, and room for 2 bytes: the same block.
+    const ByteSequence refilled = kept.assignAndShare(first, 2);
+    EXPECT_EQ(kept.getConstArray(), block);
+    EXPECT_EQ(refilled, ByteSequence(first, 2));
+    EXPECT_EQ(refilled.get()->refCount, 2);
+    EXPECT_EQ(kept.assignAndShare(nullptr, 0).getLength(), 0);
+    EXPECT_EQ(kept.getLength(), 0);
+    EXPECT_EQ(refilled, ByteSequence(first, 2));
+}
+
+// The 0 bytes after the copied ones, in a refilled block (whose old bytes are not left
+// in their place) and in a new one; counts that no sequence can hold raise.
+TEST(Sequences, AssignAndShareAppendsZeros) {
+    const int8_t bytes[] = {1, 2, 3, 4, 5, 6};
+    const int8_t terminated[] = {1, 2, 3, 0};
+    ByteSequence kept(bytes, 6);
+    const int8_t* const block = kept.getConstArray();
+    EXPECT_EQ(kept.assignAndShare(bytes, 3, 1), ByteSequence(terminated, 4));
+    EXPECT_EQ(kept.getConstArray(), block);
+    const ByteSequence held = kept;
+    EXPECT_EQ(kept.assignAndShare(bytes, 0, 3), ByteSequence(3));
+    EXPECT_EQ(held, ByteSequence(terminated, 4));
+    EXPECT_THROW(kept.assignAndShare(bytes, -1, 1), std::bad_alloc);
+    EXPECT_THROW(kept.assignAndShare(bytes, INT32_MAX, 1), std::bad_alloc);
+    EXPECT_EQ(kept, ByteSequence(3));
 }
 
 TEST(Sequences, AHugeUntouchedSequenceCostsNoResidentMemory) {

@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -155,6 +157,83 @@ TEST(LargeResults, ALineWithoutMemoryForItIsReadAgainWhole) {
         bound);
     EXPECT_TRUE(test_support::withinBound(outcome, bound))
         << test_support::describe(outcome, bound);
+}
+
+// Takes every block the heap can still give within the limit: from then on each
+// allocation fails until releaseHeap() gives them back. Each block holds the address of
+// the one taken before it. The small sizes are taken one by one, as the allocator keeps
+// freed small blocks by their exact size.
+void* takeWholeHeap() {
+    void* taken = nullptr;
+    const auto takeAll = [&taken](size_t size) {
+        while (void* block = std::malloc(size)) {
+            *static_cast<void**>(block) = taken;
+            taken = block;
+        }
+    };
+    for (const size_t size : {size_t{1} << 20, size_t{1} << 16, size_t{4096}})
+        takeAll(size);
+    for (size_t size = 2048; size >= 16; size -= 8)
+        takeAll(size);
+    return taken;
+}
+
+void releaseHeap(void* taken) {
+    while (taken != nullptr)
+        std::free(std::exchange(taken, *static_cast<void**>(taken)));
+}
+
+// A line that lies whole in the buffer but finds no memory for its result: readLine
+// raises and leaves the stream as it was, terminator included, so that the line comes
+// whole once there is memory again and is not joined to the line after it. The first
+// line is held, so the second one needs a block of its own.
+TEST(LargeResults, ABufferedLineWithoutMemoryForItIsReadAgainWhole) {
+    if (test_support::sanitizerReservesAddressSpace())
+        GTEST_SKIP() << "sanitizers reserve address space of their own";
+    test_support::ScratchDir dir;
+    const struct {
+        const char* name;
+        const char* terminator;
+    } cases[] = {{"LF", "\n"}, {"CR", "\r"}, {"CR LF", "\r\n"}};
+    for (const auto& [name, terminator] : cases) {
+        const std::string second(300, 'y');
+        const std::string path =
+            dir.write("lines", "a" + std::string(terminator) + second + terminator + "c\n");
+        const test_support::Outcome outcome = test_support::runBounded(
+            [&]() -> std::string {
+                Reference<FileInStream> stream(new FileInStream(ostr(path)));
+                const Sequence<int8_t> first = stream->readLine();
+                if (first.getLength() != 2)
+                    return "the first line";
+                const int64_t lineStart = stream->getPosition();
+                limitAddressSpace(0);
+                void* heap = takeWholeHeap();
+                bool raised = false;
+                try {
+                    (void)stream->readLine();
+                } catch (const std::bad_alloc&) {
+                    raised = true;
+                }
+                releaseHeap(heap);
+                if (!liftAddressSpaceLimit())
+                    return "the limit cannot be lifted";
+                if (!raised)
+                    return "no std::bad_alloc without memory";
+                if (stream->getPosition() != lineStart)
+                    return "the position moved";
+                const Sequence<int8_t> line = stream->readLine();
+                if (line.getLength() != 301 ||
+                    std::memcmp(line.getConstArray(), second.data(), 300) != 0 || line[300] != 0)
+                    return "the line read again has " + std::to_string(line.getLength()) + " bytes";
+                const Sequence<int8_t> last = stream->readLine();
+                if (last.getLength() != 2 || last[0] != 'c')
+                    return "the line after it";
+                return std::string();
+            },
+            test_support::Bound{});
+        EXPECT_TRUE(test_support::withinBound(outcome, test_support::Bound{}))
+            << name << ": " << test_support::describe(outcome, test_support::Bound{});
+    }
 }
 
 } // namespace

@@ -55,8 +55,11 @@ template <class Block> void acquireBlock(Block* block) noexcept {
 // A count of 1 is the caller's own reference: no other thread can hold one to take or
 // drop, so the block is freed without a locked decrement.
 template <class Block> void releaseBlock(Block* block) noexcept {
-    if (block != nullptr && !isStaticBlock(block) &&
-        (isExclusive(block) || dropReference(block->refCount)))
+    if (block == nullptr)
+        return;
+    // One load tells both whether the block is static and whether it is the caller's alone.
+    const int32_t count = __atomic_load_n(&block->refCount, __ATOMIC_ACQUIRE);
+    if (count < kStaticCount && (count == 1 || dropReference(block->refCount)))
         std::free(block);
 }
 

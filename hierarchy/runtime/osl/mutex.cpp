@@ -17,6 +17,20 @@
 
 #include "hierarchy/runtime/detail/single_threaded.hpp"
 
+// ThreadSanitizer knows POSIX mutexes but not a futex word: it is told where a mutex is
+// made, taken and given back, so that it orders what the holders do as it would for a
+// POSIX mutex and checks the lock order.
+#if defined(__SANITIZE_THREAD__)
+#define HIERARCHY_MUTEX_ANNOTATED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define HIERARCHY_MUTEX_ANNOTATED 1
+#endif
+#endif
+#if defined(HIERARCHY_MUTEX_ANNOTATED)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 struct oslMutexImpl {
     // 0: free; 1: held; 2: held, and other threads may be waiting for it.
     std::atomic<int> state{0};
@@ -29,12 +43,20 @@ struct oslMutexImpl {
 
 namespace {
 
+#if defined(__x86_64__)
+// A thread's id: its thread pointer, which the C library keeps in the FS segment (its
+// first word points to itself), read with one instruction.
+const void* thisThread() noexcept {
+    return __builtin_thread_pointer();
+}
+#else
 // A thread's id: the address of its own copy of this byte, found without a call.
 __attribute__((tls_model("initial-exec"))) thread_local char threadMarker;
 
 const void* thisThread() noexcept {
     return &threadMarker;
 }
+#endif
 
 // True while the process has a single thread; once it has had a second one this stays
 // false, so a mutex held across the creation is released with the exchange that wakes a
@@ -48,30 +70,73 @@ void waitWhileHeld(std::atomic<int>& state) noexcept {
               0);
 }
 
-void wakeOneWaiter(std::atomic<int>& state) noexcept {
+// Out of line, so that the uncontended paths keep no registers for the wait.
+__attribute__((noinline)) void wakeOneWaiter(std::atomic<int>& state) noexcept {
     ::syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr,
               0);
 }
 
-// Takes a free mutex for the calling thread, which does not hold it; true when it was
-// free (or waited for, when `wait`).
-bool take(oslMutexImpl* m, bool wait) noexcept {
+// Waits until the mutex that another thread holds is free, then takes it.
+__attribute__((noinline)) void takeWhenFree(std::atomic<int>& state) noexcept {
+    // Marked as waited for, so that the holder's release wakes a waiter.
+    while (state.exchange(2, std::memory_order_acquire) != 0)
+        waitWhileHeld(state);
+}
+
+// Takes the mutex for the calling thread, which does not hold it, if it is free.
+bool takeIfFree(oslMutexImpl* m) noexcept {
     if (singleThreaded()) {
         // No other thread exists to hold it or to watch this store.
         m->state.store(1, std::memory_order_relaxed);
         return true;
     }
     int expected = 0;
-    if (m->state.compare_exchange_strong(expected, 1, std::memory_order_acquire,
-                                         std::memory_order_relaxed))
-        return true;
+    return m->state.compare_exchange_strong(expected, 1, std::memory_order_acquire,
+                                            std::memory_order_relaxed);
+}
+
+// The calling thread `self` has taken the mutex.
+void becomeHolder(oslMutexImpl* m, const void* self) noexcept {
+    m->owner.store(self, std::memory_order_relaxed);
+    m->depth = 1;
+}
+
+#if defined(HIERARCHY_MUTEX_ANNOTATED)
+// Takes the mutex that the calling thread does not hold, telling the sanitizer.
+bool take(oslMutexImpl* m, bool wait, const void* self) noexcept {
+    const unsigned flags = wait ? 0 : __tsan_mutex_try_lock;
+    __tsan_mutex_pre_lock(m, flags);
+    bool taken = takeIfFree(m);
+    if (!taken && wait) {
+        takeWhenFree(m->state);
+        taken = true;
+    }
+    __tsan_mutex_post_lock(m, taken ? flags : flags | __tsan_mutex_try_lock_failed, 0);
+    if (taken)
+        becomeHolder(m, self);
+    return taken;
+}
+#else
+// The contended case of take(), a call of its own, so that the free case keeps no
+// registers across it.
+__attribute__((noinline)) bool takeContended(oslMutexImpl* m, bool wait,
+                                             const void* self) noexcept {
     if (!wait)
         return false;
-    // Marked as waited for, so that the holder's release wakes a waiter.
-    while (m->state.exchange(2, std::memory_order_acquire) != 0)
-        waitWhileHeld(m->state);
+    takeWhenFree(m->state);
+    becomeHolder(m, self);
     return true;
 }
+
+// Takes the mutex that the calling thread does not hold: at once when it is free,
+// otherwise when `wait`, after waiting; false when it is held and not `wait`.
+bool take(oslMutexImpl* m, bool wait, const void* self) noexcept {
+    if (!takeIfFree(m))
+        return takeContended(m, wait, self);
+    becomeHolder(m, self);
+    return true;
+}
+#endif
 
 // Takes `m` for the calling thread, once more when it holds it already; waits for it
 // to be free when `wait`, and otherwise gives false when another thread holds it.
@@ -83,11 +148,18 @@ bool acquire(oslMutexImpl* m, bool wait) noexcept {
         ++m->depth;
         return true;
     }
-    if (!take(m, wait))
-        return false;
-    m->owner.store(self, std::memory_order_relaxed);
-    m->depth = 1;
-    return true;
+    return take(m, wait, self);
+}
+
+// Frees the mutex that the calling thread gives back for the last time.
+void giveBack(oslMutexImpl* m) noexcept {
+    m->owner.store(nullptr, std::memory_order_relaxed);
+    if (singleThreaded()) {
+        m->state.store(0, std::memory_order_release);
+        return;
+    }
+    if (m->state.exchange(0, std::memory_order_release) == 2)
+        wakeOneWaiter(m->state);
 }
 
 } // namespace
@@ -97,10 +169,19 @@ static_assert(std::atomic<int>::is_always_lock_free, "the futex word is a plain 
 extern "C" {
 
 oslMutex osl_createMutex() {
-    return new (std::nothrow) oslMutexImpl;
+    oslMutex m = new (std::nothrow) oslMutexImpl;
+#if defined(HIERARCHY_MUTEX_ANNOTATED)
+    if (m != nullptr)
+        __tsan_mutex_create(m, 0);
+#endif
+    return m;
 }
 
 void osl_destroyMutex(oslMutex m) {
+#if defined(HIERARCHY_MUTEX_ANNOTATED)
+    if (m != nullptr)
+        __tsan_mutex_destroy(m, 0);
+#endif
     delete m;
 }
 
@@ -117,13 +198,13 @@ bool osl_releaseMutex(oslMutex m) {
         return false; // not held by the caller
     if (--m->depth > 0)
         return true;
-    m->owner.store(nullptr, std::memory_order_relaxed);
-    if (singleThreaded()) {
-        m->state.store(0, std::memory_order_release);
-        return true;
-    }
-    if (m->state.exchange(0, std::memory_order_release) == 2)
-        wakeOneWaiter(m->state);
+#if defined(HIERARCHY_MUTEX_ANNOTATED)
+    __tsan_mutex_pre_unlock(m, 0);
+    giveBack(m);
+    __tsan_mutex_post_unlock(m, 0);
+#else
+    giveBack(m);
+#endif
     return true;
 }
 

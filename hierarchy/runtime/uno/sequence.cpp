@@ -4,6 +4,7 @@
 #include "hierarchy/runtime/detail/counted_block.hpp"
 #include "hierarchy/runtime/uno/detail/byte_block.hpp"
 
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -34,6 +35,17 @@ __attribute__((noinline)) void assignNewBlock(uno_Sequence** sequence, const int
                                               int32_t length) {
     byteSequenceDescription();
     runtime::requireAllocated(uno_sequence_assignBytes(sequence, data, length));
+}
+
+// assignAndShare() when the block cannot take the bytes itself: a new block of the
+// `length` bytes and `zeros` 0 bytes replaces it, holding a reference for the copy.
+__attribute__((noinline)) void assignNewSharedBlock(uno_Sequence** sequence, const int8_t* data,
+                                                    int32_t length, int32_t zeros) {
+    byteSequenceDescription();
+    uno_Sequence* fresh = detail::newByteBlock(data, length, zeros);
+    runtime::requireAllocated(fresh != nullptr);
+    runtime::detail::acquireBlock(fresh);
+    runtime::detail::releaseBlock(std::exchange(*sequence, fresh));
 }
 
 } // namespace
@@ -83,6 +95,27 @@ void Sequence<int8_t>::assign(const int8_t* data, int32_t length) {
     // free of the frame and checks that building the type and a new block need.
     if (!detail::refillInPlace(m_seq, data, length))
         assignNewBlock(&m_seq, data, length);
+}
+
+Sequence<int8_t> Sequence<int8_t>::assignAndShare(const int8_t* data, int32_t length,
+                                                  int32_t zeros) {
+    // Negative counts, read as unsigned, pass the largest length as well.
+    const uint64_t wanted = uint64_t{static_cast<uint32_t>(length)} + static_cast<uint32_t>(zeros);
+    runtime::requireAllocated(wanted <= INT32_MAX);
+    const auto total = static_cast<int32_t>(wanted);
+    uno_Sequence* const block = m_seq;
+    if (detail::canRefill(block, total)) {
+        // The block was this sequence's alone, and no other thread can reach it before
+        // the copy is handed out: its count goes from 1 to 2 without a locked operation.
+        // Everything but the copy is stored first, so that little is kept across it.
+        block->length = total;
+        __atomic_store_n(&block->refCount, 2, __ATOMIC_RELAXED);
+        detail::writeZeros(detail::blockBytes(block) + length, zeros);
+        std::memcpy(block->elements, data, static_cast<size_t>(length));
+        return Sequence(block, Adopt{});
+    }
+    assignNewSharedBlock(&m_seq, data, length, zeros);
+    return Sequence(m_seq, Adopt{});
 }
 
 bool Sequence<int8_t>::operator==(const Sequence& o) const noexcept {

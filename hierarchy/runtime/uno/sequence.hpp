@@ -101,6 +101,18 @@ public:
     /// \param data the bytes to copy.
     /// \param length their number; 0 or less gives the empty sequence.
     void assign(const int8_t* data, int32_t length);
+    /// Holds `length` bytes copied from `data` and `zeros` 0 bytes after them, filling
+    /// the buffer again where it is as assign() does, and hands out a copy that shares
+    /// them: assign() and a copy in one call, for a producer that keeps what it hands out
+    /// so that its next call reuses the block.
+    /// \param data the bytes to copy; not null unless both counts are 0.
+    /// \param length their number, 0 or more.
+    /// \param zeros the 0 bytes after them, 0 or more (a terminated text takes 1).
+    /// \return a sequence sharing this sequence's new buffer; the empty sequence when both
+    ///     counts are 0.
+    /// \throws std::bad_alloc when memory is short, and when a count is negative or the
+    ///     new length would pass 2^31 - 1; the sequence is then left as it was.
+    Sequence assignAndShare(const int8_t* data, int32_t length, int32_t zeros = 0);
     /// Byte `i` for reading.
     /// \param i the index, 0 to getLength() - 1; nothing is checked.
     /// \return the byte.
@@ -157,6 +169,10 @@ public:
     uno_Sequence* get() const noexcept { return m_seq; }
 
 private:
+    // Takes over a reference to `block` that the caller holds.
+    struct Adopt {};
+    Sequence(uno_Sequence* block, Adopt) noexcept : m_seq(block) {}
+
     uno_Sequence* m_seq;
 };
 

@@ -93,6 +93,31 @@ __attribute__((target("avx2"))) uint64_t maskWithAvx2(const char* from) noexcept
     return terminatorBits64(from, _mm256_set1_epi8(kLineFeed), _mm256_set1_epi8(kCarriageReturn));
 }
 
+// The 512-bit form of findWithAvx2: the terminators of 64 bytes compared straight into
+// one mask each, without the steps that gather the bits of two 32-byte halves.
+__attribute__((target("avx512f,avx512bw,bmi"))) const char*
+findWithAvx512(const char* from, const char* end) noexcept {
+    const __m512i lineFeeds = _mm512_set1_epi8(kLineFeed);
+    const __m512i carriageReturns = _mm512_set1_epi8(kCarriageReturn);
+    for (;;) {
+        const __m512i lowBytes = _mm512_loadu_si512(from);
+        const __m512i highBytes = _mm512_loadu_si512(from + 64);
+        const uint64_t low =
+            _cvtmask64_u64(_kor_mask64(_mm512_cmpeq_epi8_mask(lowBytes, lineFeeds),
+                                       _mm512_cmpeq_epi8_mask(lowBytes, carriageReturns)));
+        const uint64_t high =
+            _cvtmask64_u64(_kor_mask64(_mm512_cmpeq_epi8_mask(highBytes, lineFeeds),
+                                       _mm512_cmpeq_epi8_mask(highBytes, carriageReturns)));
+        // As in findWithAvx2: 128 when neither half has a terminator.
+        const uint64_t lowOffset = _tzcnt_u64(low);
+        const uint64_t offset = lowOffset + (_tzcnt_u64(high) & (0 - (lowOffset >> 6)));
+        const char* const found = from + offset;
+        if (offset < 128 || found >= end)
+            return found < end ? found : end;
+        from = found;
+    }
+}
+
 #else
 // The LF first, then a CR only before it: each byte is searched at most twice.
 const char* findWithMemchr(const char* from, const char* end) noexcept {
@@ -114,17 +139,19 @@ uint64_t maskBytewise(const char* from) noexcept {
 
 } // namespace
 
-LineEndFinder lineEndFinder() noexcept {
+size_t runnableLineEndFinders(NamedLineEndFinder (&finders)[kMostLineEndFinders]) noexcept {
 #if defined(HIERARCHY_SCAN_X86) && defined(__SSE2__)
-    static const LineEndFinder chosen = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
-                   ? LineEndFinder(findWithAvx2)
-                   : LineEndFinder(findWithSse2);
-    }();
-    return chosen;
+    size_t count = 0;
+    finders[count++] = {"SSE2", findWithSse2};
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx2"))
+        finders[count++] = {"AVX2", findWithAvx2};
+    if (__builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx512bw"))
+        finders[count++] = {"AVX-512", findWithAvx512};
+    return count;
 #else
-    return findWithMemchr;
+    finders[0] = {"memchr", findWithMemchr};
+    return 1;
 #endif
 }
 
@@ -139,6 +166,14 @@ TerminatorMask terminatorMask() noexcept {
 #else
     return maskBytewise;
 #endif
+}
+
+LineEndFinder lineEndFinder() noexcept {
+    static const LineEndFinder chosen = [] {
+        NamedLineEndFinder finders[kMostLineEndFinders];
+        return finders[runnableLineEndFinders(finders) - 1].find;
+    }();
+    return chosen;
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

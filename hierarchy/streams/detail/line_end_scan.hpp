@@ -26,4 +26,15 @@ using TerminatorMask = uint64_t (*)(const char* from) noexcept;
 // The mask function for this processor, chosen once like lineEndFinder().
 TerminatorMask terminatorMask() noexcept;
 
+// A finder and the instructions it uses, for the tests that hold every finder to the
+// same results.
+struct NamedLineEndFinder {
+    const char* name;
+    LineEndFinder find;
+};
+constexpr size_t kMostLineEndFinders = 3;
+// Puts every finder that this processor can run into `finders`, the one that
+// lineEndFinder() chooses last; returns their number.
+size_t runnableLineEndFinders(NamedLineEndFinder (&finders)[kMostLineEndFinders]) noexcept;
+
 } // namespace com::dax::mirl::hierarchy::detail

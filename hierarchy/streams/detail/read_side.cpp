@@ -8,9 +8,6 @@ namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
 
-constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
-
 // A result that grows as its bytes arrive. Its sequence grows where it is, by a
 // thirty-second at least once it is large, so that a long result is neither held twice nor copied
 // again and again where the allocator cannot grow a block in place; it ends with its exact length.
@@ -128,6 +125,8 @@ int ReadSide::dataPastLargestPosition(StreamFile& file) {
 }
 
 uno::Sequence<int8_t> ReadSide::readLineWithRefills(StreamFile& file, int& error) {
+    if (!file.isOpen())
+        return uno::Sequence<int8_t>();
     if (buffered() == 0) {
         // This read is the caller's: when it finds nothing, the end is reached.
         size_t got = 0;
@@ -144,33 +143,6 @@ uno::Sequence<int8_t> ReadSide::readLineWithRefills(StreamFile& file, int& error
     if (lineEnd == m_end || lineEnd - m_begin >= roomAfter(m_position))
         return readLineAcrossRefills(file, error);
     return takeBufferedLine(file, lineEnd);
-}
-
-uno::Sequence<int8_t> ReadSide::takeBufferedLine(StreamFile& file, size_t lineEnd) {
-    // The whole line lies in the buffer. It is copied out once, with the terminator's
-    // byte standing in for the final 0 (it is taken here anyway), before the look-ahead
-    // for a CR's LF can refill the buffer. The stream keeps the line it hands out, so
-    // that the next line fills the same block once the caller has let go of this one
-    // instead of costing an allocation and a release each.
-    const size_t length = lineEnd - m_begin;
-    char* const begin = m_buffer.get() + m_begin;
-    const char terminator = begin[length];
-    begin[length] = '\0';
-    m_lastLine.assign(reinterpret_cast<const int8_t*>(begin), static_cast<int32_t>(length + 1));
-    uno::Sequence<int8_t> line = m_lastLine;
-    if (terminator != kCarriageReturn) {
-        take(length + 1);
-    } else if (lineEnd + 1 < m_end) {
-        // CR LF within the buffer: both go at once, unless the LF lies past the largest
-        // position.
-        const bool lineFeed = begin[length + 1] == kLineFeed && length + 1 < roomAfter(m_position);
-        take(length + (lineFeed ? 2 : 1));
-    } else {
-        take(length + 1);
-        takeLineFeedAfterCarriageReturn(file);
-    }
-    m_atEnd = false;
-    return line;
 }
 
 void ReadSide::takeLineFeedAfterCarriageReturn(StreamFile& file) {

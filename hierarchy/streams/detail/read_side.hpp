@@ -32,19 +32,47 @@ public:
     // before the failure and the position counts them. A count that would pass the
     // largest position reads up to it and fails with EOVERFLOW.
     int readBytes(StreamFile& file, uno::Sequence<int8_t>& data, int32_t count);
-    // The next line followed by one 0 byte; an empty sequence at the end of the data.
-    // When a read fails inside a line, or memory runs out for it (the exception passes
-    // on), the position goes back to the line's beginning where the file allows it, so
-    // that nothing of the line is lost.
-    uno::Sequence<int8_t> readLine(StreamFile& file, int& error) {
-        // Most lines lie whole in the buffer: found and copied out without a read.
-        if (buffered() != 0) {
-            const size_t lineEnd = findLineEnd();
-            if (lineEnd != m_end && lineEnd - m_begin < roomAfter(m_position))
-                return takeBufferedLine(file, lineEnd);
-        }
-        return readLineWithRefills(file, error);
+    // Reading a line is split so that the stream can call the common case without a
+    // frame of its own: most lines lie whole in the buffer, and takeBufferedLine()
+    // delivers them without a read; readLineWithRefills() does the rest.
+    //
+    // Whether the next line lies whole in the buffer and ends within the largest
+    // position; `lineEnd` is then the index of its terminator. Never on a closed stream,
+    // whose buffer is empty.
+    bool findBufferedLine(size_t& lineEnd) const noexcept {
+        if (buffered() == 0)
+            return false;
+        lineEnd = findLineEnd();
+        return lineEnd != m_end && lineEnd - m_begin < roomAfter(m_position);
     }
+    // The line that findBufferedLine() found, followed by one 0 byte. The stream keeps the
+    // line it hands out, so that the next line fills the same block once the caller has
+    // let go of this one instead of costing an allocation and a release each. When memory
+    // runs out for it (the exception passes on), nothing changes.
+    uno::Sequence<int8_t> takeBufferedLine(StreamFile& file, size_t lineEnd) {
+        // Copied out once, before the look-ahead for a CR's LF can refill the buffer. The
+        // buffer is only read: a byte stored into it just before the copy's wide loads
+        // would stall them.
+        const size_t length = lineEnd - m_begin;
+        const char terminator = m_buffer[lineEnd];
+        uno::Sequence<int8_t> line = m_lastLine.assignAndShare(
+            reinterpret_cast<const int8_t*>(next()), static_cast<int32_t>(length), 1);
+        take(length + 1);
+        m_atEnd = false;
+        if (terminator == kCarriageReturn) {
+            if (buffered() == 0)
+                takeLineFeedAfterCarriageReturn(file);
+            else if (*next() == kLineFeed && m_position != kLargestPosition)
+                take(1); // CR LF within the buffer
+        }
+        return line;
+    }
+    // The next line followed by one 0 byte, for a line that does not lie whole in the
+    // buffer; an empty sequence at the end of the data and on a closed stream. When a
+    // read fails inside a line, or memory runs out for it (the exception passes on), the
+    // position goes back to the line's beginning where the file allows it, so that
+    // nothing of the line is lost; `error` is then the read's error number.
+    uno::Sequence<int8_t> readLineWithRefills(StreamFile& file, int& error);
     // Moves by `count` bytes; EINVAL before the beginning, EOVERFLOW past the largest
     // position, and the position stays.
     int skip(StreamFile& file, int32_t count);
@@ -74,9 +102,8 @@ private:
         const char* buffer = m_buffer.get();
         return static_cast<size_t>(m_findLineEnd(buffer + m_begin, buffer + m_end) - buffer);
     }
-    // readLine for a line that does not lie whole in the buffer.
-    uno::Sequence<int8_t> readLineWithRefills(StreamFile& file, int& error);
-    uno::Sequence<int8_t> takeBufferedLine(StreamFile& file, size_t lineEnd);
+    static constexpr char kLineFeed = '\n';
+    static constexpr char kCarriageReturn = '\r';
     uno::Sequence<int8_t> readLineAcrossRefills(StreamFile& file, int& error);
     // The work of readLineAcrossRefills, but for going back when memory runs out.
     uno::Sequence<int8_t> collectLineAcrossRefills(StreamFile& file, int& error, int32_t lineStart);

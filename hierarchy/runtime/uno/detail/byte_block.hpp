@@ -13,23 +13,41 @@
 
 namespace com::dax::mirl::uno::detail {
 
-// A block of `count` bytes copied from `bytes`, or zero bytes when `bytes` is null; null
-// when memory is short. A count of 0 or less gives the shared empty sequence.
+// The bytes of a block, which run past the array that the header declares; reached from
+// the block's address, as an index past that array would be out of its bounds.
+inline char* blockBytes(uno_Sequence* block) noexcept {
+    return reinterpret_cast<char*>(block) + offsetof(uno_Sequence, elements);
+}
+
+// Writes `count` 0 bytes at `at`; the single one of a terminated text without a call.
+inline void writeZeros(char* at, int32_t count) noexcept {
+    if (count == 1)
+        *at = 0;
+    else if (count > 0)
+        std::memset(at, 0, static_cast<size_t>(count));
+}
+
+// A block of `count` bytes copied from `bytes` and `zeros` 0 bytes after them, or of
+// `count` zero bytes when `bytes` is null; null when memory is short. A block of 0 bytes
+// or less is the shared empty sequence. The caller keeps `count + zeros` within 32 bits.
 // Inline, because a byte sequence is made for every line a stream reads.
-inline uno_Sequence* newByteBlock(const void* bytes, int32_t count) noexcept {
-    if (count <= 0)
+inline uno_Sequence* newByteBlock(const void* bytes, int32_t count, int32_t zeros = 0) noexcept {
+    const int32_t total = count + zeros;
+    if (total <= 0)
         return uno_sequence_empty();
     // A 32-bit count and the header cannot overflow a 64-bit size; the check stays for
     // narrower machines.
     size_t size = 0;
-    if (!runtime::detail::blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(count), 1,
+    if (!runtime::detail::blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(total), 1,
                                     &size))
         return nullptr;
     auto* block = runtime::detail::allocateBlock<uno_Sequence>(size, bytes == nullptr);
     if (block != nullptr) {
-        block->length = count;
-        if (bytes != nullptr)
+        block->length = total;
+        if (bytes != nullptr) {
             std::memcpy(block->elements, bytes, static_cast<size_t>(count));
+            writeZeros(blockBytes(block) + count, zeros);
+        }
     }
     return block;
 }
@@ -44,15 +62,22 @@ inline size_t blockRoom(const uno_Sequence* block) noexcept {
 #endif
 }
 
-// Puts `count` bytes into `block` itself when the caller holds its only reference and it
-// has room for them without wasting much (at most twice their size and 128 bytes more);
+// Whether `block` may be filled again with `total` bytes where it is: the caller holds
+// its only reference, and it has room for them without wasting much (at most twice
+// their size and 128 bytes more).
+inline bool canRefill(const uno_Sequence* block, int32_t total) noexcept {
+    // A static block's count is never 1, so this also leaves out the shared empty one.
+    if (total <= 0 || !runtime::detail::isExclusive(block))
+        return false;
+    const size_t wanted = offsetof(uno_Sequence, elements) + static_cast<size_t>(total);
+    const size_t room = blockRoom(block);
+    return room >= wanted && room <= 2 * wanted + 128;
+}
+
+// Puts `count` bytes copied from `bytes` into `block` itself when canRefill() allows it;
 // false, with nothing changed, otherwise.
 inline bool refillInPlace(uno_Sequence* block, const void* bytes, int32_t count) noexcept {
-    if (count <= 0 || runtime::detail::isStaticBlock(block) || !runtime::detail::isExclusive(block))
-        return false;
-    const size_t wanted = offsetof(uno_Sequence, elements) + static_cast<size_t>(count);
-    const size_t room = blockRoom(block);
-    if (room < wanted || room > 2 * wanted + 128)
+    if (!canRefill(block, count))
         return false;
     std::memcpy(block->elements, bytes, static_cast<size_t>(count));
     block->length = count;
