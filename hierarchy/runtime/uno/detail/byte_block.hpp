@@ -13,10 +13,9 @@
 
 namespace com::dax::mirl::uno::detail {
 
-// A block of `count` bytes copied from `bytes`, or zero bytes when `bytes` is null; null
-// when memory is short. A count of 0 or less gives the shared empty sequence.
-// Inline, because a byte sequence is made for every line a stream reads.
-inline uno_Sequence* newByteBlock(const void* bytes, int32_t count) noexcept {
+// A block of `count` bytes that start zeroed (`zeroed`) or unset; null when memory is
+// short. A count of 0 or less gives the shared empty sequence.
+inline uno_Sequence* allocateByteBlock(int32_t count, bool zeroed) noexcept {
     if (count <= 0)
         return uno_sequence_empty();
     // A 32-bit count and the header cannot overflow a 64-bit size; the check stays for
@@ -25,13 +24,25 @@ inline uno_Sequence* newByteBlock(const void* bytes, int32_t count) noexcept {
     if (!runtime::detail::blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(count), 1,
                                     &size))
         return nullptr;
-    auto* block = runtime::detail::allocateBlock<uno_Sequence>(size, bytes == nullptr);
-    if (block != nullptr) {
+    auto* block = runtime::detail::allocateBlock<uno_Sequence>(size, zeroed);
+    if (block != nullptr)
         block->length = count;
-        if (bytes != nullptr)
-            std::memcpy(block->elements, bytes, static_cast<size_t>(count));
-    }
     return block;
+}
+
+// A block of `count` bytes copied from `bytes`, or zero bytes when `bytes` is null; null
+// when memory is short. A count of 0 or less gives the shared empty sequence.
+// Inline, because a byte sequence is made for every line a stream reads.
+inline uno_Sequence* newByteBlock(const void* bytes, int32_t count) noexcept {
+    uno_Sequence* block = allocateByteBlock(count, bytes == nullptr);
+    if (block != nullptr && bytes != nullptr && count > 0)
+        std::memcpy(block->elements, bytes, static_cast<size_t>(count));
+    return block;
+}
+
+// A block of `count` bytes left unset, for a caller that writes all of them.
+inline uno_Sequence* newUnsetByteBlock(int32_t count) noexcept {
+    return allocateByteBlock(count, false);
 }
 
 // The bytes a block may hold: what the allocator gave it, where the allocator tells, and
