@@ -11,8 +11,8 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
                        int32_t charsPerPixel, void* display, bool commentOpen)
     : m_width(width), m_height(height), m_plainForm(plainForm), m_colourCount(colourCount),
       m_charsPerPixel(charsPerPixel), m_pixelLineLength(int64_t{charsPerPixel} * width),
-      m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel), m_rowsLeft(height),
-      m_imageStride(dibStride(DibKind::PixmapImage, width)),
+      m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel, colourCount),
+      m_rowsLeft(height), m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
 bool XpmDecoder::takeLineText(std::string_view text) {
