@@ -2,8 +2,8 @@
 /// com::dax::mirl::uno::Sequence<int8_t> ("[]byte"): a counted, copy-on-write byte
 /// sequence. Copies share the buffer; writing access makes it exclusively owned first.
 /// A new sequence of length n holds n zero bytes, allocated already zeroed, so an
-/// untouched large sequence costs no resident memory. Allocation failure raises
-/// std::bad_alloc.
+/// untouched large sequence costs no resident memory (withUnsetBytes() leaves them unset
+/// for a producer that writes them all). Allocation failure raises std::bad_alloc.
 #pragma once
 
 #include "hierarchy/runtime/runtime_api.hpp"
