@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace icon_test;
 
 namespace {
@@ -176,6 +178,35 @@ TEST(PixmapDecoding, PixelLinesFillRowsFromTheTop) {
     const Decoded early = decode(dir.write("early.xpm", "\"2 2 3 1\",\n\"w c #FFFFFF\",\n"));
     EXPECT_EQ(early.image, emptyImageBlock(2, 2));
     EXPECT_EQ(early.mask, emptyMaskBlock(2, 2));
+}
+
+// The blocks are written row by row into memory that is not cleared first: the row
+// padding, the rows no line filled and the header's unused bytes are still zero, also
+// right after a pixmap of the same size whose every byte was set left its memory behind.
+TEST(PixmapDecoding, UnfilledBytesStayZeroInReusedMemory) {
+    ScratchDir dir;
+    const auto pixmap = [](int width, int height, int rows) {
+        std::string text = "\"" + std::to_string(width) + " " + std::to_string(height) +
+                           " 1 1\",\n\"w c #FFFFFF\",\n";
+        for (int y = 0; y < rows; ++y)
+            text += "\"" + std::string(static_cast<size_t>(width), 'w') + "\",\n";
+        return text;
+    };
+    for (int width = 1; width <= 33; ++width) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        decode(dir.write("full.xpm", pixmap(width, 3, 3)));
+        const Decoded cut = decode(dir.write("cut.xpm", pixmap(width, 3, 1)));
+        Bytes image = emptyImageBlock(width, 3);
+        Bytes mask = emptyMaskBlock(width, 3);
+        const size_t stride = (3 * static_cast<size_t>(width) + 3) & ~size_t{3};
+        const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
+        // The one line fills the top row, stored last.
+        std::fill_n(image.begin() + 60 + 2 * stride, 3 * width, uint8_t{0xFF});
+        for (int x = 0; x < width; ++x)
+            mask[64 + 2 * maskStride + static_cast<size_t>(x) / 8] |= uint8_t(0x80 >> (x % 8));
+        EXPECT_EQ(cut.image, image);
+        EXPECT_EQ(cut.mask, mask);
+    }
 }
 
 // The pixels of a decoded picture as one string per row, top row first: the name of each

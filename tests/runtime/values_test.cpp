@@ -55,6 +55,27 @@ TEST(Sequences, NewSequencesAreZeroAndCopiesShareUntilWritten) {
     EXPECT_EQ(ByteSequence(-4).getLength(), 0);
 }
 
+// A sequence of unset bytes has its length, is its own, and behaves as any other once
+// written; no length gives the shared empty sequence.
+TEST(Sequences, UnsetBytesAreOwnedAndWritable) {
+    for (const int32_t length : {1, 4096, 70000}) {
+        ByteSequence s = ByteSequence::withUnsetBytes(length);
+        ASSERT_EQ(s.getLength(), length);
+        int8_t* const bytes = s.getArray();
+        EXPECT_EQ(s.getArray(), bytes) << "an owned buffer is not copied on writing";
+        for (int32_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<int8_t>(i * 7);
+        const ByteSequence copy = s;
+        EXPECT_TRUE(copy.sharesBufferWith(s));
+        s.getArray()[length - 1] = 1;
+        EXPECT_FALSE(copy.sharesBufferWith(s));
+        EXPECT_EQ(copy[length - 1], static_cast<int8_t>((length - 1) * 7));
+        EXPECT_EQ(s[length - 1], 1);
+    }
+    EXPECT_TRUE(ByteSequence::withUnsetBytes(0).sharesBufferWith(ByteSequence()));
+    EXPECT_EQ(ByteSequence::withUnsetBytes(-3).getLength(), 0);
+}
+
 TEST(Sequences, ReallocKeepsTheFirstBytesZeroesTheRestAndUnshares) {
     const int8_t bytes[] = {1, 2, 3, 4};
     ByteSequence grown(bytes, 4);

@@ -1,5 +1,6 @@
 #include "hierarchy/bitmap/detail/colour_line.hpp"
 
+#include "hierarchy/bitmap/detail/icon_numbers.hpp"
 #include "hierarchy/runtime/text/ascii_characters.hpp"
 
 #include <algorithm>
@@ -120,6 +121,29 @@ bool beginsWithNone(std::string_view text) {
            (text[2] | 0x20) == 'n' && (text[3] | 0x20) == 'e';
 }
 
+// readHexColour for "#" and the 6 digits at `digits`, the form nearly every colour line
+// has: a pair of digits a component, every digit checked by the one test of all their
+// table values together.
+inline bool sixHexDigits(const char* digits, Rgb16& colour) {
+    const auto& valueOf = numbers_detail::digitValues.of;
+    uint32_t seen = 0;
+    const auto pairAt = [&](int at) {
+        const uint32_t high = valueOf[static_cast<unsigned char>(digits[at])];
+        const uint32_t low = valueOf[static_cast<unsigned char>(digits[at + 1])];
+        seen |= high | low;
+        return (high << 4) | low;
+    };
+    const uint32_t red = pairAt(0);
+    const uint32_t green = pairAt(2);
+    const uint32_t blue = pairAt(4);
+    if (seen >= 16)
+        return false;
+    colour.red = static_cast<uint16_t>(red << 8);
+    colour.green = static_cast<uint16_t>(green << 8);
+    colour.blue = static_cast<uint16_t>(blue << 8);
+    return true;
+}
+
 } // namespace
 
 ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std::string& joined) {
@@ -145,6 +169,8 @@ bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16
     // The digits hold no whitespace, so no later key word can follow the c.
     if (i + 3 > n || content[i] != 'c' || !isSpaceByte(content[i + 1]) || content[i + 2] != '#')
         return false;
+    if (n - i == 2 + 7)
+        return sixHexDigits(content.data() + i + 3, colour);
     return readHexColour(content.substr(i + 2), colour);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -66,13 +67,19 @@ std::optional<int32_t> dibBlockLength(DibKind kind, int64_t width, int64_t heigh
     return static_cast<int32_t>(length);
 }
 
-uno::Sequence<int8_t> createDibBlock(DibKind kind, int32_t width, int32_t height) {
+uno::Sequence<int8_t> createDibBlock(DibKind kind, int32_t width, int32_t height,
+                                     DibPixels pixels) {
     const std::optional<int32_t> length = dibBlockLength(kind, width, height);
     if (!length)
         throw std::bad_array_new_length();
-    uno::Sequence<int8_t> block(*length);
+    uno::Sequence<int8_t> block = pixels == DibPixels::Unset
+                                      ? uno::Sequence<int8_t>::withUnsetBytes(*length)
+                                      : uno::Sequence<int8_t>(*length);
     int8_t* p = block.getArray();
-    preferHugePages(p, static_cast<size_t>(*length));
+    if (pixels == DibPixels::Unset)
+        std::memset(p, 0, static_cast<size_t>(dibPixelOffset(kind)));
+    else
+        preferHugePages(p, static_cast<size_t>(*length));
     const bool oneBit = kind != DibKind::PixmapImage;
     p[0] = 'B';
     p[1] = 'M';

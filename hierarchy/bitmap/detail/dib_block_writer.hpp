@@ -47,8 +47,27 @@ int32_t dibPixelOffset(DibKind kind);
 // positive or the length does not fit a signed 32-bit sequence length.
 std::optional<int32_t> dibBlockLength(DibKind kind, int64_t width, int64_t height);
 
-// A zeroed block of the checked length with its header (and palette) written. The
-// width and height must have passed dibBlockLength.
-uno::Sequence<int8_t> createDibBlock(DibKind kind, int32_t width, int32_t height);
+// How the pixel bytes of a new block start: zero, or unset for a writer that fills every
+// row with its padding and zeroes the rows it leaves (zeroDibRows).
+enum class DibPixels { Zeroed, Unset };
+
+// A block of the checked length with its header (and palette) written; the header's
+// other bytes are zero. The width and height must have passed dibBlockLength.
+uno::Sequence<int8_t> createDibBlock(DibKind kind, int32_t width, int32_t height,
+                                     DibPixels pixels = DibPixels::Zeroed);
+
+// Whether a writer that fills the rows gains by an Unset block of `length` bytes: a small
+// block is otherwise zeroed by a pass over its bytes, while a large one comes in fresh
+// pages that are zero already and take no memory until written, which zeroing its
+// unwritten rows would undo.
+inline bool unsetPixelsPay(int64_t length) noexcept {
+    return length <= 1024 * 1024;
+}
+
+// Zeroes the first `rows` stored rows of the pixels at `pixels`.
+inline void zeroDibRows(uint8_t* pixels, int64_t stride, int32_t rows) noexcept {
+    if (rows > 0)
+        std::memset(pixels, 0, static_cast<size_t>(stride) * static_cast<size_t>(rows));
+}
 
 } // namespace com::dax::mirl::hierarchy::detail

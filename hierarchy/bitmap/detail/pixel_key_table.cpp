@@ -1,5 +1,6 @@
 #include "hierarchy/bitmap/detail/pixel_key_table.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -27,10 +28,10 @@ uint32_t* zeroedEntries(size_t count) {
 
 } // namespace
 
-PixelKeyTable::PixelKeyTable(int32_t charsPerPixel)
+PixelKeyTable::PixelKeyTable(int32_t charsPerPixel, int32_t expectedKeys)
     : m_keyLength(static_cast<size_t>(charsPerPixel > 0 ? charsPerPixel : 1)) {
     if (m_keyLength == 1) {
-        m_direct = zeroedEntries(256);
+        m_direct = m_oneChar;
     } else if (m_keyLength == 2) {
         SpareTwoCharTable& spare = spareTwoCharTable;
         if (spare.lent) {
@@ -39,6 +40,9 @@ PixelKeyTable::PixelKeyTable(int32_t charsPerPixel)
         }
         if (!spare.entries)
             spare.entries = zeroedEntries(kTwoCharEntries);
+        // Past kTwoCharEntries / 16 keys the whole table is cleared instead.
+        m_used.reserve(
+            std::min(static_cast<size_t>(std::max(expectedKeys, 0)), kTwoCharEntries / 16));
         m_direct = spare.entries;
         spare.lent = true;
         m_lent = true;
@@ -47,7 +51,8 @@ PixelKeyTable::PixelKeyTable(int32_t charsPerPixel)
 
 PixelKeyTable::~PixelKeyTable() {
     if (!m_lent) {
-        std::free(m_direct);
+        if (m_direct != m_oneChar)
+            std::free(m_direct);
         return;
     }
     // Past a few thousand keys one pass over the whole table is the cheaper way.

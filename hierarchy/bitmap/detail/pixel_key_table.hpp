@@ -20,8 +20,10 @@ public:
 
     // The direct table of two-character keys (65 536 entries) is lent by the thread when
     // it has one to spare: clearing the few entries a pixmap set costs less than zeroing
-    // 256 KiB for every small icon. Throws std::bad_alloc when no table can be had.
-    explicit PixelKeyTable(int32_t charsPerPixel);
+    // 256 KiB for every small icon. The table of one-character keys is the table's own.
+    // `expectedKeys`, the pixmap's colour count, only sizes the list of entries to clear.
+    // Throws std::bad_alloc when no table can be had.
+    PixelKeyTable(int32_t charsPerPixel, int32_t expectedKeys);
     ~PixelKeyTable();
     PixelKeyTable(const PixelKeyTable&) = delete;
     PixelKeyTable& operator=(const PixelKeyTable&) = delete;
@@ -65,9 +67,10 @@ private:
     void grow();
 
     size_t m_keyLength;
-    // One- and two-character keys: zero-initialised memory, either the table's own or
-    // the thread's spare one, whose set entries `used` lists for clearing.
+    // One- and two-character keys: zero-initialised memory, `oneChar`, a table of the
+    // table's own or the thread's spare one, whose set entries `used` lists for clearing.
     uint32_t* m_direct = nullptr;
+    uint32_t m_oneChar[256] = {};
     bool m_lent = false;
     std::vector<uint16_t> m_used;
     // Longer keys: the keys back to back, their entries, and the slots (index + 1).

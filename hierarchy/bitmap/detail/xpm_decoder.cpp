@@ -11,8 +11,8 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
                        int32_t charsPerPixel, void* display, bool commentOpen)
     : m_width(width), m_height(height), m_plainForm(plainForm), m_colourCount(colourCount),
       m_charsPerPixel(charsPerPixel), m_pixelLineLength(int64_t{charsPerPixel} * width),
-      m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel), m_rowsLeft(height),
-      m_imageStride(dibStride(DibKind::PixmapImage, width)),
+      m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel, colourCount),
+      m_rowsLeft(height), m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
 bool XpmDecoder::takeLineText(std::string_view text) {
@@ -59,9 +59,12 @@ void XpmDecoder::takeColourLine(std::string_view content) {
     m_keys.add(line.key.data(), entry);
 }
 
-void XpmDecoder::createBlocks() {
-    m_image = createDibBlock(DibKind::PixmapImage, m_width, m_height);
-    m_mask = createDibBlock(DibKind::PixmapMask, m_width, m_height);
+void XpmDecoder::createBlocks(bool rowsToCome) {
+    // The image block is the larger one; both are made alike.
+    m_pixelsUnset = rowsToCome && unsetPixelsPay(m_imageStride * m_height);
+    const DibPixels pixels = m_pixelsUnset ? DibPixels::Unset : DibPixels::Zeroed;
+    m_image = createDibBlock(DibKind::PixmapImage, m_width, m_height, pixels);
+    m_mask = createDibBlock(DibKind::PixmapMask, m_width, m_height, pixels);
     m_imagePixels = reinterpret_cast<uint8_t*>(m_image.getArray()) + trueColourPixelOffset;
     m_maskPixels = reinterpret_cast<uint8_t*>(m_mask.getArray()) + oneBitPixelOffset;
     m_blocksCreated = true;
@@ -121,10 +124,14 @@ void XpmDecoder::takePixelLine(std::string_view content) {
         return;
     }
     if (!m_blocksCreated)
-        createBlocks();
+        createBlocks(true);
     --m_rowsLeft;
     uint8_t* imageRow = m_imagePixels + m_imageStride * m_rowsLeft;
     uint8_t* maskRow = m_maskPixels + m_maskStride * m_rowsLeft;
+    // The padding of both rows lies in their last 4 bytes (a stride is a multiple of 4
+    // and at least 4); zeroed first, the row's pixels then overwrite what is theirs.
+    storeLittleEndian32(imageRow + m_imageStride - 4, 0);
+    storeLittleEndian32(maskRow + m_maskStride - 4, 0);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(content.data());
     // The direct table is taken out of the key table once, so that the pixel stores,
     // which may alias anything, do not make every look-up load it again.
@@ -147,15 +154,24 @@ void XpmDecoder::takePixelLine(std::string_view content) {
     }
 }
 
-uno::Sequence<int8_t> XpmDecoder::imageBlock() {
+void XpmDecoder::finishBlocks() {
     if (!m_blocksCreated)
-        createBlocks();
+        createBlocks(false);
+    // The rows no line filled are the first ones stored; unset blocks need them zeroed.
+    if (m_pixelsUnset) {
+        zeroDibRows(m_imagePixels, m_imageStride, m_rowsLeft);
+        zeroDibRows(m_maskPixels, m_maskStride, m_rowsLeft);
+        m_pixelsUnset = false;
+    }
+}
+
+uno::Sequence<int8_t> XpmDecoder::imageBlock() {
+    finishBlocks();
     return m_image;
 }
 
 uno::Sequence<int8_t> XpmDecoder::maskBlock() {
-    if (!m_blocksCreated)
-        createBlocks();
+    finishBlocks();
     return m_mask;
 }
 

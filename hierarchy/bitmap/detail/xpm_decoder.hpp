@@ -4,7 +4,9 @@
 // non-empty content lines are colour lines; the later ones are pixel lines, each filling the next
 // row from the top if it holds at least charsPerPixel x width characters (shorter ones are
 // skipped). Rows are written as their lines arrive; the blocks are created when the first row is
-// written (or at the end), lazily zeroed, so unfilled rows cost nothing.
+// written (or at the end). A small block's pixels are not zeroed first: each row is written
+// whole, padding included, and the rows left unfilled are zeroed at the end; a large block
+// is zeroed lazily, so its unfilled rows cost nothing.
 #pragma once
 
 #include "hierarchy/bitmap/detail/colour_line.hpp"
@@ -55,7 +57,10 @@ private:
     bool takeContent(std::string_view content);
     void takeColourLine(std::string_view content);
     void takePixelLine(std::string_view content);
-    void createBlocks();
+    // `rowsToCome`: pixel lines will fill rows, so small blocks are made with unset pixels.
+    void createBlocks(bool rowsToCome);
+    // Creates the blocks if no row did, and zeroes the rows left unfilled.
+    void finishBlocks();
 
     const int32_t m_width;
     const int32_t m_height;
@@ -71,6 +76,8 @@ private:
     int32_t m_rowsLeft;
     int32_t m_shortLines = 0;
     bool m_blocksCreated = false;
+    // The blocks' pixels were made unset and the unfilled rows are not zeroed yet.
+    bool m_pixelsUnset = false;
     uno::Sequence<int8_t> m_image;
     uno::Sequence<int8_t> m_mask;
     uint8_t* m_imagePixels = nullptr;

@@ -58,6 +58,16 @@ Sequence<int8_t>::Sequence(int32_t length) : m_seq(construct(nullptr, length)) {
 
 Sequence<int8_t>::Sequence(const int8_t* data, int32_t length) : m_seq(construct(data, length)) {}
 
+Sequence<int8_t> Sequence<int8_t>::withUnsetBytes(int32_t length) {
+    byteSequenceDescription();
+    uno_Sequence* block = detail::newUnsetByteBlock(length);
+    runtime::requireAllocated(block != nullptr);
+    Sequence<int8_t> sequence;
+    // The empty buffer it held is the static one: nothing to give back.
+    sequence.m_seq = block;
+    return sequence;
+}
+
 Sequence<int8_t>::Sequence(const Sequence& o) noexcept : m_seq(o.m_seq) {
     runtime::detail::acquireBlock(m_seq);
 }

@@ -2,8 +2,8 @@
 /// com::dax::mirl::uno::Sequence<int8_t> ("[]byte"): a counted, copy-on-write byte
 /// sequence. Copies share the buffer; writing access makes it exclusively owned first.
 /// A new sequence of length n holds n zero bytes, allocated already zeroed, so an
-/// untouched large sequence costs no resident memory. Allocation failure raises
-/// std::bad_alloc.
+/// untouched large sequence costs no resident memory (withUnsetBytes() leaves them unset
+/// for a producer that writes them all). Allocation failure raises std::bad_alloc.
 #pragma once
 
 #include "hierarchy/runtime/runtime_api.hpp"
@@ -51,6 +51,12 @@ public:
     /// A new sequence of `length` zero bytes.
     /// \param length the number of bytes; 0 or less gives the empty sequence.
     explicit Sequence(int32_t length);
+    /// A new sequence of `length` bytes whose values are not set, for a producer that
+    /// writes every byte before anything reads it: an image block filled row by row need
+    /// not be zeroed first. Raises `std::bad_alloc` when memory is short.
+    /// \param length the number of bytes; 0 or less gives the empty sequence.
+    /// \return the sequence, exclusively owned.
+    static Sequence withUnsetBytes(int32_t length);
     /// A new sequence of the `length` bytes at `data`.
     /// \param data the bytes to copy.
     /// \param length their number; 0 or less gives the empty sequence.

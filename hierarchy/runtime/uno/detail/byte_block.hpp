@@ -27,29 +27,39 @@ inline void writeZeros(char* at, int32_t count) noexcept {
         std::memset(at, 0, static_cast<size_t>(count));
 }
 
+// A block of `count` bytes that start zeroed (`zeroed`) or unset; null when memory is
+// short. A count of 0 or less gives the shared empty sequence.
+inline uno_Sequence* allocateByteBlock(int32_t count, bool zeroed) noexcept {
+    if (count <= 0)
+        return uno_sequence_empty();
+    // A 32-bit count and the header cannot overflow a 64-bit size; the check stays for
+    // narrower machines.
+    size_t size = 0;
+    if (!runtime::detail::blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(count), 1,
+                                    &size))
+        return nullptr;
+    auto* block = runtime::detail::allocateBlock<uno_Sequence>(size, zeroed);
+    if (block != nullptr)
+        block->length = count;
+    return block;
+}
+
 // A block of `count` bytes copied from `bytes` and `zeros` 0 bytes after them, or of
 // `count` zero bytes when `bytes` is null; null when memory is short. A block of 0 bytes
 // or less is the shared empty sequence. The caller keeps `count + zeros` within 32 bits.
 // Inline, because a byte sequence is made for every line a stream reads.
 inline uno_Sequence* newByteBlock(const void* bytes, int32_t count, int32_t zeros = 0) noexcept {
-    const int32_t total = count + zeros;
-    if (total <= 0)
-        return uno_sequence_empty();
-    // A 32-bit count and the header cannot overflow a 64-bit size; the check stays for
-    // narrower machines.
-    size_t size = 0;
-    if (!runtime::detail::blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(total), 1,
-                                    &size))
-        return nullptr;
-    auto* block = runtime::detail::allocateBlock<uno_Sequence>(size, bytes == nullptr);
-    if (block != nullptr) {
-        block->length = total;
-        if (bytes != nullptr) {
-            std::memcpy(block->elements, bytes, static_cast<size_t>(count));
-            writeZeros(blockBytes(block) + count, zeros);
-        }
+    uno_Sequence* block = allocateByteBlock(count + zeros, bytes == nullptr);
+    if (block != nullptr && bytes != nullptr && count + zeros > 0) {
+        std::memcpy(block->elements, bytes, static_cast<size_t>(count));
+        writeZeros(blockBytes(block) + count, zeros);
     }
     return block;
+}
+
+// A block of `count` bytes left unset, for a caller that writes all of them.
+inline uno_Sequence* newUnsetByteBlock(int32_t count) noexcept {
+    return allocateByteBlock(count, false);
 }
 
 // The bytes a block may hold: what the allocator gave it, where the allocator tells, and
