@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -78,25 +79,23 @@ inline std::string_view pixmapLineContent(std::string_view text, bool plainForm)
 
 namespace pixmap_line_detail {
 
-// The quotes, slashes and NUL bytes of a line of at most 64 bytes, one bit per byte.
+// The quotes of a line of at most 64 bytes and its slashes and NUL bytes together, one bit
+// per byte. Which of the latter are NULs is looked up only where it matters, inside the
+// string, where a slash is just a byte.
 struct ShortLineBytes {
     uint64_t quotes = 0;
     uint64_t slashesOrNuls = 0;
-    uint64_t nuls = 0;
 };
 
 #if defined(__SSE2__)
-// The three kinds among 16 bytes, one bit each, at bit `at` on.
+// The two kinds among 16 bytes, one bit each, at bit `at` on.
 inline void markSixteen(__m128i bytes, unsigned at, ShortLineBytes& marks) noexcept {
-    const auto bits = [&](char c) {
-        return uint64_t{static_cast<uint16_t>(
-                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))))}
-               << at;
+    const auto bits = [at](__m128i hits) {
+        return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hits))} << at;
     };
-    const uint64_t nuls = bits('\0');
-    marks.quotes |= bits('"');
-    marks.slashesOrNuls |= bits('/') | nuls;
-    marks.nuls |= nuls;
+    const auto equal = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    marks.quotes |= bits(equal('"'));
+    marks.slashesOrNuls |= bits(_mm_or_si128(equal('/'), equal('\0')));
 }
 #endif
 
@@ -129,7 +128,6 @@ inline ShortLineBytes markShortLine(const char* begin, unsigned length) noexcept
         };
         marks.quotes = spread(halves.quotes);
         marks.slashesOrNuls = spread(halves.slashesOrNuls);
-        marks.nuls = spread(halves.nuls);
         return marks;
     }
 #endif
@@ -137,12 +135,8 @@ inline ShortLineBytes markShortLine(const char* begin, unsigned length) noexcept
         const uint64_t bit = uint64_t{1} << i;
         if (begin[i] == '"')
             marks.quotes |= bit;
-        else if (begin[i] == '/')
+        else if (begin[i] == '/' || begin[i] == '\0')
             marks.slashesOrNuls |= bit;
-        else if (begin[i] == '\0') {
-            marks.slashesOrNuls |= bit;
-            marks.nuls |= bit;
-        }
     }
     return marks;
 }
@@ -166,10 +160,12 @@ inline bool shortContentAtOnce(const char* begin, unsigned length,
     const unsigned close = later ? static_cast<unsigned>(__builtin_ctzll(later)) : length;
     const uint64_t below = close == 64 ? ~uint64_t{0} : (uint64_t{1} << close) - 1;
     const uint64_t inside = bitsAbove(open) & below;
-    // Inside the string a slash opens no comment: only a NUL matters there.
-    if ((marks.slashesOrNuls & ~inside & ~marks.quotes) != 0 || (marks.nuls & inside) != 0)
+    if ((marks.slashesOrNuls & ~inside) != 0)
         return false;
     content = std::string_view(begin + open + 1, close - open - 1);
+    // Inside the string a slash opens no comment: only a NUL matters there.
+    if ((marks.slashesOrNuls & inside) != 0 && std::memchr(content.data(), '\0', content.size()))
+        return false;
     return true;
 }
 
