@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace com::dax::mirl::hierarchy::detail;
@@ -208,32 +209,9 @@ bool isBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The colour value of a line by its words: after the last c key word (else the last g,
-// g4 or m one, in that order), else the line less its first character; a key word is a
-// whole word from the key on with whitespace after it. The words joined by one blank.
-std::string modelColourText(const std::string& content, size_t keyLength) {
-    const char* const keyWords[] = {"c", "g", "g4", "m"};
-    size_t after[4] = {};
-    for (size_t i = std::min(keyLength, content.size()); i < content.size();) {
-        if (isBlank(content[i])) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < content.size() && !isBlank(content[end]))
-            ++end;
-        for (size_t k = 0; k < 4; ++k)
-            if (end < content.size() && content.compare(i, end - i, keyWords[k]) == 0)
-                after[k] = end + 1;
-        i = end;
-    }
-    size_t from = 1;
-    for (const size_t start : after)
-        if (start != 0) {
-            from = start;
-            break;
-        }
-    std::string joined;
+// The words of `content` from `from` on, each as its first and one-past-last index.
+std::vector<std::pair<size_t, size_t>> wordsFrom(const std::string& content, size_t from) {
+    std::vector<std::pair<size_t, size_t>> words;
     for (size_t i = from; i < content.size();) {
         if (isBlank(content[i])) {
             ++i;
@@ -242,10 +220,33 @@ std::string modelColourText(const std::string& content, size_t keyLength) {
         size_t end = i;
         while (end < content.size() && !isBlank(content[end]))
             ++end;
+        words.emplace_back(i, end);
+        i = end;
+    }
+    return words;
+}
+
+// The colour value of a line by its words: after the last c key word (else the last g,
+// g4 or m one, in that order), else the line less its first character; a key word is a
+// whole word from the key on with whitespace after it. The words joined by one blank.
+std::string modelColourText(const std::string& content, size_t keyLength) {
+    const char* const keyWords[] = {"c", "g", "g4", "m"};
+    size_t after[4] = {};
+    for (const auto& [i, end] : wordsFrom(content, std::min(keyLength, content.size())))
+        for (size_t k = 0; k < 4; ++k)
+            if (end < content.size() && content.compare(i, end - i, keyWords[k]) == 0)
+                after[k] = end + 1;
+    size_t from = 1;
+    for (const size_t start : after)
+        if (start != 0) {
+            from = start;
+            break;
+        }
+    std::string joined;
+    for (const auto& [i, end] : wordsFrom(content, from)) {
         if (!joined.empty())
             joined += ' ';
         joined.append(content, i, end - i);
-        i = end;
     }
     return joined;
 }

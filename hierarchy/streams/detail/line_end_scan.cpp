@@ -53,6 +53,16 @@ terminatorBits64(const char* from, __m256i lineFeeds, __m256i carriageReturns) n
            uint64_t{terminatorBits(from + 32, lineFeeds, carriageReturns)} << 32;
 }
 
+// The offset of the first terminator among 128 bytes whose masks are `low` and `high`,
+// 128 when neither has one. tzcnt gives 64 for no bit at all; the high half counts only
+// when the low one has none (lowOffset >> 6 is then 1), chosen by arithmetic, which the
+// compiler does not turn into a branch.
+__attribute__((target("bmi"))) inline uint64_t firstTerminatorOf128(uint64_t low,
+                                                                    uint64_t high) noexcept {
+    const uint64_t lowOffset = _tzcnt_u64(low);
+    return lowOffset + (_tzcnt_u64(high) & (0 - (lowOffset >> 6)));
+}
+
 // 128 bytes a step, and no branch on where among them the first terminator lies: where
 // lines are shorter than that, as most are, finding one costs no mispredicted branch,
 // which would cost more than the extra bytes compared. Reads past `end`, within the
@@ -64,11 +74,7 @@ __attribute__((target("avx2,bmi"))) const char* findWithAvx2(const char* from,
     for (;;) {
         const uint64_t low = terminatorBits64(from, lineFeeds, carriageReturns);
         const uint64_t high = terminatorBits64(from + 64, lineFeeds, carriageReturns);
-        // tzcnt gives 64 for no bit at all, so the offset is 128 when neither half has one.
-        // The high half counts only when the low one has none (lowOffset >> 6 is then 1),
-        // chosen by arithmetic, which the compiler does not turn into a branch.
-        const uint64_t lowOffset = _tzcnt_u64(low);
-        const uint64_t offset = lowOffset + (_tzcnt_u64(high) & (0 - (lowOffset >> 6)));
+        const uint64_t offset = firstTerminatorOf128(low, high);
         const char* const found = from + offset;
         if (offset < 128 || found >= end)
             return found < end ? found : end;
@@ -108,9 +114,7 @@ findWithAvx512(const char* from, const char* end) noexcept {
         const uint64_t high =
             _cvtmask64_u64(_kor_mask64(_mm512_cmpeq_epi8_mask(highBytes, lineFeeds),
                                        _mm512_cmpeq_epi8_mask(highBytes, carriageReturns)));
-        // As in findWithAvx2: 128 when neither half has a terminator.
-        const uint64_t lowOffset = _tzcnt_u64(low);
-        const uint64_t offset = lowOffset + (_tzcnt_u64(high) & (0 - (lowOffset >> 6)));
+        const uint64_t offset = firstTerminatorOf128(low, high);
         const char* const found = from + offset;
         if (offset < 128 || found >= end)
             return found < end ? found : end;
