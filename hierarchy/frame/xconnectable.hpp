@@ -28,23 +28,27 @@
 /// streams linked both ways hold each other, so clear one link before letting go of both.
 
 /// \fn com::dax::mirl::io::XConnectable::setPredecessor
-/// Links the stream to the one before it.
-/// \param aPredecessor the predecessor; an empty reference clears the link.
+/// Links the stream to the stream before it in a chain.
+///
+/// The library's streams hold one counted reference to it, taken before the old one is
+/// released; nothing is called on the new predecessor (the link is not made mutual). A
+/// closed stream takes links too.
+/// \param aPredecessor the new predecessor; an empty reference clears the link.
 /// \throws uno::RuntimeException for a failure of another kind.
 
 /// \fn com::dax::mirl::io::XConnectable::getPredecessor
-/// The stream before this one.
-/// \return a reference to it, empty when none is set.
+/// The stream before this one in a chain.
+/// \return a new reference to the predecessor set last, empty when none is set.
 /// \throws uno::RuntimeException for a failure of another kind.
 
 /// \fn com::dax::mirl::io::XConnectable::setSuccessor
-/// Links the stream to the one after it.
-/// \param aSuccessor the successor; an empty reference clears the link.
+/// Links the stream to the stream after it in a chain, as setPredecessor() does.
+/// \param aSuccessor the new successor; an empty reference clears the link.
 /// \throws uno::RuntimeException for a failure of another kind.
 
 /// \fn com::dax::mirl::io::XConnectable::getSuccessor
-/// The stream after this one.
-/// \return a reference to it, empty when none is set.
+/// The stream after this one in a chain.
+/// \return a new reference to the successor set last, empty when none is set.
 /// \throws uno::RuntimeException for a failure of another kind.
 
 HIERARCHY_INTERFACE(com::dax::mirl::io, XConnectable, "com.dax.mirl.io.XConnectable",

@@ -1,6 +1,6 @@
 #include "hierarchy/streams/checked_file_lines.hpp"
 
-#include "hierarchy/streams/file_in_stream.hpp"
+#include "hierarchy/streams/detail/file_in_stream_factory.hpp"
 
 #include <utility>
 
@@ -8,7 +8,8 @@ namespace com::dax::mirl::hierarchy {
 
 uno::Reference<XLineInputStream> readCheckedFileLines(hierarchy_system::Descriptor file,
                                                       int64_t length) {
-    return uno::Reference<XLineInputStream>(new FileInStream(std::move(file), length));
+    return uno::Reference<XLineInputStream>(
+        detail::FileInStreamFactory::overOpenFile(std::move(file), length));
 }
 
 } // namespace com::dax::mirl::hierarchy

@@ -1,11 +1,12 @@
 #include "hierarchy/streams/file_in_stream.hpp"
 
 #include "hierarchy/runtime/osl/mutex.hpp"
+#include "hierarchy/streams/detail/file_in_stream_factory.hpp"
+#include "hierarchy/streams/detail/open_file_call.hpp"
 #include "hierarchy/streams/detail/read_side.hpp"
 #include "hierarchy/streams/detail/stream_errors.hpp"
-#include "hierarchy/streams/detail/stream_file.hpp"
-#include "hierarchy/streams/detail/stream_links.hpp"
 #include "hierarchy/streams/detail/stream_position.hpp"
+#include "hierarchy/streams/detail/stream_state.hpp"
 #include "hierarchy/system/descriptor.hpp"
 
 #include <fcntl.h>
@@ -16,17 +17,9 @@ namespace com::dax::mirl::hierarchy {
 
 static_assert(FileInStream::readAheadSize == detail::ReadSide::kBufferSize);
 
-// Destroyed from the last member up: the file is closed first, then the links are
-// released, then the mutex goes.
-struct HIERARCHY_LOCAL FileInStream::State {
-    osl::Mutex mutex;
-    detail::StreamLinks links;
+// The read side goes first, then what detail::StreamState holds.
+struct HIERARCHY_LOCAL FileInStream::State : detail::StreamState {
     detail::ReadSide read;
-    detail::StreamFile file;
-    // The name the stream was opened by, for the messages; empty for an adopted file.
-    rtl::OString path;
-    // What the open reported: 0 or its error number. Set once, by the constructor.
-    int openError = 0;
 };
 
 FileInStream::FileInStream(const rtl::OString& path) : m_state(new State) {
@@ -36,11 +29,15 @@ FileInStream::FileInStream(const rtl::OString& path) : m_state(new State) {
     m_state->openError = m_state->file.open(path, O_RDONLY | O_NOCTTY);
 }
 
-FileInStream::FileInStream(hierarchy_system::Descriptor&& file, int64_t length)
-    : m_state(new State) {
-    m_state->file.adopt(std::move(file));
+FileInStream::FileInStream() : m_state(new State) {}
+
+FileInStream* detail::FileInStreamFactory::overOpenFile(hierarchy_system::Descriptor file,
+                                                        int64_t length) {
+    FileInStream* stream = new FileInStream();
+    stream->m_state->file.adopt(std::move(file));
     if (length >= 0)
-        m_state->file.endReadsAt(length);
+        stream->m_state->file.endReadsAt(length);
+    return stream;
 }
 
 FileInStream::~FileInStream() = default;
@@ -50,12 +47,13 @@ int32_t FileInStream::openError() const {
 }
 
 int32_t FileInStream::readBytes(uno::Sequence<int8_t>& aData, int32_t nBytesToRead) {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return 0;
-    if (const int error = m_state->read.readBytes(m_state->file, aData, nBytesToRead))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XInputStream*>(this));
-    return aData.getLength();
+    int32_t count = 0;
+    detail::callOnOpenFile(*m_state, static_cast<io::XInputStream*>(this), [&] {
+        const int error = m_state->read.readBytes(m_state->file, aData, nBytesToRead);
+        count = aData.getLength();
+        return error;
+    });
+    return count;
 }
 
 int32_t FileInStream::readSomeBytes(uno::Sequence<int8_t>& aData, int32_t nMaxBytesToRead) {
@@ -63,20 +61,14 @@ int32_t FileInStream::readSomeBytes(uno::Sequence<int8_t>& aData, int32_t nMaxBy
 }
 
 void FileInStream::skipBytes(int32_t nBytesToSkip) {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return;
-    if (const int error = m_state->read.skip(m_state->file, nBytesToSkip))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XInputStream*>(this));
+    detail::callOnOpenFile(*m_state, static_cast<io::XInputStream*>(this),
+                           [&] { return m_state->read.skip(m_state->file, nBytesToSkip); });
 }
 
 int32_t FileInStream::available() {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return 0;
     int32_t count = 0;
-    if (const int error = m_state->read.available(m_state->file, count))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XInputStream*>(this));
+    detail::callOnOpenFile(*m_state, static_cast<io::XInputStream*>(this),
+                           [&] { return m_state->read.available(m_state->file, count); });
     return count;
 }
 
@@ -124,14 +116,12 @@ __attribute__((noinline)) uno::Sequence<int8_t> FileInStream::readLineWithRefill
 }
 
 void FileInStream::seek(int64_t location) {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return;
-    if (!detail::isPosition(location))
-        detail::raiseIllegalArgument("the location is not a position of the stream", 0,
-                                     static_cast<io::XSeekable*>(this));
-    if (const int error = m_state->read.moveTo(m_state->file, location))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XSeekable*>(this));
+    detail::callOnOpenFile(*m_state, static_cast<io::XSeekable*>(this), [&] {
+        if (!detail::isPosition(location))
+            detail::raiseIllegalArgument("the location is not a position of the stream", 0,
+                                         static_cast<io::XSeekable*>(this));
+        return m_state->read.moveTo(m_state->file, location);
+    });
 }
 
 int64_t FileInStream::getPosition() {
@@ -140,33 +130,26 @@ int64_t FileInStream::getPosition() {
 }
 
 int64_t FileInStream::getLength() {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return 0;
     int64_t length = 0;
-    if (const int error = m_state->file.length(length))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XSeekable*>(this));
+    detail::callOnOpenFile(*m_state, static_cast<io::XSeekable*>(this),
+                           [&] { return m_state->file.length(length); });
     return length < 0 ? 0 : length;
 }
 
 void FileInStream::setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) {
-    osl::MutexGuard guard(m_state->mutex);
-    m_state->links.predecessor = aPredecessor;
+    m_state->setPredecessor(aPredecessor);
 }
 
 uno::Reference<io::XConnectable> FileInStream::getPredecessor() {
-    osl::MutexGuard guard(m_state->mutex);
-    return m_state->links.predecessor;
+    return m_state->predecessor();
 }
 
 void FileInStream::setSuccessor(const uno::Reference<io::XConnectable>& aSuccessor) {
-    osl::MutexGuard guard(m_state->mutex);
-    m_state->links.successor = aSuccessor;
+    m_state->setSuccessor(aSuccessor);
 }
 
 uno::Reference<io::XConnectable> FileInStream::getSuccessor() {
-    osl::MutexGuard guard(m_state->mutex);
-    return m_state->links.successor;
+    return m_state->successor();
 }
 
 } // namespace com::dax::mirl::hierarchy

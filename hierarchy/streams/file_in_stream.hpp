@@ -17,13 +17,13 @@
 #include <cstdint>
 #include <memory>
 
-/// \cond
-namespace hierarchy_system {
-class Descriptor; // the library's descriptor owner, for the constructor it uses inside
-} // namespace hierarchy_system
-/// \endcond
-
 namespace com::dax::mirl::hierarchy {
+
+/// \cond
+namespace detail {
+struct FileInStreamFactory; // inside the library: streams over files it opened itself
+} // namespace detail
+/// \endcond
 
 /// A local file, opened for reading by its 8-bit path, as a component stream.
 ///
@@ -161,40 +161,27 @@ public:
     ///     and on a closed stream.
     /// \throws io::IOException when the system cannot measure the file.
     int64_t getLength() override;
-    /// Links the stream to the stream before it in a chain.
-    ///
-    /// The stream holds one counted reference to it, taken before the old one is released;
-    /// nothing is called on the new predecessor (the link is not made mutual). Works on a
-    /// closed stream too.
-    /// \param aPredecessor the new predecessor; an empty reference clears the link.
+    /// \copydoc io::XConnectable::setPredecessor()
     void setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) override;
-    /// The stream before this one in a chain.
-    ///
-    /// \return a new reference to the predecessor set last, empty when none is set.
+    /// \copydoc io::XConnectable::getPredecessor()
     uno::Reference<io::XConnectable> getPredecessor() override;
-    /// Links the stream to the stream after it in a chain, as setPredecessor() does.
-    ///
-    /// \param aSuccessor the new successor; an empty reference clears the link.
+    /// \copydoc io::XConnectable::setSuccessor()
     void setSuccessor(const uno::Reference<io::XConnectable>& aSuccessor) override;
-    /// The stream after this one in a chain.
-    ///
-    /// \return a new reference to the successor set last, empty when none is set.
+    /// \copydoc io::XConnectable::getSuccessor()
     uno::Reference<io::XConnectable> getSuccessor() override;
 
     /// Closes the file if it is open and releases the links; runs when the last reference
     /// goes.
     ~FileInStream() override;
 
-    /// \cond
-    // Inside the library only (not exported, and left out of the API reference): reads
-    // the open file `file`, which another part of the library opened and checked, from
-    // its beginning; with a `length` (not -1), the first `length` bytes only. The
-    // library's other parts go through readCheckedFileLines() (in
-    // hierarchy/streams/checked_file_lines.hpp, not installed).
-    HIERARCHY_LOCAL FileInStream(hierarchy_system::Descriptor&& file, int64_t length);
-    /// \endcond
-
 private:
+    // Inside the library only (not exported): a closed stream without a file, which
+    // detail::FileInStreamFactory then gives the file that another part of the library
+    // opened and checked. The library's other parts go through readCheckedFileLines() (in
+    // hierarchy/streams/checked_file_lines.hpp, not installed).
+    friend struct detail::FileInStreamFactory;
+    HIERARCHY_LOCAL FileInStream();
+
     // readLine() for a line that does not lie whole in the buffer, for the end and for a
     // closed stream; out of line, so that the common case keeps no state for it.
     HIERARCHY_LOCAL uno::Sequence<int8_t> readLineWithRefills();

@@ -1,27 +1,20 @@
 #include "hierarchy/streams/file_out_stream.hpp"
 
 #include "hierarchy/runtime/osl/mutex.hpp"
+#include "hierarchy/streams/detail/open_file_call.hpp"
 #include "hierarchy/streams/detail/stream_errors.hpp"
-#include "hierarchy/streams/detail/stream_file.hpp"
-#include "hierarchy/streams/detail/stream_links.hpp"
 #include "hierarchy/streams/detail/stream_position.hpp"
+#include "hierarchy/streams/detail/stream_state.hpp"
 #include "hierarchy/streams/detail/write_side.hpp"
 
 #include <fcntl.h>
 
 namespace com::dax::mirl::hierarchy {
 
-// Destroyed from the last member up: the file is closed first, then the links are
-// released, then the mutex goes.
-struct HIERARCHY_LOCAL FileOutStream::State {
-    osl::Mutex mutex;
-    detail::StreamLinks links;
+// The buffered bytes are handed to the file and the file is closed first, then the write
+// side goes, then what detail::StreamState holds.
+struct HIERARCHY_LOCAL FileOutStream::State : detail::StreamState {
     detail::WriteSide write;
-    detail::StreamFile file;
-    // The name the stream was opened by, for the messages.
-    rtl::OString path;
-    // What the open reported: 0 or its error number. Set once, by the constructor.
-    int openError = 0;
 
     ~State() { (void)write.close(file); }
 };
@@ -40,41 +33,33 @@ int32_t FileOutStream::openError() const {
 }
 
 void FileOutStream::writeBytes(const uno::Sequence<int8_t>& aData) {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        detail::raiseNotConnected(m_state->path, m_state->openError,
-                                  static_cast<io::XOutputStream*>(this));
-    if (const int error = m_state->write.write(m_state->file,
-                                               reinterpret_cast<const char*>(aData.getConstArray()),
-                                               static_cast<size_t>(aData.getLength())))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XOutputStream*>(this));
+    detail::callOnOpenFile(
+        *m_state, static_cast<io::XOutputStream*>(this),
+        [&] {
+            return m_state->write.write(m_state->file,
+                                        reinterpret_cast<const char*>(aData.getConstArray()),
+                                        static_cast<size_t>(aData.getLength()));
+        },
+        detail::WhenClosed::raiseNotConnected);
 }
 
 void FileOutStream::flush() {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return;
-    if (const int error = m_state->write.flush(m_state->file))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XOutputStream*>(this));
+    detail::callOnOpenFile(*m_state, static_cast<io::XOutputStream*>(this),
+                           [&] { return m_state->write.flush(m_state->file); });
 }
 
 void FileOutStream::closeOutput() {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return;
-    if (const int error = m_state->write.close(m_state->file))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XOutputStream*>(this));
+    detail::callOnOpenFile(*m_state, static_cast<io::XOutputStream*>(this),
+                           [&] { return m_state->write.close(m_state->file); });
 }
 
 void FileOutStream::seek(int64_t location) {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return;
-    if (!detail::isPosition(location))
-        detail::raiseIllegalArgument("the location is not a position of the stream", 0,
-                                     static_cast<io::XSeekable*>(this));
-    if (const int error = m_state->write.moveTo(m_state->file, location))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XSeekable*>(this));
+    detail::callOnOpenFile(*m_state, static_cast<io::XSeekable*>(this), [&] {
+        if (!detail::isPosition(location))
+            detail::raiseIllegalArgument("the location is not a position of the stream", 0,
+                                         static_cast<io::XSeekable*>(this));
+        return m_state->write.moveTo(m_state->file, location);
+    });
 }
 
 int64_t FileOutStream::getPosition() {
@@ -83,33 +68,26 @@ int64_t FileOutStream::getPosition() {
 }
 
 int64_t FileOutStream::getLength() {
-    osl::MutexGuard guard(m_state->mutex);
-    if (!m_state->file.isOpen())
-        return 0;
     int64_t length = 0;
-    if (const int error = m_state->write.length(m_state->file, length))
-        detail::raiseIOException(error, m_state->path, static_cast<io::XSeekable*>(this));
+    detail::callOnOpenFile(*m_state, static_cast<io::XSeekable*>(this),
+                           [&] { return m_state->write.length(m_state->file, length); });
     return length < 0 ? 0 : length;
 }
 
 void FileOutStream::setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) {
-    osl::MutexGuard guard(m_state->mutex);
-    m_state->links.predecessor = aPredecessor;
+    m_state->setPredecessor(aPredecessor);
 }
 
 uno::Reference<io::XConnectable> FileOutStream::getPredecessor() {
-    osl::MutexGuard guard(m_state->mutex);
-    return m_state->links.predecessor;
+    return m_state->predecessor();
 }
 
 void FileOutStream::setSuccessor(const uno::Reference<io::XConnectable>& aSuccessor) {
-    osl::MutexGuard guard(m_state->mutex);
-    m_state->links.successor = aSuccessor;
+    m_state->setSuccessor(aSuccessor);
 }
 
 uno::Reference<io::XConnectable> FileOutStream::getSuccessor() {
-    osl::MutexGuard guard(m_state->mutex);
-    return m_state->links.successor;
+    return m_state->successor();
 }
 
 } // namespace com::dax::mirl::hierarchy

@@ -117,24 +117,13 @@ public:
     /// \throws io::IOException when the file does not take the buffered bytes or cannot be
     ///     measured.
     int64_t getLength() override;
-    /// Links the stream to the stream before it in a chain.
-    ///
-    /// The stream holds one counted reference to it, taken before the old one is released;
-    /// nothing is called on the new predecessor (the link is not made mutual). Works on a
-    /// closed stream too.
-    /// \param aPredecessor the new predecessor; an empty reference clears the link.
+    /// \copydoc io::XConnectable::setPredecessor()
     void setPredecessor(const uno::Reference<io::XConnectable>& aPredecessor) override;
-    /// The stream before this one in a chain.
-    ///
-    /// \return a new reference to the predecessor set last, empty when none is set.
+    /// \copydoc io::XConnectable::getPredecessor()
     uno::Reference<io::XConnectable> getPredecessor() override;
-    /// Links the stream to the stream after it in a chain, as setPredecessor() does.
-    ///
-    /// \param aSuccessor the new successor; an empty reference clears the link.
+    /// \copydoc io::XConnectable::setSuccessor()
     void setSuccessor(const uno::Reference<io::XConnectable>& aSuccessor) override;
-    /// The stream after this one in a chain.
-    ///
-    /// \return a new reference to the successor set last, empty when none is set.
+    /// \copydoc io::XConnectable::getSuccessor()
     uno::Reference<io::XConnectable> getSuccessor() override;
 
     /// Hands the buffered bytes to the file, closes it and releases the links; runs when
