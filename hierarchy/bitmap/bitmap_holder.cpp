@@ -98,7 +98,7 @@ DecodeReport bitmapReport(const detail::XbmDecoder& decoder, int32_t height) {
 } // namespace
 
 struct HIERARCHY_LOCAL VOVArurevIdorav::State {
-    explicit State(void* display) : display(display) {}
+    explicit State(void* xDisplay) : display(xDisplay) {}
 
     void readIcon(const rtl::OString& fileName);
     // `commentOpen`: the header left a comment open. Returns the report of the data.

@@ -13,7 +13,7 @@ using com::dax::mirl::uno::XInterface;
 namespace {
 
 struct Counted : cppu::OWeakObject {
-    explicit Counted(int& destroyed) : destroyed(destroyed) {}
+    explicit Counted(int& destroyedCount) : destroyed(destroyedCount) {}
     ~Counted() override { ++destroyed; }
     int& destroyed;
 };
