@@ -85,7 +85,8 @@ step "package lists" scripts/check_package_lists.sh
 step "shell scripts (shellcheck)" bash -c 'git ls-files -z "*.sh" | xargs -0 shellcheck'
 
 echo "== plain build"
-configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON -DHIERARCHY_BUILD_BENCH=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 step "tests (plain)" run_ctest "$build/plain"
 step "ABI against the record (abidiff)" scripts/check_abi.sh "$build/plain"
 # Doxygen warns of every public declaration without its documentation; here that fails.
@@ -119,14 +120,15 @@ echo "== ThreadSanitizer build (clang)"
 CC=clang CXX=clang++ configure "$build/tsan" -DHIERARCHY_SANITIZE=thread
 step "concurrency tests (tsan)" run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
 
-# clang-tidy over every source, compiled as a clang build with every part on compiles it
-# (the fuzz targets need clang); building it also compiles the benchmarks and the fuzz
-# targets warning-free.
-echo "== clang-tidy build (clang, every part)"
-CC=clang CXX=clang++ configure "$build/tidy" -DHIERARCHY_BUILD_BENCH=ON -DHIERARCHY_BUILD_FUZZ=ON \
+# clang-tidy over every source: each is compiled as the plain build compiles it, the fuzz
+# targets as a clang build of the library and the fuzz targets alone does (their
+# instrumented library links no other program).
+echo "== fuzz targets build (clang)"
+CC=clang CXX=clang++ configure "$build/fuzz-targets" -DHIERARCHY_BUILD_TESTS=OFF \
+  -DHIERARCHY_BUILD_TOOLS=OFF -DHIERARCHY_BUILD_EXAMPLES=OFF -DHIERARCHY_BUILD_FUZZ=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 step "clang-tidy (bugprone, performance, cert, member names)" env JOBS="$jobs" \
-  scripts/check_tidy.sh "$build/tidy"
+  scripts/check_tidy.sh "$build/plain" "$build/fuzz-targets"
 
 # CTest's memory check through a script (scripts/memcheck.cmake): it also fails on the
 # memory defects of a test that is judged by its output, which `ctest -T memcheck` passes.
