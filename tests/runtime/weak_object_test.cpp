@@ -27,6 +27,7 @@ TEST(WeakObject, CountStartsAtZeroAndTheLastReleaseDestroysOnce) {
     {
         Reference<XInterface> a(o);
         EXPECT_EQ(o->referenceCount(), 1);
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the test
         Reference<XInterface> b = a;
         EXPECT_EQ(o->referenceCount(), 2);
     }
