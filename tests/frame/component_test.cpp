@@ -128,7 +128,7 @@ TEST(Component, SixteenThreadsRacingOnFirstUseRegisterOnce) {
             };
             for (int i = 0; i < 6; ++i) {
                 int g = (i + t) % 6;
-                seen[size_t(t * 6 + g)] = getters[g]();
+                seen[size_t(t) * 6 + size_t(g)] = getters[g]();
             }
         });
     for (auto& t : threads)

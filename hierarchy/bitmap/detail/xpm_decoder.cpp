@@ -142,8 +142,6 @@ void XpmDecoder::takePixelLine(std::string_view content) {
         break;
     case 2:
         fillRow(imageRow, maskRow, m_width, [direct, p](int32_t x) {
-            // x is below the width, so 2 * x fits; the 32-bit product keeps the loop lean.
-            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
             return direct[PixelKeyTable::twoCharIndexAt(p + 2 * x)];
         });
         break;
