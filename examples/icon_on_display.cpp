@@ -32,11 +32,11 @@ public:
         const uint32_t bits = field(28, 2);
         const uint32_t stride = (static_cast<uint32_t>(width()) * bits + 31) / 32 * 4;
         const uint8_t* row =
-            data() + field(10, 4) + stride * static_cast<uint32_t>(height() - 1 - y);
+            data() + field(10, 4) + size_t{stride} * static_cast<uint32_t>(height() - 1 - y);
         if (bits == 24)
-            return row + 3 * x;
+            return row + 3 * static_cast<size_t>(x);
         const int index = (row[x / 8] >> (7 - x % 8)) & 1;
-        return data() + 14 + field(14, 4) + 4 * index;
+        return data() + 14 + field(14, 4) + 4 * static_cast<size_t>(index);
     }
 
 private:

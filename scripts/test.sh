@@ -4,9 +4,10 @@
 # user's program against an installed tree) plainly and under
 # AddressSanitizer+UndefinedBehaviorSanitizer, the concurrency tests under
 # ThreadSanitizer, one memory-check pass and, when clang is present, each fuzz target for a
-# short run; makes the API reference, where an undocumented public declaration fails;
-# makes and checks the Debian packages, installs and purges them (as root), and checks
-# that two builds give the same bytes. Exits non-zero on any failure.
+# short run; runs clang-tidy over every source; makes the API reference, where an
+# undocumented public declaration fails; makes and checks the Debian packages, installs and
+# purges them (as root), and checks that two builds give the same bytes. Exits non-zero on
+# any failure.
 #
 #   scripts/test.sh            everything
 #   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs
@@ -84,10 +85,10 @@ step "package lists" scripts/check_package_lists.sh
 step "shell scripts (shellcheck)" bash -c 'git ls-files -z "*.sh" | xargs -0 shellcheck'
 
 echo "== plain build"
-configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON -DHIERARCHY_BUILD_BENCH=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 step "tests (plain)" run_ctest "$build/plain"
 step "ABI against the record (abidiff)" scripts/check_abi.sh "$build/plain"
-step "member names (clang-tidy)" scripts/check_naming.sh "$build/plain"
 # Doxygen warns of every public declaration without its documentation; here that fails.
 step "API reference (doxygen)" cmake --build "$build/plain" --target docs
 
@@ -118,6 +119,16 @@ step "tests (asan+ubsan)" run_ctest "$build/asan" -LE no-sanitizer
 echo "== ThreadSanitizer build (clang)"
 CC=clang CXX=clang++ configure "$build/tsan" -DHIERARCHY_SANITIZE=thread
 step "concurrency tests (tsan)" run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
+
+# clang-tidy over every source: each is compiled as the plain build compiles it, the fuzz
+# targets as a clang build of the library and the fuzz targets alone does (their
+# instrumented library links no other program).
+echo "== fuzz targets build (clang)"
+CC=clang CXX=clang++ configure "$build/fuzz-targets" -DHIERARCHY_BUILD_TESTS=OFF \
+  -DHIERARCHY_BUILD_TOOLS=OFF -DHIERARCHY_BUILD_EXAMPLES=OFF -DHIERARCHY_BUILD_FUZZ=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+step "clang-tidy (bugprone, performance, cert, member names)" env JOBS="$jobs" \
+  scripts/check_tidy.sh "$build/plain" "$build/fuzz-targets"
 
 # CTest's memory check through a script (scripts/memcheck.cmake): it also fails on the
 # memory defects of a test that is judged by its output, which `ctest -T memcheck` passes.

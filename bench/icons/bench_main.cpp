@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,10 +68,10 @@ bool sameBitmapBlocks(const std::vector<std::string>& files) {
 // stops the benchmark, so that no figure is made of skipped work.
 std::function<void()> decoding(const std::vector<std::string>& files, int passes,
                                std::function<uint64_t(const std::string&)> decode) {
-    return [files, passes, decode] {
+    return [files, passes, decodeOne = std::move(decode)] {
         for (int pass = 0; pass < passes; ++pass)
             for (const std::string& file : files)
-                if (decode(file) == 0) {
+                if (decodeOne(file) == 0) {
                     std::fprintf(stderr, "icon_bench: cannot decode %s\n", file.c_str());
                     std::exit(1);
                 }
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string directory = argv[1];
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const int rounds =
+        argc > 2 ? std::max(1, static_cast<int>(std::strtol(argv[2], nullptr, 10))) : 9;
     const std::string only = argc > 3 ? argv[3] : "";
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

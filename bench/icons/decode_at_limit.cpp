@@ -33,6 +33,7 @@ Block zeroedBlock(size_t size) {
         const uintptr_t begin = (first + kExtent - 1) & ~(kExtent - 1);
         const uintptr_t end = (first + size) & ~(kExtent - 1);
         if (end > begin)
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): the whole extents inside the block
             madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
     return block;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::array<uint8_t, 256> storedBytes = [] {
+const std::array<uint8_t, 256> storedBytes = []() noexcept {
     std::array<uint8_t, 256> table{};
     for (unsigned value = 0; value < 256; ++value) {
         unsigned reversed = 0;
@@ -74,6 +74,7 @@ uint64_t decodeOpenedBitmapAtLimit(int fd) {
     const size_t bytesPerRow = (size_t(width) + 7) / 8;
     const size_t size = 64 + stride * height;
     std::unique_ptr<uint8_t[], FreeBlock> block(static_cast<uint8_t*>(std::calloc(1, size)));
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the signature is two bytes
     std::memcpy(block.get(), "BM", 2);
     block[58] = block[59] = block[60] = 0xFF;
     for (unsigned y = 0; y < height; ++y) {

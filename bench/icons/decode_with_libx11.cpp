@@ -12,7 +12,7 @@
 namespace {
 
 // A file's byte as the block stores it: leftmost pixel in the top bit, set bits black.
-const std::array<uint8_t, 256> storedBytes = [] {
+const std::array<uint8_t, 256> storedBytes = []() noexcept {
     std::array<uint8_t, 256> table{};
     for (unsigned value = 0; value < 256; ++value) {
         unsigned reversed = 0;

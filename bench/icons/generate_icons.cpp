@@ -171,7 +171,7 @@ bool writeBitmap(const std::string& path, int index, Random& random) {
         for (int byte = 0; byte < bytesPerRow; ++byte) {
             unsigned value = 0;
             for (int bit = 0; bit < 8 && 8 * byte + bit < width; ++bit)
-                if (pixels[size_t(y)][size_t(8 * byte + bit)])
+                if (pixels[size_t(y)][8 * size_t(byte) + size_t(bit)])
                     value |= 1u << bit;
             if (written % perLine == 0)
                 std::fputs(twelveALine ? "\n   " : "\n  ", file);

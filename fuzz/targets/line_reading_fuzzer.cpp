@@ -163,7 +163,7 @@ void apply(FileInStream& stream, Model& model, uint8_t op) {
     case 6: {
         // Small offsets, some past the end, some negative, some above 32 bits: only the
         // positions 0 to 2^31 - 1 are taken, the others refused.
-        long long location = model.base + (arg & 15) * 37 - 40;
+        long long location = model.base + static_cast<long long>(arg & 15) * 37 - 40;
         if (arg & 16)
             location += 0x100000000LL;
         const bool refused = !model.closed && (location < 0 || location > 0x7FFFFFFFLL);

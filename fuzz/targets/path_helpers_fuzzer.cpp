@@ -200,8 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3)
         return 0;
     const uint8_t mode = data[0];
+    // The bytes are read as signed, so that negative positions and counts come too.
+    // NOLINTBEGIN(bugprone-signed-char-misuse)
     const int first = static_cast<int8_t>(data[1]);
     const int count = static_cast<int8_t>(data[2]);
+    // NOLINTEND(bugprone-signed-char-misuse)
     if (mode & 1)
         run<char16_t>(data + 3, size - 3, mode, first, count);
     else

@@ -16,8 +16,12 @@ namespace com::dax::mirl::hierarchy {
 
 namespace {
 
+// Made when the library loads, as the suffixes have always been; only a failed allocation
+// of a few bytes could throw there.
+// NOLINTBEGIN(cert-err58-cpp)
 const rtl::OString pixmapSuffix(".pm");
 const rtl::OString maskSuffix("_m.bm");
+// NOLINTEND(cert-err58-cpp)
 
 // The next line of an icon file into `line`, as read (NUL bytes included); false at the
 // end of the lines. A failed read ends the file there, so that decoding never raises; its
@@ -98,7 +102,7 @@ DecodeReport bitmapReport(const detail::XbmDecoder& decoder, int32_t height) {
 } // namespace
 
 struct HIERARCHY_LOCAL VOVArurevIdorav::State {
-    explicit State(void* display) : display(display) {}
+    explicit State(void* xDisplay) : display(xDisplay) {}
 
     void readIcon(const rtl::OString& fileName);
     // `commentOpen`: the header left a comment open. Returns the report of the data.

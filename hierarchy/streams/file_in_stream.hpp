@@ -64,7 +64,7 @@ public:
     /// The stream hands them out from its own buffer, so the positions seen through every
     /// interface stay exact. A pipe or FIFO gives what it holds, and its lines come as they
     /// arrive.
-    static constexpr size_t readAheadSize = 64 * 1024;
+    static constexpr size_t readAheadSize = size_t{64} * 1024;
 
     /// Opens the file `path` for reading, at position 0.
     ///

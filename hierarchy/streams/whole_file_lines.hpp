@@ -24,7 +24,7 @@ public:
     // A file up to this length is read with one read into a buffer of its size; a longer
     // one a window of this size at a time, so that its lines are split while they are
     // still in the caches. A line longer than the window widens it.
-    static constexpr size_t kWindowSize = 256 * 1024;
+    static constexpr size_t kWindowSize = size_t{256} * 1024;
 
     // Reads `file`, which stands at the file's beginning and is owned from now on: its
     // first `length` bytes (what its opener measured), or fewer when the file has shrunk.

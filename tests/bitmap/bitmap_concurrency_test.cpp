@@ -16,6 +16,7 @@ TEST(ConcurrentDecoding, SixteenThreadsOnOneDisplay) {
     const icon_test::Decoded reference = icon_test::decode(icon_test::fixture("named.xpm"));
     std::vector<int> mismatches(16, 0);
     std::vector<std::thread> threads;
+    threads.reserve(16);
     for (int t = 0; t < 16; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 
 using namespace icon_test;
 
@@ -201,7 +202,8 @@ TEST(PixmapDecoding, UnfilledBytesStayZeroInReusedMemory) {
         const size_t stride = (3 * static_cast<size_t>(width) + 3) & ~size_t{3};
         const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
         // The one line fills the top row, stored last.
-        std::fill_n(image.begin() + 60 + 2 * stride, 3 * width, uint8_t{0xFF});
+        std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(60 + 2 * stride), 3 * width,
+                    uint8_t{0xFF});
         for (int x = 0; x < width; ++x)
             mask[64 + 2 * maskStride + static_cast<size_t>(x) / 8] |= uint8_t(0x80 >> (x % 8));
         EXPECT_EQ(cut.image, image);

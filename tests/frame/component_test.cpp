@@ -21,7 +21,7 @@ namespace {
 class FourFaces final : public hierarchy::Component<io::XInputStream, io::XSeekable,
                                                     io::XConnectable, hierarchy::XLineInputStream> {
 public:
-    explicit FourFaces(int& destroyed) : destroyed(destroyed) {}
+    explicit FourFaces(int& destroyedCount) : destroyed(destroyedCount) {}
     ~FourFaces() override { ++destroyed; }
     int32_t readBytes(uno::Sequence<int8_t>&, int32_t) override { return 0; }
     int32_t readSomeBytes(uno::Sequence<int8_t>&, int32_t) override { return 0; }
@@ -128,7 +128,7 @@ TEST(Component, SixteenThreadsRacingOnFirstUseRegisterOnce) {
             };
             for (int i = 0; i < 6; ++i) {
                 int g = (i + t) % 6;
-                seen[size_t(t * 6 + g)] = getters[g]();
+                seen[size_t(t) * 6 + size_t(g)] = getters[g]();
             }
         });
     for (auto& t : threads)

@@ -167,7 +167,7 @@ TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
                 ssize_t n = ::read(watch, buf, sizeof buf);
                 for (ssize_t off = 0; off < n;) {
                     auto* e = reinterpret_cast<inotify_event*>(buf + off);
-                    off += sizeof(inotify_event) + e->len;
+                    off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
                     std::string rel = e->len ? e->name : "";
                     std::string full = target + "/" + rel;
                     if (rel == name) {

@@ -108,8 +108,8 @@ const AllocationCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Blocks, AllocationFailure, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<AllocationCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<AllocationCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // Runs `attempt` (true when it held) repeatedly; each must hold, and after the first

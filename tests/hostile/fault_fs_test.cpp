@@ -129,10 +129,12 @@ protected:
     std::string skipReason;
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): name is the variable declared
 #define MOUNT_OR_SKIP(name, rules)                                                                 \
     auto name = mountOrSkip(rules);                                                                \
     if (!name)                                                                                     \
     GTEST_SKIP() << skipReason
+// NOLINTEND(bugprone-macro-parentheses)
 
 TEST_F(FaultFsTest, MirrorsTheBackingDirectory) {
     const std::string content = pattern(300000);

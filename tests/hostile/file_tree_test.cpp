@@ -75,7 +75,7 @@ TEST_P(DeepTree, CopyAndDeleteGiveTheirExactStatus) {
             if (c.freeDescriptors != kAllFree) {
                 struct rlimit limit {};
                 ::getrlimit(RLIMIT_NOFILE, &limit);
-                limit.rlim_cur = rlim_t(openDescriptors() + 16);
+                limit.rlim_cur = rlim_t(openDescriptors()) + 16;
                 if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
                     return "setrlimit failed";
                 for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)

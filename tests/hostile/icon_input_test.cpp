@@ -110,7 +110,7 @@ std::function<std::string(const ScratchDir&)> generated(const std::string& head,
                                                         const std::string& piece, size_t count,
                                                         const std::string& tail) {
     return [=](const ScratchDir& dir) {
-        const std::string path = dir.pathOf("icon.pm");
+        std::string path = dir.pathOf("icon.pm");
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(head.data(), 1, head.size(), f);
         std::string chunk;
@@ -139,7 +139,7 @@ std::string unrecognised(const Result& r) {
 // A pixmap of the given size, blocks of the full length, and the given colours and mask
 // bytes of its top row.
 std::function<std::string(const Result&)> pixmap(int32_t width, int32_t height,
-                                                 std::vector<long> topRow, int topMask) {
+                                                 const std::vector<long>& topRow, int topMask) {
     return [=](const Result& r) {
         Verdict v;
         v.equal("width", r.width, width);
@@ -158,8 +158,8 @@ std::function<std::string(const Result&)> pixmap(int32_t width, int32_t height,
 
 // An X bitmap image block of the given size whose stored bytes at the given offsets hold
 // the given values.
-std::function<std::string(const Result&)> bitmap(int32_t width, int32_t height,
-                                                 std::vector<std::pair<int64_t, int>> bytes) {
+std::function<std::string(const Result&)>
+bitmap(int32_t width, int32_t height, const std::vector<std::pair<int64_t, int>>& bytes) {
     return [=](const Result& r) {
         Verdict v;
         v.equal("width", r.width, width);
@@ -188,7 +188,7 @@ std::function<std::string(const Result&)> pixmapWithOwnMask() {
 std::function<std::string(const ScratchDir&)>
 pixmapWithMask(const std::function<void(const std::string&)>& makeMask) {
     return [makeMask](const ScratchDir& dir) {
-        const std::string icon = dir.write("icon.pm", kRedPixmap);
+        std::string icon = dir.write("icon.pm", kRedPixmap);
         makeMask(dir.pathOf("icon_m.bm"));
         return icon;
     };

@@ -118,8 +118,8 @@ TEST_P(HostilePath, SixteenBitHelpersGiveExactResultsWithinBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostilePath, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<PathCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<PathCase>& testInfo) {
+                             return testInfo.param.name;
                          });
 
 } // namespace

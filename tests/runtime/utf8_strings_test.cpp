@@ -44,6 +44,7 @@ std::string hex(const OUString& text) {
 // instead of replacing, so it is asked only about what it accepts. Empty when it refuses.
 bool iconvToUtf16(std::string_view bytes, std::u16string& out) {
     iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     std::string input(bytes);

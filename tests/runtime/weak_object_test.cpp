@@ -13,7 +13,7 @@ using com::dax::mirl::uno::XInterface;
 namespace {
 
 struct Counted : cppu::OWeakObject {
-    explicit Counted(int& destroyed) : destroyed(destroyed) {}
+    explicit Counted(int& destroyedCount) : destroyed(destroyedCount) {}
     ~Counted() override { ++destroyed; }
     int& destroyed;
 };
@@ -27,6 +27,7 @@ TEST(WeakObject, CountStartsAtZeroAndTheLastReleaseDestroysOnce) {
     {
         Reference<XInterface> a(o);
         EXPECT_EQ(o->referenceCount(), 1);
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the test
         Reference<XInterface> b = a;
         EXPECT_EQ(o->referenceCount(), 2);
     }

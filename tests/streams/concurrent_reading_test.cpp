@@ -80,6 +80,7 @@ TEST_F(ConcurrentReading, EveryRecordAtMostOnceWhileClosing) {
         Collected collected;
         std::atomic<bool> go{false};
         std::vector<std::thread> threads;
+        threads.reserve(4);
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&, t]() {
                 while (!go)
@@ -145,6 +146,7 @@ TEST_F(ConcurrentReading, SeekingThreadsStayOnRecordsWhileClosing) {
     std::atomic<int> malformed{0};
     std::atomic<int> delivered{0};
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t]() {
             while (!go)

@@ -129,7 +129,7 @@ TEST_F(LineReading, TerminatorsAtBlockEdges) {
                 // Short lines first, so the edge falls inside a line, not at a file edge.
                 std::string bytes;
                 while (bytes.size() + 40 < edge + shift)
-                    bytes += std::string(37, 'a' + bytes.size() % 26) + "\n";
+                    bytes += std::string(37, static_cast<char>('a' + bytes.size() % 26)) + "\n";
                 bytes.resize(edge + shift, 'q');
                 bytes += pattern + "tail\nend";
                 SCOPED_TRACE("edge " + std::to_string(edge) + " shift " + std::to_string(shift) +

@@ -38,6 +38,7 @@ size_t addressSpace() {
     char line[256];
     size_t kib = 0;
     while (status && std::fgets(line, sizeof line, status))
+        // NOLINTNEXTLINE(cert-err34-c): the kernel writes the number; other lines do not match
         if (std::sscanf(line, "VmSize: %zu kB", &kib) == 1)
             break;
     if (status)

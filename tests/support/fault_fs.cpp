@@ -180,6 +180,7 @@ std::unique_ptr<FaultMount> FaultMount::mount(const std::string& backing, const 
 
     // Everything the child needs is prepared before the fork.
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments)
         argv.push_back(&argument[0]);
     argv.push_back(nullptr);

@@ -103,9 +103,11 @@ off_t limitFor(const std::vector<std::pair<std::string, off_t>>& rules, const st
 }
 
 OpenFile* fileOf(const fuse_file_info* fi) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the file system keeps its pointer in fh
     return reinterpret_cast<OpenFile*>(static_cast<uintptr_t>(fi->fh));
 }
 OpenDir* dirOf(const fuse_file_info* fi) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the file system keeps its pointer in fh
     return reinterpret_cast<OpenDir*>(static_cast<uintptr_t>(fi->fh));
 }
 
@@ -502,7 +504,7 @@ int main(int argc, char** argv) {
                 fs.rules.statedSizes.emplace_back(name, static_cast<off_t>(number));
             else
                 fs.rules.listingErrors.emplace_back(name, static_cast<long>(number));
-        } else if (option.rfind("-", 0) == 0) {
+        } else if (option.rfind('-', 0) == 0) {
             return usage(argv[0], "unknown option " + option);
         } else {
             places.push_back(option);

@@ -33,6 +33,7 @@ TEST(Descriptor, ClosesOnceThroughEveryPath) {
         ASSERT_TRUE(a.valid());
         raw = a.get();
         Descriptor b(std::move(a));
+        // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from state is what is tested
         EXPECT_FALSE(a.valid());
         EXPECT_EQ(b.get(), raw);
         Descriptor c(openNull());

@@ -345,6 +345,7 @@ TEST_F(GalleryInBrowser, ShowsTheIconsTheLibraryDecodes) {
     icons.push_back({m_dir.pathOf("cut-short.xpm"), "cut-short.xpm"});
 
     std::vector<GalleryEntry> entries;
+    entries.reserve(icons.size());
     for (const RealIcon& icon : icons)
         entries.push_back(decodeIntoGallery(icon, m_dir.path()));
     GalleryEntry& damaged = entries.back();

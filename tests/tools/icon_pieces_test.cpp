@@ -499,6 +499,7 @@ TEST(SheetLabels, ShortenInTheMiddleByWholeCharactersToTheCellsWidth) {
     }
     const std::string names[] = {
         "filled-xterm_32x32.xpm",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one name, cut after each escape
         "gr\xc3\xbc\xc3\x9f"
         "e-aus-k\xc3\xb6ln-und-\xc3\xbc"
         "berall_16x16.xpm",

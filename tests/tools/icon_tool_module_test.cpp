@@ -46,7 +46,7 @@ Outcome runCopy(const ScratchDir& scratch, const std::string& program,
 
 // A copy of the tool in `scratch`, with no module beside it.
 std::string copyOfTheTool(const ScratchDir& scratch) {
-    const std::string program = scratch.pathOf("bin/hierarchy-icon");
+    std::string program = scratch.pathOf("bin/hierarchy-icon");
     std::filesystem::create_directories(scratch.pathOf("bin"));
     std::filesystem::copy_file(ICON_TOOL, program);
     chmod(program.c_str(), 0755);

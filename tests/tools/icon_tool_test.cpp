@@ -1064,7 +1064,7 @@ public:
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
-            connect(wake, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            (void)connect(wake, reinterpret_cast<sockaddr*>(&address), sizeof address);
             close(wake);
             m_refuser.join();
         }

@@ -26,6 +26,7 @@ std::unique_ptr<XDisplayConnection> openDisplay(const DisplayChoice& choice) {
 
 std::vector<std::string> namesOf(const std::vector<IconSource>& sources) {
     std::vector<std::string> names;
+    names.reserve(sources.size());
     for (const IconSource& source : sources)
         names.push_back(source.name);
     return names;

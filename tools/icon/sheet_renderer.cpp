@@ -114,6 +114,7 @@ void releaseFontCaches() {
 double cellScaleFor(int width, int height, int cell) {
     const int longer = std::max(1, std::max(width, height));
     if (longer <= cell)
+        // NOLINTNEXTLINE(bugprone-integer-division): an icon that fits grows by a whole factor
         return double(cell / longer);
     return double(cell) / longer;
 }

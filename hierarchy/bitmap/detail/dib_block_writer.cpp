@@ -37,6 +37,7 @@ void preferHugePages(int8_t* block, size_t length) noexcept {
     const uintptr_t begin = (first + kExtent - 1) & ~(kExtent - 1);
     const uintptr_t end = (first + length) & ~(kExtent - 1);
     if (end > begin)
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the whole extents inside the block
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
     (void)block;

@@ -61,7 +61,7 @@ uno::Sequence<int8_t> createDibBlock(DibKind kind, int32_t width, int32_t height
 // pages that are zero already and take no memory until written, which zeroing its
 // unwritten rows would undo.
 inline bool unsetPixelsPay(int64_t length) noexcept {
-    return length <= 1024 * 1024;
+    return length <= int64_t{1024} * 1024;
 }
 
 // Zeroes the first `rows` stored rows of the pixels at `pixels`.

@@ -114,6 +114,7 @@ public:
     /// may be assigned to itself). Never fails.
     /// \param o the string to copy.
     /// \return this string.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the new one is taken first
     StringT& operator=(const StringT& o) noexcept {
         Ops::acquire(o.m_pData);
         Ops::release(m_pData);

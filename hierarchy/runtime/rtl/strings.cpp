@@ -152,7 +152,9 @@ template <class Data> bool adoptFresh(Data** out, Data* fresh) noexcept {
 
 // The C functions that both widths have, once for each: `prefix` names the string
 // functions (rtl_string, rtl_uString), `characters` those on plain character ranges
-// (rtl_str, rtl_ustr).
+// (rtl_str, rtl_ustr). Data and C stand for types and prefix and characters are pasted into
+// names, so none of them can take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define RTL_STRING_FUNCTIONS(prefix, characters, Data, C)                                          \
     void prefix##_new(Data** out) {                                                                \
         replace(out, staticEmpty<Data>());                                                         \
@@ -187,6 +189,7 @@ template <class Data> bool adoptFresh(Data** out, Data* fresh) noexcept {
     int32_t characters##_indexOfStr_WithLength(const C* s, int32_t n, const C* t, int32_t tn) {    \
         return indexOf(s, n, t, tn);                                                               \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 extern "C" {
 
@@ -228,6 +231,7 @@ bool rtl_uString_newFromWStr(rtl_uString** out, const wchar_t* text) {
         return false;
     char16_t* q = d->buffer;
     for (const wchar_t* p = text; p && *p; ++p) {
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): wchar_t holds a 32-bit code point here
         auto cp = static_cast<uint32_t>(*p);
         if (isPair(cp)) {
             cp -= 0x10000;

@@ -86,6 +86,7 @@ public:
     /// one is released, so assigning a reference to itself is safe. Never fails.
     /// \param o the reference to copy.
     /// \return this reference.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the new one is taken first
     Reference& operator=(const Reference& o) noexcept {
         set(o.m_ptr);
         return *this;

@@ -75,6 +75,7 @@ Sequence<int8_t>::Sequence(const Sequence& o) noexcept : m_seq(o.m_seq) {
 Sequence<int8_t>::Sequence(Sequence&& o) noexcept
     : m_seq(std::exchange(o.m_seq, uno_sequence_empty())) {}
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the new one is taken first
 Sequence<int8_t>& Sequence<int8_t>::operator=(const Sequence& o) noexcept {
     uno_sequence_acquire(o.m_seq);
     uno_sequence_release(m_seq);

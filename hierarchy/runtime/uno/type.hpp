@@ -46,6 +46,7 @@ public:
     /// fails.
     /// \param o the type to copy.
     /// \return this type.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the new one is taken first
     Type& operator=(const Type& o) {
         typelib_typedescriptionreference_acquire(o.m_ref);
         typelib_typedescriptionreference_release(m_ref);

@@ -23,7 +23,7 @@ namespace com::dax::mirl::hierarchy::detail {
 class ReadSide {
 public:
     // The most bytes read from the file in one step.
-    static constexpr size_t kBufferSize = 64 * 1024;
+    static constexpr size_t kBufferSize = size_t{64} * 1024;
 
     int32_t position() const noexcept { return m_position; }
 

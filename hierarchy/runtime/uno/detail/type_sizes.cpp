@@ -48,12 +48,15 @@ size_t fixedSize(typelib_TypeClass c) noexcept {
 size_t valueSize(typelib_TypeClass c) noexcept {
     switch (c) {
     case typelib_TypeClass_STRING:
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the value is the pointer
         return sizeof(rtl_uString*);
     case typelib_TypeClass_TYPE:
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the value is the pointer
         return sizeof(typelib_TypeDescriptionReference*);
     case typelib_TypeClass_ANY:
         return sizeof(uno_Any);
     case typelib_TypeClass_SEQUENCE:
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the value is the pointer
         return sizeof(uno_Sequence*);
     case typelib_TypeClass_INTERFACE:
         return sizeof(void*);
