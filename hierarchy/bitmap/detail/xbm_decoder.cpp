@@ -176,8 +176,8 @@ LineTaking XbmDecoder::takeLine(std::string_view text) {
 }
 
 inline LineTaking XbmDecoder::storeByte(RowCursor& cursor, unsigned value) {
-    *cursor.next++ = storedBytes.of[value];
-    if (cursor.next != cursor.rowEnd)
+    *cursor.next = storedBytes.of[value];
+    if (++cursor.next != cursor.rowEnd)
         return LineTaking::More;
     if (--cursor.row < 0) {
         m_complete = true;
