@@ -84,7 +84,8 @@ private:
     // `part` at the first part it did not take. The block exists.
     HexRun takeHexBytes(RowCursor& cursor, const char*& part, const char* end);
     // Stores the value of one part, a byte or (sixteenBit) the two bytes of a 16-bit value,
-    // making the block at the first one.
+    // making the block at the first one. Done once the last row is complete or when the
+    // size allows no block.
     LineTaking storeValue(RowCursor& cursor, uint16_t value, bool sixteenBit);
     // Stores one data byte (a value below 256) and steps to the next row after the last
     // byte of a row. Done once the last row is complete.
