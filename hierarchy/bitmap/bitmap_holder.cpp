@@ -160,7 +160,7 @@ DecodeReport VOVArurevIdorav::getDecodeReport() const {
 
 void VOVArurevIdorav::State::readIcon(const rtl::OString& fileName) {
     const detail::OpenedIconFile opened = detail::openRegularFileLines(fileName);
-    if (!opened.lines) {
+    if (!opened.lineSource) {
         report = openingReport(opened.openError);
         return;
     }
@@ -168,11 +168,12 @@ void VOVArurevIdorav::State::readIcon(const rtl::OString& fileName) {
         report = problemReport(DecodeProblem::Empty);
         return;
     }
-    WholeFileLines& lineSource = *opened.lines;
+    WholeFileLines& lineSource = *opened.lineSource;
     detail::IconHeaderScanner scanner;
     for (;;) {
         std::string_view text;
-        if (!nextLine(lineSource, text, readError) || scanner.takeLine(text))
+        if (!nextLine(lineSource, text, readError) ||
+            scanner.takeLine(text) == detail::LineTaking::Done)
             break;
     }
     const detail::IconHeader header = scanner.result();
@@ -202,12 +203,12 @@ void VOVArurevIdorav::State::readMaskFile(const rtl::OString& fileName) {
     const rtl::OString maskName =
         fileName.copy(0, fileName.getLength() - pixmapSuffix.getLength()) + maskSuffix;
     const detail::OpenedIconFile opened = detail::openRegularFileLines(maskName);
-    if (!opened.lines)
+    if (!opened.lineSource)
         return;
     // The pixmap's own problems come first; a mask file without data values is no
     // problem, since the pixmap's own mask stays.
     readError = 0;
-    const DecodeReport maskReport = readXBMFile(*opened.lines, true);
+    const DecodeReport maskReport = readXBMFile(*opened.lineSource, true);
     if (!report.complete())
         return;
     if (readError != 0)
@@ -221,7 +222,8 @@ DecodeReport VOVArurevIdorav::State::readXBMFile(WholeFileLines& lineSource, boo
     detail::XbmDecoder decoder(width, height, commentOpen);
     for (;;) {
         std::string_view text;
-        if (!nextLine(lineSource, text, readError) || !decoder.takeLine(text))
+        if (!nextLine(lineSource, text, readError) ||
+            decoder.takeLine(text) == detail::LineTaking::Done)
             break;
     }
     const DecodeReport dataReport = bitmapReport(decoder, height);
@@ -242,7 +244,8 @@ void VOVArurevIdorav::State::readXPMFile(WholeFileLines& lineSource, bool xpm2, 
                                commentOpen);
     for (;;) {
         std::string_view line;
-        if (!nextRawLine(lineSource, line, readError) || !decoder.takeLine(line))
+        if (!nextRawLine(lineSource, line, readError) ||
+            decoder.takeLine(line) == detail::LineTaking::Done)
             break;
     }
     report = pixmapReport(decoder, colourCount, height);

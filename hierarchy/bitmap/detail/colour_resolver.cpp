@@ -24,7 +24,7 @@ std::optional<Rgb16> ColourResolver::resolveOnce(std::string_view text) {
     if (!m_display || isClientSideForm(text))
         return parseColourLocally(text);
     m_scratch.assign(text);
-    return DisplayColourCache::parseColour(m_display, m_scratch);
+    return parseDisplayColour(m_display, m_scratch);
 }
 
 Bgr8 ColourResolver::resolve(std::string_view text) {

@@ -1,7 +1,7 @@
 // Resolves the colour value of a pixmap colour line to 8-bit blue, green and red.
 //
 // With a display, colour names and the other X forms go to XParseColor through
-// DisplayColourCache, which asks the server each distinct text once per display
+// parseDisplayColour, which asks the server each distinct text once per display
 // connection; the "#" and "rgb:" forms, which the X library parses without the server,
 // are resolved locally with the same results (and without its over-read on a malformed
 // "rgb:" text). Without a display no X call is ever made and everything is resolved

@@ -112,7 +112,7 @@ std::optional<Rgb16> askServer(Display* display, const std::string& text, XExtDa
 
 } // namespace
 
-std::optional<Rgb16> DisplayColourCache::parseColour(void* display, const std::string& text) {
+std::optional<Rgb16> parseDisplayColour(void* display, const std::string& text) {
     Cache& c = cache();
     bool putNotice = false;
     {

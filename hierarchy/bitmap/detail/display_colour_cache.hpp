@@ -35,12 +35,8 @@
 
 namespace com::dax::mirl::hierarchy::detail {
 
-class DisplayColourCache {
-public:
-    // XParseColor's answer for `text` on `display` (an open Display*): the colour, or
-    // nothing when the text does not resolve. Asked of the server the first time only;
-    // thread-safe.
-    static std::optional<Rgb16> parseColour(void* display, const std::string& text);
-};
+// XParseColor's answer for `text` on `display` (an open Display*): the colour, or nothing
+// when the text does not resolve. Asked of the server the first time only; thread-safe.
+std::optional<Rgb16> parseDisplayColour(void* display, const std::string& text);
 
 } // namespace com::dax::mirl::hierarchy::detail

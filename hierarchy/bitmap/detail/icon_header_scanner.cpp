@@ -66,12 +66,12 @@ ScanState IconHeaderScanner::searchLine(std::string_view text, std::string_view 
 ScanState IconHeaderScanner::collectDefinition(std::string_view text) {
     if (!holdsDefine(text))
         return ScanState::CollectingDefinitions;
-    takeSizeDefinitionLine(text, m_scanned.width, m_scanned.height);
+    readSizeDefinition(text, m_scanned.width, m_scanned.height);
     return m_scanned.width != 0 && m_scanned.height != 0 ? ScanState::Done
                                                          : ScanState::CollectingDefinitions;
 }
 
-bool IconHeaderScanner::takeLine(std::string_view text) {
+LineTaking IconHeaderScanner::takeLine(std::string_view text) {
     switch (m_state) {
     case ScanState::Searching:
         m_state = searchLine(text, m_comments.strip(text));
@@ -92,7 +92,7 @@ bool IconHeaderScanner::takeLine(std::string_view text) {
     case ScanState::Done:
         break;
     }
-    return m_state == ScanState::Done;
+    return m_state == ScanState::Done ? LineTaking::Done : LineTaking::More;
 }
 
 IconHeader IconHeaderScanner::result() const {

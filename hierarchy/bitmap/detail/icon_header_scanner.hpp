@@ -9,6 +9,7 @@
 #pragma once
 
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
+#include "hierarchy/bitmap/detail/line_taking.hpp"
 #include "hierarchy/bitmap/icon_form.hpp"
 
 #include <cstdint>
@@ -49,8 +50,8 @@ struct ScannedHeader {
 
 class IconHeaderScanner {
 public:
-    // One line's text (up to its first NUL). Returns true once the header is complete.
-    bool takeLine(std::string_view text);
+    // One line's text (up to its first NUL). Done once the header is complete.
+    LineTaking takeLine(std::string_view text);
 
     // The header; form NotRecognised (and all values 0 but for a header refused for its
     // size, see IconHeader::tooLarge) when none was recognised.

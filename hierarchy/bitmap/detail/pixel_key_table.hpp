@@ -67,8 +67,8 @@ private:
     void grow();
 
     size_t m_keyLength;
-    // One- and two-character keys: zero-initialised memory, `oneChar`, a table of the
-    // table's own or the thread's spare one, whose set entries `used` lists for clearing.
+    // One- and two-character keys: zero-initialised memory, `m_oneChar`, a table of the
+    // table's own or the thread's spare one, whose set entries `m_used` lists for clearing.
     uint32_t* m_direct = nullptr;
     uint32_t m_oneChar[256] = {};
     bool m_lent = false;

@@ -25,7 +25,7 @@ OpenedIconFile openRegularFileLines(const rtl::OString& path) {
         return opened;
     // The icon is read as the file was when it was measured here.
     opened.length = static_cast<int64_t>(status.st_size);
-    opened.lines = std::make_unique<WholeFileLines>(std::move(file), opened.length);
+    opened.lineSource = std::make_unique<WholeFileLines>(std::move(file), opened.length);
     return opened;
 }
 

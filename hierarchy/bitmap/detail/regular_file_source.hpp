@@ -16,7 +16,7 @@ namespace com::dax::mirl::hierarchy::detail {
 
 struct OpenedIconFile {
     // The file's line source; empty when it is not an openable regular file.
-    std::unique_ptr<WholeFileLines> lines;
+    std::unique_ptr<WholeFileLines> lineSource;
     // Why there is no source: the error number of the call that failed (ENOENT for a
     // name holding a NUL byte), or hierarchy_system::kNotARegularFile; 0 with a source.
     int openError = 0;

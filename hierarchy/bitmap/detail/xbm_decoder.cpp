@@ -59,33 +59,34 @@ std::string_view beforeAssignment(std::string_view line) {
 }
 
 // Whether the words of a declaration, "static" followed by its type words, declare the
-// data. Sets `words` to whether the type is short.
-bool declaresData(std::string_view first, std::string_view second, std::string_view third,
-                  bool& words) {
+// data. Sets `sixteenBit` to whether the type is short.
+bool wordsDeclareData(std::string_view first, std::string_view second, std::string_view third,
+                      bool& sixteenBit) {
     if (first != "static")
         return false;
     const std::string_view typeWord = second == "unsigned" ? third : second;
     if (typeWord != "short" && typeWord != "char")
         return false;
-    words = typeWord == "short";
+    sixteenBit = typeWord == "short";
     return true;
 }
 
 // Whether a line declares the data, its whitespace folded as definitions are read (see
-// takeSizeDefinitionLine): "static" followed by its type words, up to the brace or the
-// equals sign. Sets `words` to whether the type is short.
-bool readsDeclaration(std::string_view line, bool& words) {
+// readSizeDefinition): "static" followed by its type words, up to the brace or the equals
+// sign. Sets `sixteenBit` to whether the type is short.
+bool lineDeclaresData(std::string_view line, bool& sixteenBit) {
     std::string_view found[3];
     if (firstThreeWords(beforeAssignment(line), found))
-        return declaresData(found[0], found[1], found[2], words);
+        return wordsDeclareData(found[0], found[1], found[2], sixteenBit);
     const rtl::OString text = folded(line);
     const std::string_view declaration = beforeAssignment(text.view());
-    return declaresData(tokenOf(declaration, 0, ' '), tokenOf(declaration, 1, ' '),
-                        tokenOf(declaration, 2, ' '), words);
+    return wordsDeclareData(tokenOf(declaration, 0, ' '), tokenOf(declaration, 1, ' '),
+                            tokenOf(declaration, 2, ' '), sixteenBit);
 }
 
-void takeSizeWords(std::string_view name, std::string_view valueText, int64_t& width,
-                   int64_t& height) {
+// Sets `width` or `height` from a definition's name and value text.
+void applySizeDefinition(std::string_view name, std::string_view valueText, int64_t& width,
+                         int64_t& height) {
     const auto endsWith = [&](std::string_view suffix) {
         return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
     };
@@ -97,18 +98,49 @@ void takeSizeWords(std::string_view name, std::string_view valueText, int64_t& w
         *target = number.outOfRange ? -1 : number.value;
 }
 
-} // namespace
-
-void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height) {
-    takeSizeWords(tokenOf(folded, 1, ' '), tokenOf(folded, 2, ' '), width, height);
+// readSizeDefinition on a line whose whitespace is folded.
+void readFoldedSizeDefinition(std::string_view folded, int64_t& width, int64_t& height) {
+    applySizeDefinition(tokenOf(folded, 1, ' '), tokenOf(folded, 2, ' '), width, height);
 }
 
-void takeSizeDefinitionLine(std::string_view line, int64_t& width, int64_t& height) {
+// Whether the first comma-separated part of a line is empty or only whitespace: such a
+// part folds to an empty one, and an empty part ends the line.
+bool beginsWithEmptyPart(const char* p, const char* end) {
+    while (p < end && isAsciiSpace(*p))
+        ++p;
+    return p == end || *p == ',';
+}
+
+// The value of the part of a line from `part`: the number there when the comma or the end
+// of the line follows it, else the number after the part's last opening brace, if it has
+// one (a number followed by something else still counts without a brace). `after` is left
+// at the end of the part, its comma or the end of the line.
+BitmapValue partValue(const char* part, const char*& after, const char* end) {
+    after = part;
+    BitmapValue value = readBitmapValueAt(after, end);
+    if (value.read && (after == end || *after == ','))
+        return value;
+    const char* brace = nullptr;
+    if (!value.read)
+        after = part;
+    for (; after != end && *after != ','; ++after)
+        if (*after == '{')
+            brace = after;
+    if (brace) {
+        const char* from = brace + 1;
+        value = readBitmapValueAt(from, after);
+    }
+    return value;
+}
+
+} // namespace
+
+void readSizeDefinition(std::string_view line, int64_t& width, int64_t& height) {
     std::string_view words[3];
     if (firstThreeWords(line, words))
-        takeSizeWords(words[1], words[2], width, height);
+        applySizeDefinition(words[1], words[2], width, height);
     else
-        takeSizeDefinition(folded(line).view(), width, height);
+        readFoldedSizeDefinition(folded(line).view(), width, height);
 }
 
 bool XbmDecoder::createBlock() {
@@ -119,141 +151,121 @@ bool XbmDecoder::createBlock() {
     m_pixels = reinterpret_cast<uint8_t*>(m_bitmap.getArray());
     m_stride = dibStride(DibKind::BitmapOneBit, m_width);
     m_bytesPerRow = (m_width + 7) / 8;
-    m_row = m_height - 1;
-    m_next = m_pixels + oneBitPixelOffset + m_stride * m_row;
-    m_rowEnd = m_next + m_bytesPerRow;
+    m_cursor.row = m_height - 1;
+    m_cursor.next = m_pixels + oneBitPixelOffset + m_stride * m_cursor.row;
+    m_cursor.rowEnd = m_cursor.next + m_bytesPerRow;
     m_blockCreated = true;
     return true;
 }
 
-bool XbmDecoder::takeLine(std::string_view text) {
+LineTaking XbmDecoder::takeLine(std::string_view text) {
     // Every line goes through the tracker, so that a comment opened or closed on a
     // definition line is followed; the definition itself is read from the whole line.
     const std::string_view visible = m_comments.strip(text);
     if (beginsWithWord(text, "#define")) {
         // Once the block exists its size is fixed; later definitions change nothing.
         if (!m_blockCreated)
-            takeSizeDefinitionLine(text, m_width, m_height);
-        return true;
+            readSizeDefinition(text, m_width, m_height);
+        return LineTaking::More;
     }
     // The type of the data is fixed with the block. Only a line whose first word is
     // "static" can declare it.
     if (!m_blockCreated && beginsWithWord(visible, "static"))
-        readsDeclaration(visible, m_wordValues);
+        lineDeclaresData(visible, m_sixteenBitValues);
     return takeValues(visible);
 }
 
-bool XbmDecoder::takeValues(std::string_view line) {
-    // The values are the comma-separated parts of the line, read as they stand: what
-    // whitespace folding would change in them is whitespace that reading a number skips
-    // or stops at, except that a first part of only whitespace folds to an empty part,
-    // and an empty part ends the line.
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    {
-        const char* first = p;
-        while (first < end && isAsciiSpace(*first))
-            ++first;
-        if (first == end || *first == ',')
-            return true;
+inline LineTaking XbmDecoder::storeByte(RowCursor& cursor, unsigned value) {
+    *cursor.next = storedBytes.of[value];
+    if (++cursor.next != cursor.rowEnd)
+        return LineTaking::More;
+    if (--cursor.row < 0) {
+        m_complete = true;
+        return LineTaking::Done;
     }
-    // The place of the next value is kept here while the line is read (the stores into
-    // the block could otherwise alias the members), and given back at the end of the
-    // line.
-    uint8_t* at = m_next;
-    uint8_t* atRowEnd = m_rowEnd;
-    int64_t atRow = m_row;
-    const bool words = m_wordValues;
-    // Stores one byte; false once the last row is complete or no block can be made.
-    const auto store = [&](uint8_t value) {
-        if (!at) {
-            if (!createBlock())
-                return false;
-            at = m_next;
-            atRowEnd = m_rowEnd;
-            atRow = m_row;
-        }
-        *at++ = storedBytes.of[value];
-        if (at == atRowEnd) {
-            if (--atRow < 0) {
-                m_complete = true;
-                return false;
-            }
-            at = m_pixels + oneBitPixelOffset + m_stride * atRow;
-            atRowEnd = at + m_bytesPerRow;
-        }
-        return true;
-    };
+    cursor.next = m_pixels + oneBitPixelOffset + m_stride * cursor.row;
+    cursor.rowEnd = cursor.next + m_bytesPerRow;
+    return LineTaking::More;
+}
+
+inline LineTaking XbmDecoder::storeValue(RowCursor& cursor, uint16_t value, bool sixteenBit) {
+    if (!cursor.next) {
+        if (!createBlock())
+            return LineTaking::Done;
+        cursor = m_cursor;
+    }
+    if (storeByte(cursor, value & 0xffu) == LineTaking::Done)
+        return LineTaking::Done;
+    // A 16-bit value is two bytes, low byte first; a row that took the low byte as its
+    // last drops the high one.
+    if (sixteenBit && cursor.rowEnd - cursor.next != m_bytesPerRow)
+        return storeByte(cursor, value >> 8);
+    return LineTaking::More;
+}
+
+inline XbmDecoder::HexRun XbmDecoder::takeHexBytes(RowCursor& cursor, const char*& part,
+                                                   const char* end) {
+    // Byte values written as bitmap writers write them: "0x" and two hex digits followed
+    // by the comma, after blanks (mostly one blank after the comma before it).
     const auto& digits = numbers_detail::digitValues.of;
     for (;;) {
-        // Once the block exists, byte values written as bitmap writers write them, "0x"
-        // and two hex digits followed by the comma after blanks, are taken here;
-        // anything else is read by the general steps below, one part at a time.
-        if (at && !words) {
-            for (;;) {
-                // Mostly one blank after the comma before it, else any number of them.
-                const char* q = p + 1;
-                if (end - p < 6 || p[0] != ' ' || q[0] != '0') {
-                    for (q = p; q != end && *q == ' ';)
-                        ++q;
-                    if (end - q < 5 || q[0] != '0')
-                        break;
-                }
-                if ((q[1] | 0x20) != 'x' || q[4] != ',')
-                    break;
-                const unsigned high = digits[static_cast<uint8_t>(q[2])];
-                const unsigned low = digits[static_cast<uint8_t>(q[3])];
-                if ((high | low) >= 16)
-                    break;
-                *at++ = storedBytes.of[high * 16 + low];
-                if (at == atRowEnd) {
-                    if (--atRow < 0) {
-                        m_complete = true;
-                        return false;
-                    }
-                    at = m_pixels + oneBitPixelOffset + m_stride * atRow;
-                    atRowEnd = at + m_bytesPerRow;
-                }
-                p = q + 5;
-                if (p == end || *p == ',')
-                    goto lineDone;
+        const char* q = part + 1;
+        if (end - part < 6 || part[0] != ' ' || q[0] != '0') {
+            for (q = part; q != end && *q == ' ';)
+                ++q;
+            if (end - q < 5 || q[0] != '0')
+                return HexRun::Stopped;
+        }
+        if ((q[1] | 0x20) != 'x' || q[4] != ',')
+            return HexRun::Stopped;
+        const unsigned high = digits[static_cast<uint8_t>(q[2])];
+        const unsigned low = digits[static_cast<uint8_t>(q[3])];
+        if ((high | low) >= 16)
+            return HexRun::Stopped;
+        if (storeByte(cursor, high * 16 + low) == LineTaking::Done)
+            return HexRun::BlockFull;
+        part = q + 5;
+        if (part == end || *part == ',')
+            return HexRun::LineEnded;
+    }
+}
+
+LineTaking XbmDecoder::takeValues(std::string_view line) {
+    // The values are the comma-separated parts of the line, read as they stand: what
+    // whitespace folding would change in them is whitespace that reading a number skips
+    // or stops at, except that a first part of only whitespace folds to an empty part.
+    const char* part = line.data();
+    const char* const end = part + line.size();
+    if (beginsWithEmptyPart(part, end))
+        return LineTaking::More;
+    // The place of the next byte is kept here while the line is read (the stores into the
+    // block could otherwise alias the members), and given back at the end of the line.
+    RowCursor cursor = m_cursor;
+    const bool sixteenBit = m_sixteenBitValues;
+    LineTaking taking = LineTaking::More;
+    for (;;) {
+        // Once the block exists, the values in the writers' layout are taken at once;
+        // anything else is read one part at a time.
+        if (cursor.next && !sixteenBit) {
+            const HexRun run = takeHexBytes(cursor, part, end);
+            if (run != HexRun::Stopped) {
+                taking = run == HexRun::BlockFull ? LineTaking::Done : LineTaking::More;
+                break;
             }
         }
-        // `p` is at the beginning of a part, `after` goes to its end.
-        const char* after = p;
-        BitmapValue value = readBitmapValueAt(after, end);
-        if (!value.read || (after != end && *after != ',')) {
-            // Not a number followed by the comma: the part may hold the opening brace,
-            // and the value after the last brace counts.
-            const char* brace = nullptr;
-            if (!value.read)
-                after = p;
-            for (; after != end && *after != ','; ++after)
-                if (*after == '{')
-                    brace = after;
-            if (brace) {
-                const char* from = brace + 1;
-                value = readBitmapValueAt(from, after);
-            }
+        const char* after;
+        const BitmapValue value = partValue(part, after, end);
+        if (value.read && storeValue(cursor, value.value, sixteenBit) == LineTaking::Done) {
+            taking = LineTaking::Done;
+            break;
         }
-        if (value.read) {
-            if (!store(static_cast<uint8_t>(value.value)))
-                return false;
-            // A short value is a word, low byte first; a row that took the low byte as
-            // its last drops the high one.
-            if (words && atRowEnd - at != m_bytesPerRow &&
-                !store(static_cast<uint8_t>(value.value >> 8)))
-                return false;
-        }
+        // An empty part ends the line.
         if (after == end || after + 1 == end || after[1] == ',')
             break;
-        p = after + 1;
+        part = after + 1;
     }
-lineDone:
-    m_next = at;
-    m_rowEnd = atRowEnd;
-    m_row = atRow;
-    return true;
+    m_cursor = cursor;
+    return taking;
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
+#include "hierarchy/bitmap/detail/line_taking.hpp"
 #include "hierarchy/runtime/text/token_scan.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
 
@@ -41,16 +42,13 @@ struct StoredBitmapBytes {
 
 using runtime::text::tokenOf;
 
-// Reads a "#define NAME VALUE" line, whitespace already folded to single blanks: a name
-// ending in "_width" sets `width`, one ending in "_height" sets `height` (a value too
-// large for 64 bits gives -1); any other name, or a value that is not a number, changes
-// nothing.
-void takeSizeDefinition(std::string_view folded, int64_t& width, int64_t& height);
-
-// takeSizeDefinition on a line as it stands, whose whitespace is folded first; a line
-// without quotation marks in its first three words, whose folding would change nothing
-// in them but their whitespace, is read without making the folded text.
-void takeSizeDefinitionLine(std::string_view line, int64_t& width, int64_t& height);
+// Reads a "#define NAME VALUE" line as it stands: a name ending in "_width" sets `width`,
+// one ending in "_height" sets `height` (a value too large for 64 bits gives -1); any
+// other name, or a value that is not a number, changes nothing. The words are those of the
+// line with its whitespace folded to single blanks; a line without quotation marks in its
+// first three words, whose folding would change nothing in them but their whitespace, is
+// read without making the folded text.
+void readSizeDefinition(std::string_view line, int64_t& width, int64_t& height);
 
 class XbmDecoder {
 public:
@@ -58,27 +56,46 @@ public:
     XbmDecoder(int32_t width, int32_t height, bool commentOpen = false)
         : m_width(width), m_height(height), m_comments(commentOpen) {}
 
-    // One line's text (up to its first NUL). Returns false once decoding is over.
-    bool takeLine(std::string_view text);
+    // One line's text (up to its first NUL). Done once decoding is over.
+    LineTaking takeLine(std::string_view text);
 
     bool hasBlock() const { return m_blockCreated; }
     // For the decode report, once the block exists: its rows, and how many of them the
     // data values filled completely (all of them once the last row is complete).
     int32_t blockRows() const { return static_cast<int32_t>(m_height); }
     int32_t rowsComplete() const {
-        return m_complete ? blockRows() : static_cast<int32_t>(m_height - 1 - m_row);
+        return m_complete ? blockRows() : static_cast<int32_t>(m_height - 1 - m_cursor.row);
     }
     const uno::Sequence<int8_t>& block() const { return m_bitmap; }
 
 private:
-    // The data values of a line without its comments. Returns false once decoding is over.
-    bool takeValues(std::string_view line);
+    // Where the next data byte goes: the stored row being filled, its next byte and its end.
+    struct RowCursor {
+        int64_t row = 0;
+        uint8_t* next = nullptr;
+        uint8_t* rowEnd = nullptr;
+    };
+    // How a run of byte values in the writers' layout (see takeHexBytes) ended.
+    enum class HexRun { Stopped, LineEnded, BlockFull };
+
+    // The data values of a line without its comments. Done once decoding is over.
+    LineTaking takeValues(std::string_view line);
+    // Takes the byte values from `part` on while they are in the writers' layout, leaving
+    // `part` at the first part it did not take. The block exists.
+    HexRun takeHexBytes(RowCursor& cursor, const char*& part, const char* end);
+    // Stores the value of one part, a byte or (sixteenBit) the two bytes of a 16-bit value,
+    // making the block at the first one. Done once the last row is complete or when the
+    // size allows no block.
+    LineTaking storeValue(RowCursor& cursor, uint16_t value, bool sixteenBit);
+    // Stores one data byte (a value below 256) and steps to the next row after the last
+    // byte of a row. Done once the last row is complete.
+    LineTaking storeByte(RowCursor& cursor, unsigned value);
     // Makes the block at the first data value; false when the size allows none.
     bool createBlock();
 
     int64_t m_width;
     int64_t m_height;
-    bool m_wordValues = false; // the data is declared short: 16 bits a value
+    bool m_sixteenBitValues = false; // the data is declared short: 16 bits a value
     bool m_blockCreated = false;
     bool m_complete = false; // the last row is complete
     CommentTracker m_comments;
@@ -86,10 +103,7 @@ private:
     uint8_t* m_pixels = nullptr;
     int64_t m_stride = 0;
     int64_t m_bytesPerRow = 0;
-    // The stored row being filled, where its next value goes and where it ends.
-    int64_t m_row = 0;
-    uint8_t* m_next = nullptr;
-    uint8_t* m_rowEnd = nullptr;
+    RowCursor m_cursor;
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -15,22 +15,22 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
       m_rowsLeft(height), m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
 
-bool XpmDecoder::takeLineText(std::string_view text) {
+LineTaking XpmDecoder::takeLineText(std::string_view text) {
     if (m_plainForm && !text.empty() && text[0] == '!')
-        return true;
+        return LineTaking::More;
     return takeContent(pixmapLineContent(m_plainForm ? text : m_comments.strip(text), m_plainForm));
 }
 
-bool XpmDecoder::takeContent(std::string_view content) {
+LineTaking XpmDecoder::takeContent(std::string_view content) {
     if (content.empty())
-        return true;
+        return LineTaking::More;
     if (m_coloursRead < m_colourCount) {
         takeColourLine(content);
         ++m_coloursRead;
-        return true;
+        return LineTaking::More;
     }
     takePixelLine(content);
-    return m_rowsLeft > 0;
+    return m_rowsLeft > 0 ? LineTaking::More : LineTaking::Done;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "hierarchy/bitmap/detail/colour_line.hpp"
 #include "hierarchy/bitmap/detail/colour_resolver.hpp"
 #include "hierarchy/bitmap/detail/comment_tracker.hpp"
+#include "hierarchy/bitmap/detail/line_taking.hpp"
 #include "hierarchy/bitmap/detail/line_text.hpp"
 #include "hierarchy/bitmap/detail/pixel_key_table.hpp"
 #include "hierarchy/bitmap/detail/pixmap_line_content.hpp"
@@ -31,9 +32,9 @@ public:
                int32_t charsPerPixel, void* display, bool commentOpen = false);
 
     // One line as read, without its terminator; its text ends at its first NUL byte.
-    // Returns false once no later line can change the blocks. Inline, so that the reading
-    // loop finds the content of most lines without a call.
-    bool takeLine(std::string_view line) {
+    // Done once no later line can change the blocks. Inline, so that the reading loop finds
+    // the content of most lines without a call.
+    LineTaking takeLine(std::string_view line) {
         std::string_view content;
         if (!m_plainForm && !m_comments.isOpen() && quotedContentAtOnce(line, content))
             return takeContent(content);
@@ -52,9 +53,9 @@ public:
 
 private:
     // The text of a line that is not taken at once (see pixmap_line_content.hpp).
-    bool takeLineText(std::string_view text);
+    LineTaking takeLineText(std::string_view text);
     // A line's content: a colour line, a pixel line or (empty) nothing.
-    bool takeContent(std::string_view content);
+    LineTaking takeContent(std::string_view content);
     void takeColourLine(std::string_view content);
     void takePixelLine(std::string_view content);
     // `rowsToCome`: pixel lines will fill rows, so small blocks are made with unset pixels.
