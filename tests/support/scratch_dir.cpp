@@ -51,11 +51,11 @@ ScratchDir::ScratchDir() {
     name.push_back('\0');
     if (!::mkdtemp(name.data()))
         throw std::runtime_error("mkdtemp failed");
-    dir = name.data();
+    m_dir = name.data();
 }
 
 ScratchDir::~ScratchDir() {
-    removeTree(dir);
+    removeTree(m_dir);
 }
 
 std::string ScratchDir::write(const std::string& name, const std::string& content) const {

@@ -13,13 +13,13 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    const std::string& path() const { return dir; }
-    std::string pathOf(const std::string& name) const { return dir + "/" + name; }
+    const std::string& path() const { return m_dir; }
+    std::string pathOf(const std::string& name) const { return m_dir + "/" + name; }
     // Writes `content` (any bytes) to `name` and returns its path.
     std::string write(const std::string& name, const std::string& content) const;
 
 private:
-    std::string dir;
+    std::string m_dir;
 };
 
 // Removes a directory tree of any depth: it walks with relative names from inside the
