@@ -5,6 +5,7 @@
 
 #include "hierarchy/runtime/rtl/ostring.hpp"
 #include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/temp_tree.hpp"
 #include "support/unprivileged_run.hpp"
 

@@ -3,7 +3,7 @@
 // must be whole records; without seeks, no record may be delivered twice.
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "support/byte_sequences.hpp"
-#include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>

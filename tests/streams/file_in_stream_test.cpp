@@ -3,8 +3,8 @@
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "support/byte_sequences.hpp"
-#include "support/file_bytes.hpp"
 #include "support/measurement_conditions.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>

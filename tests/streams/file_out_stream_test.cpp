@@ -4,6 +4,7 @@
 #include "hierarchy/streams/file_out_stream.hpp"
 #include "support/byte_sequences.hpp"
 #include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // blocks, with zero bytes anywhere, and mixed with the other reading operations.
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "support/byte_sequences.hpp"
-#include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>

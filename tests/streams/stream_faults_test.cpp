@@ -9,6 +9,7 @@
 #include "support/byte_sequences.hpp"
 #include "support/fault_fs.hpp"
 #include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,5 @@
-// Whole files as bytes, files written from test bytes, and 8-bit strings of test texts.
+// Whole files as bytes, and files written from test bytes.
 #pragma once
-
-#include "hierarchy/runtime/rtl/ostring.hpp"
 
 #include <sys/types.h>
 
@@ -22,10 +20,5 @@ std::vector<uint8_t> readFileBytes(const std::string& path);
 // Makes (or truncates) the file at `path` with `content`, any bytes, and gives it `mode`;
 // a step that fails fails the test.
 void writeFile(const std::string& path, const std::string& content, mode_t mode = 0644);
-
-// The bytes of `text` as an 8-bit string, embedded zero bytes included.
-inline rtl::OString ostr(const std::string& text) {
-    return rtl::OString(text.data(), static_cast<int32_t>(text.size()));
-}
 
 } // namespace test_support
