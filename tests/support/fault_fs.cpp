@@ -1,4 +1,5 @@
 #include "support/fault_fs.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -36,16 +37,15 @@ std::string errorText(int error) {
 
 // A fresh private directory under the system's temporary directory, or empty.
 std::string makeRoom(const char* kind, std::string& whyNot) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base && *base ? base : "/tmp") + "/hierarchy-" + kind + "-XXXXXX";
-    if (!::mkdtemp(&pattern[0])) {
-        whyNot = "cannot make a mount point under " + pattern + ": " + errorText(errno);
+    const std::string room = makeTemporaryDirectory(kind);
+    if (room.empty()) {
+        whyNot = std::string("cannot make a private directory for a ") + kind +
+                 " mount: " + errorText(errno);
         return std::string();
     }
     // Reachable by the unprivileged user of the tests.
-    ::chmod(pattern.c_str(), 0755);
-    return pattern;
+    ::chmod(room.c_str(), 0755);
+    return room;
 }
 
 std::string notRoot(const char* what) {

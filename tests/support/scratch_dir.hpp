@@ -22,6 +22,10 @@ private:
     std::string m_dir;
 };
 
+// Makes a fresh private directory "hierarchy-<kind>-XXXXXX" under $TMPDIR (or /tmp) and
+// returns its path; empty when it cannot be made (errno tells why).
+std::string makeTemporaryDirectory(const std::string& kind);
+
 // Removes a directory tree of any depth: it walks with relative names from inside the
 // tree, so paths longer than the system's limit are no obstacle.
 void removeTree(const std::string& path);

@@ -19,10 +19,8 @@ namespace test_support {
 class TempTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/hierarchy-fs-XXXXXX";
-        ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
-        m_root = pattern;
+        m_root = makeTemporaryDirectory("fs");
+        ASSERT_FALSE(m_root.empty());
         ASSERT_EQ(::chmod(m_root.c_str(), 0755), 0);
         ASSERT_EQ(::mkdir(owned().c_str(), 0755), 0);
         if (::geteuid() == 0) {
