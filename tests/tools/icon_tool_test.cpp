@@ -52,10 +52,6 @@ Blocks decodeHere(const std::string& file) {
     return {bytesOf(bitmap->getDIB()), bytesOf(bitmap->getMaskDIB())};
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 // Each line of `lines` read by Python's json module and written back with sorted keys and
 // ASCII escapes; a line that is not JSON (or not UTF-8) makes the result say so.
 std::string throughPythonJson(const test_support::ScratchDir& dir, const std::string& lines) {
