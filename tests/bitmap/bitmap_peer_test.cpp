@@ -18,6 +18,7 @@
 // knows none, happens to skip as well), and every bitmap of the xbitmaps package.
 #include "hierarchy/bitmap/icon_pixels.hpp"
 #include "icon_test_support.hpp"
+#include "support/byte_sequences.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,9 @@
 #include <set>
 
 using namespace icon_test;
+using test_support::sequenceOf;
 
 namespace {
-
-com::dax::mirl::uno::Sequence<int8_t> sequenceOf(const Bytes& bytes) {
-    return com::dax::mirl::uno::Sequence<int8_t>(reinterpret_cast<const int8_t*>(bytes.data()),
-                                                 static_cast<int32_t>(bytes.size()));
-}
 
 // The block that the holder should make of a bitmap, built from what
 // XReadBitmapFileData reads: rows of (width + 7) / 8 bytes, the leftmost pixel in the

@@ -5,7 +5,7 @@
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "hierarchy/bitmap/decode_report.hpp"
 #include "support/fault_fs.hpp"
-#include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>

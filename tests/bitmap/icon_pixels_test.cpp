@@ -6,6 +6,7 @@
 #include "hierarchy/bitmap/bitmap_holder.hpp"
 #include "hierarchy/bitmap/icon_pixels.hpp"
 #include "icon_test_support.hpp"
+#include "support/byte_sequences.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,9 @@ using namespace icon_test;
 using namespace com::dax::mirl::hierarchy;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
+using test_support::sequenceOf;
 
 namespace {
-
-Sequence<int8_t> sequenceOf(const Bytes& bytes) {
-    return Sequence<int8_t>(reinterpret_cast<const int8_t*>(bytes.data()),
-                            static_cast<int32_t>(bytes.size()));
-}
 
 bool haveConvert() {
     return std::system("convert -version >/dev/null 2>&1") == 0;

@@ -1,4 +1,5 @@
 #include "icon_test_support.hpp"
+#include "support/byte_sequences.hpp"
 
 #include <X11/Xlib.h>
 
@@ -9,11 +10,9 @@
 
 namespace icon_test {
 
+using test_support::bytesOf;
+
 namespace {
-Bytes bytesOf(const com::dax::mirl::uno::Sequence<int8_t>& s) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.getConstArray());
-    return Bytes(p, p + s.getLength());
-}
 
 void put(Bytes& block, size_t offset, uint32_t value, size_t size) {
     for (size_t i = 0; i < size; ++i)

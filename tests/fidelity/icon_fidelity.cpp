@@ -13,6 +13,7 @@
 // With -v every file gets a line. The exit status is 0 when every counted file is
 // identical both ways, 1 otherwise, 2 on a usage or display error.
 #include "hierarchy/bitmap/bitmap_holder.hpp"
+#include "support/byte_sequences.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,6 +29,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using test_support::bytesOf;
 
 namespace {
 
@@ -60,11 +63,6 @@ struct HolderResult {
     std::vector<uint8_t> image;
     std::vector<uint8_t> mask;
 };
-
-std::vector<uint8_t> bytesOf(const uno::Sequence<int8_t>& block) {
-    const auto* p = reinterpret_cast<const uint8_t*>(block.getConstArray());
-    return std::vector<uint8_t>(p, p + block.getLength());
-}
 
 HolderResult decodeWithHolder(const std::string& path, Display* display) {
     auto* raw = new hierarchy::VOVArurevIdorav(display, rtl::OString(path.c_str()));

@@ -217,7 +217,7 @@ TEST_F(CopyAcl, AFileCopyHasTheSourcesAclWhateverStoodAtTheDestination) {
             ASSERT_TRUE(setAcl(destination, c.existingAcl));
         }
 
-        ASSERT_EQ(file_helper::copyPath(os(destination), os(src), false), 0);
+        ASSERT_EQ(file_helper::copyPath(ostr(destination), ostr(src), false), 0);
         EXPECT_EQ(readFile(destination), "content");
         EXPECT_EQ(aclText(destination), aclText(src));
         EXPECT_EQ(modeOf(destination), modeOf(src));
@@ -260,7 +260,7 @@ TEST_F(CopyAcl, ATreeCopyHasTheAccessAndDefaultAclsOfEachEntry) {
 
     for (const char* destination : {"copy", "fresh"}) {
         SCOPED_TRACE(destination);
-        ASSERT_EQ(file_helper::copyPath(os(on(destination)), os(src), false), 0);
+        ASSERT_EQ(file_helper::copyPath(ostr(on(destination)), ostr(src), false), 0);
         for (const char* rel :
              {"", "/inherited", "/plain", "/sub", "/sub/deep", "/bare", "/bare/f"}) {
             SCOPED_TRACE(rel);
@@ -297,9 +297,9 @@ TEST_F(CopyAcl, UserAndTrustedAttributesAreCopied) {
     const auto expected = attributesOf(src + "/f");
     ASSERT_EQ(expected.size(), attributes.size());
 
-    ASSERT_EQ(file_helper::copyPath(os(on("alone")), os(src + "/f"), false), 0);
+    ASSERT_EQ(file_helper::copyPath(ostr(on("alone")), ostr(src + "/f"), false), 0);
     EXPECT_EQ(attributesOf(on("alone")), expected);
-    ASSERT_EQ(file_helper::copyPath(os(on("tree")), os(src), false), 0);
+    ASSERT_EQ(file_helper::copyPath(ostr(on("tree")), ostr(src), false), 0);
     EXPECT_EQ(attributesOf(on("tree")), attributesOf(src));
     EXPECT_EQ(attributesOf(on("tree/f")), expected);
     EXPECT_EQ(modeOf(on("tree/f")), mode_t(0444));
@@ -323,7 +323,7 @@ TEST_F(CopyAcl, AFileWrittenInPlaceTakesTheSourcesAcl) {
     EXPECT_EQ(runUnprivileged([&]() -> std::string {
                   std::string problems;
                   for (const std::string& source : {withAcl, plain}) {
-                      const long status = file_helper::copyPath(os(target), os(source), false);
+                      const long status = file_helper::copyPath(ostr(target), ostr(source), false);
                       if (status != 0 || readFile(target) != readFile(source))
                           problems += source + ": status " + std::to_string(status) + "; ";
                       if (aclText(target) != aclText(source) || modeOf(target) != modeOf(source))
@@ -368,14 +368,14 @@ TEST_F(CopyAcl, WithoutAclsAtTheDestinationTheGroupBitsAreTheOwningGroups) {
         ASSERT_EQ(modeOf(file), files[k].sourceMode) << files[k].acl;
     }
 
-    ASSERT_EQ(file_helper::copyPath(os(mount->path() + "/tree"), os(src), false), 0);
+    ASSERT_EQ(file_helper::copyPath(ostr(mount->path() + "/tree"), ostr(src), false), 0);
     EXPECT_EQ(modeOf(backing + "/tree"), mode_t(0750));
     for (size_t k = 0; k < std::size(files); ++k) {
         SCOPED_TRACE(files[k].acl);
         const std::string name = "/f" + std::to_string(k);
         EXPECT_EQ(modeOf(backing + "/tree" + name), files[k].copyMode);
         EXPECT_EQ(readFile(backing + "/tree" + name), "data");
-        ASSERT_EQ(file_helper::copyPath(os(mount->path() + name), os(src + name), false), 0);
+        ASSERT_EQ(file_helper::copyPath(ostr(mount->path() + name), ostr(src + name), false), 0);
         EXPECT_EQ(modeOf(backing + name), files[k].copyMode);
     }
 }
@@ -399,7 +399,7 @@ TEST_F(CopyAcl, AnAttributeTheDestinationRefusesDoesNotFailTheCopy) {
         GTEST_SKIP() << "this kernel's tmpfs takes a large value with few inodes";
 
     const std::string copy = cramped->path() + "/copy";
-    ASSERT_EQ(file_helper::copyPath(os(copy), os(src), false), 0);
+    ASSERT_EQ(file_helper::copyPath(ostr(copy), ostr(src), false), 0);
     EXPECT_EQ(readFile(copy), "data");
     EXPECT_EQ(aclText(copy), aclText(src));
     EXPECT_EQ(modeOf(copy), mode_t(0660));
@@ -429,17 +429,17 @@ TEST_F(CopyAcl, AnAclThatCannotBeSetFailsTheCopy) {
         if (settable)
             return "skip: this kernel sets an ACL naming an unmapped user";
         std::string problems;
-        const long fresh = file_helper::copyPath(os(on("fresh")), os(src), false);
+        const long fresh = file_helper::copyPath(ostr(on("fresh")), ostr(src), false);
         if (fresh != EINVAL)
             problems += "a new file: status " + std::to_string(fresh) + "; ";
         if (exists(on("fresh")))
             problems += "the new file was put in place; ";
-        const long over = file_helper::copyPath(os(existing), os(src), false);
+        const long over = file_helper::copyPath(ostr(existing), ostr(src), false);
         if (over != EINVAL)
             problems += "over a file: status " + std::to_string(over) + "; ";
         if (readFile(existing) != "old" || modeOf(existing) != 0644)
             problems += "the existing file changed; ";
-        const long copied = file_helper::copyPath(os(on("copy")), os(tree), false);
+        const long copied = file_helper::copyPath(ostr(on("copy")), ostr(tree), false);
         if (copied != EINVAL)
             problems += "a tree: status " + std::to_string(copied) + "; ";
         return problems;
@@ -449,7 +449,7 @@ TEST_F(CopyAcl, AnAclThatCannotBeSetFailsTheCopy) {
     EXPECT_EQ(outcome, "");
     // Nothing of the failed copies is left beside the destinations.
     std::list<rtl::OString> names;
-    ASSERT_EQ(file_helper::readDirectory(os(m_disk->path()), names), 0);
+    ASSERT_EQ(file_helper::readDirectory(ostr(m_disk->path()), names), 0);
     for (const rtl::OString& name : names)
         EXPECT_TRUE(name == "src" || name == "existing" || name == "tree" || name == "copy")
             << name.getStr();

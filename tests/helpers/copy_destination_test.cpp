@@ -63,7 +63,7 @@ TEST_F(CopyLength, AKernelFileIsCopiedAsItReads) {
         const std::string over = path("over" + std::to_string(copied));
         writeFile(over, std::string(3 * 4096, 'o'));
         for (const std::string& destination : {fresh, over}) {
-            EXPECT_EQ(file_helper::copyPath(os(destination), os(source), false), 0) << source;
+            EXPECT_EQ(file_helper::copyPath(ostr(destination), ostr(source), false), 0) << source;
             const std::string copy = readFile(destination);
             EXPECT_TRUE(copy == content)
                 << source << ", stating " << status.st_size << " bytes: " << copy.size()
@@ -111,7 +111,7 @@ TEST_F(CopyLength, HolesInTheMiddleAndAtTheEndStayHolesOnATmpfs) {
                                       disk->path() + "/over-" + c.name, path(c.name)};
         writeFile(copies[1], std::string(256 * kKiB, 'o'));
         for (const std::string& copy : copies) {
-            ASSERT_EQ(file_helper::copyPath(os(copy), os(source), false), 0) << copy;
+            ASSERT_EQ(file_helper::copyPath(ostr(copy), ostr(source), false), 0) << copy;
             const struct stat from = lstatOf(source), to = lstatOf(copy);
             EXPECT_EQ(to.st_size, c.size) << copy;
             EXPECT_LE(to.st_blocks, from.st_blocks) << copy;
@@ -163,7 +163,8 @@ TEST_F(CopyLength, AStatedSizeNeitherPadsNorCutsTheCopy) {
         const std::string over = path(std::string("over-") + c.name);
         writeFile(over, std::string(20000, 'o'));
         for (const std::string& destination : {fresh, over}) {
-            EXPECT_EQ(file_helper::copyPath(os(destination), os(source), false), 0) << destination;
+            EXPECT_EQ(file_helper::copyPath(ostr(destination), ostr(source), false), 0)
+                << destination;
             EXPECT_TRUE(readFile(destination) == c.content)
                 << destination << ": " << readFile(destination).size() << " bytes of "
                 << c.content.size();
@@ -180,7 +181,7 @@ TEST_F(CopyLength, AStatedSizeNeitherPadsNorCutsTheCopy) {
                   for (const Case& c : cases) {
                       const std::string target = closed + "/" + c.name;
                       const long status =
-                          file_helper::copyPath(os(target), os(mounted + "/" + c.name), false);
+                          file_helper::copyPath(ostr(target), ostr(mounted + "/" + c.name), false);
                       const std::string got = readFile(target);
                       if (status != 0 || got != c.content.substr(0, c.inPlace))
                           problems += std::string(c.name) + ": status " + std::to_string(status) +
@@ -217,12 +218,12 @@ TEST_F(DestinationLink, ADanglingLinkIsNotWrittenThrough) {
     makeLink("elsewhere/chain-end", path("chain-middle"));
     for (const Case& c : cases)
         makeLink(c.target, path(c.link));
-    const Snapshot before = snapshot(root_);
+    const Snapshot before = snapshot(m_root);
     for (const Case& c : cases)
         for (const bool createPath : {false, true})
-            EXPECT_EQ(file_helper::copyPath(os(path(c.link)), os(path("src")), createPath), 2)
+            EXPECT_EQ(file_helper::copyPath(ostr(path(c.link)), ostr(path("src")), createPath), 2)
                 << c.what << (createPath ? ", with createPath" : "");
-    EXPECT_EQ(describe(snapshot(root_)), describe(before));
+    EXPECT_EQ(describe(snapshot(m_root)), describe(before));
 }
 
 // A link to something that exists is followed, also along a chain: a file at its end is
@@ -251,7 +252,7 @@ TEST_F(DestinationLink, ALinkToSomethingThatExistsIsFollowed) {
     const Snapshot directory = snapshot(path("elsewhere/dir"));
     for (const Case& c : cases) {
         writeFile(path("elsewhere/file"), "old");
-        EXPECT_EQ(file_helper::copyPath(os(path(c.link)), os(path("src")), false), c.status)
+        EXPECT_EQ(file_helper::copyPath(ostr(path(c.link)), ostr(path("src")), false), c.status)
             << c.what;
         EXPECT_EQ(readFile(path("elsewhere/file")), c.status == 0 ? "new content" : "old")
             << c.what;
@@ -259,7 +260,7 @@ TEST_F(DestinationLink, ALinkToSomethingThatExistsIsFollowed) {
         EXPECT_EQ(snapshot(path("elsewhere/dir")), directory) << c.what;
     }
     std::list<rtl::OString> names;
-    ASSERT_EQ(file_helper::readDirectory(os(path("elsewhere")), names), 0);
+    ASSERT_EQ(file_helper::readDirectory(ostr(path("elsewhere")), names), 0);
     EXPECT_EQ(names.size(), 2u) << "more than the file and the directory";
 }
 
@@ -287,7 +288,7 @@ TEST_F(DestinationLink, AFileSwappedForADanglingLinkIsNotWrittenThrough) {
     });
     std::string problems;
     for (int round = 0; round < 400 && problems.empty(); ++round) {
-        const long status = file_helper::copyPath(os(path("link")), os(path("src")), false);
+        const long status = file_helper::copyPath(ostr(path("link")), ostr(path("src")), false);
         if (status != 0 && status != 2)
             problems = "status " + std::to_string(status) + " in round " + std::to_string(round);
         else if (exists(bait))

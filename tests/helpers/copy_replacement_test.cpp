@@ -59,7 +59,7 @@ pid_t startCopy(const std::string& destination, const std::string& source, bool 
         if (unprivileged &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(126);
-        ::_exit(static_cast<int>(file_helper::copyPath(os(destination), os(source), false)));
+        ::_exit(static_cast<int>(file_helper::copyPath(ostr(destination), ostr(source), false)));
     }
     return child;
 }
@@ -109,8 +109,8 @@ TEST_F(CopyOverAFile, AReplacementKeepsTheOwnerAndGroupOfTheFileItReplaces) {
     writeFile(path("tree/f"), "nobody's own", 0600);
     giveTo(path("tree/f"), kNobody, kNobody);
 
-    EXPECT_EQ(file_helper::copyPath(os(path("alone/f")), os(path("src/f")), false), 0);
-    EXPECT_EQ(file_helper::copyPath(os(path("tree")), os(path("src")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("alone/f")), ostr(path("src/f")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("tree")), ostr(path("src")), false), 0);
     for (const std::string& copy : {path("alone/f"), path("tree/f")}) {
         const struct stat status = lstatOf(copy);
         EXPECT_EQ(status.st_uid, kNobody) << copy;
@@ -152,7 +152,7 @@ TEST_F(CopyOverAFile, SetIdBitsStayOnlyWithTheSourcesOwnerAndGroup) {
             giveTo(destination, c.owner, c.group);
             if (linked)
                 hardLink(destination, destination + "-link");
-            EXPECT_EQ(file_helper::copyPath(os(destination), os(source), false), 0);
+            EXPECT_EQ(file_helper::copyPath(ostr(destination), ostr(source), false), 0);
             const struct stat copy = lstatOf(destination);
             EXPECT_EQ(copy.st_mode & 07777, c.copy)
                 << std::oct << "source " << c.source << " over " << std::dec << c.owner << ":"
@@ -195,7 +195,7 @@ TEST_F(CopyOverAFile, AnUnprivilegedCallerOwnsTheReplacementOfAnotherUsersFile) 
                   std::string problems;
                   for (const Case& c : cases) {
                       const long status =
-                          file_helper::copyPath(os(c.destination), os(source), false);
+                          file_helper::copyPath(ostr(c.destination), ostr(source), false);
                       if (status != 0)
                           problems += c.destination + ": status " + std::to_string(status) + "; ";
                   }
@@ -223,7 +223,7 @@ TEST_F(CopyOverAFile, AFileWithMoreNamesIsWrittenInPlaceForAllOfThem) {
     const ino_t inode = lstatOf(path("f")).st_ino;
     writeFile(path("source"), "new content", 0600);
 
-    EXPECT_EQ(file_helper::copyPath(os(path("f")), os(path("source")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("f")), ostr(path("source")), false), 0);
     for (const std::string& name : {path("f"), path("other/g")}) {
         const struct stat status = lstatOf(name);
         EXPECT_EQ(readFile(name), "new content") << name;
@@ -251,12 +251,12 @@ TEST_F(CopyOverAFile, AnInPlaceWriteThatCannotFitKeepsTheOldContentForAllNames) 
     const std::string fits = pattern(200 << 10, 3);
     writeFile(path("fits"), fits, 0644);
 
-    EXPECT_EQ(file_helper::copyPath(os(first), os(path("big")), false), 28);
+    EXPECT_EQ(file_helper::copyPath(ostr(first), ostr(path("big")), false), 28);
     for (const std::string& name : {first, second}) {
         EXPECT_TRUE(readFile(name) == old) << name << ": the old content changed";
         EXPECT_EQ(lstatOf(name).st_mode & 07777, 0640u) << name;
     }
-    EXPECT_EQ(file_helper::copyPath(os(first), os(path("fits")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(first), ostr(path("fits")), false), 0);
     for (const std::string& name : {first, second}) {
         EXPECT_TRUE(readFile(name) == fits) << name << ": not the new content";
         EXPECT_EQ(lstatOf(name).st_ino, inode) << name;
@@ -364,8 +364,8 @@ TEST_F(CopyOverAFile, AnInPlaceWriteThatFailsKeepsTheModeItWasWrittenWith) {
             writeFile(stored, "old content", c.old);
             hardLink(stored, stored + "-link");
             const bool fails = name == "failing";
-            const long status =
-                file_helper::copyPath(os(mount->path() + "/" + name), os(path("source")), false);
+            const long status = file_helper::copyPath(ostr(mount->path() + "/" + name),
+                                                      ostr(path("source")), false);
             const std::string label = name + ", " + describe(c);
             EXPECT_EQ(status, fails ? EIO : 0) << label;
             EXPECT_EQ(lstatOf(stored).st_mode & 07777, fails ? c.whileWritten : c.source) << label;

@@ -90,12 +90,12 @@ TEST_F(DeleteRefusal, ALastComponentDotOrDotDotRemovesNothing) {
         const Snapshot before = snapshot(base);
         WorkingDirectory inside(base + "/" + c.workingDirectory);
         ASSERT_TRUE(inside.entered()) << std::strerror(errno);
-        EXPECT_EQ(file_helper::deletePath(os(c.path)), EINVAL);
+        EXPECT_EQ(file_helper::deletePath(ostr(c.path)), EINVAL);
         EXPECT_EQ(describe(snapshot(base)), describe(before));
     }
     // The same through an absolute path.
     const Snapshot before = snapshot(path("tree"));
-    EXPECT_EQ(file_helper::deletePath(os(path("tree/work/dir/."))), EINVAL);
+    EXPECT_EQ(file_helper::deletePath(ostr(path("tree/work/dir/."))), EINVAL);
     EXPECT_EQ(describe(snapshot(path("tree"))), describe(before));
 }
 
@@ -104,14 +104,14 @@ TEST_F(DeleteRefusal, AFinalSeparatorOrALinkToDotDotIsNoRefusal) {
     ASSERT_TRUE(inside.entered()) << std::strerror(errno);
     // A link whose target is ".." goes as a link; its target stays.
     makeLink("..", "up");
-    EXPECT_EQ(file_helper::deletePath(os("up")), 0);
+    EXPECT_EQ(file_helper::deletePath(ostr("up")), 0);
     EXPECT_FALSE(exists("up"));
     EXPECT_TRUE(exists("w"));
 
-    EXPECT_EQ(file_helper::deletePath(os("dir/sub//")), 0);
+    EXPECT_EQ(file_helper::deletePath(ostr("dir/sub//")), 0);
     EXPECT_FALSE(exists("dir/sub"));
     EXPECT_TRUE(exists("dir/d"));
-    EXPECT_EQ(file_helper::deletePath(os("dir/")), 0);
+    EXPECT_EQ(file_helper::deletePath(ostr("dir/")), 0);
     EXPECT_FALSE(exists("dir"));
     EXPECT_TRUE(exists("w"));
 }
@@ -137,12 +137,12 @@ TEST_F(DeleteRefusal, TheRootDirectoryRemovesNothing) {
                 return "the root after chroot is not the scratch tree";
             std::string failures;
             for (const char* spelling : {"/", "//", "/.", "/..", "///", "/dir/..", "/to-root/"}) {
-                const long status = file_helper::deletePath(os(spelling));
+                const long status = file_helper::deletePath(ostr(spelling));
                 if (status != EINVAL)
                     failures += std::string(spelling) + " gave " + std::to_string(status) + "; ";
             }
             if (::access("/dir/sub/s", F_OK) == 0) {
-                const long status = file_helper::deletePath(os("/to-root"));
+                const long status = file_helper::deletePath(ostr("/to-root"));
                 if (status != 0 || ::access("/to-root", F_OK) == 0 || ::access("/w", F_OK) != 0)
                     failures += "the link to the root gave " + std::to_string(status) + "; ";
             }

@@ -35,7 +35,7 @@ using test_support::SizedTmpfs;
 std::set<std::string> entriesOf(const std::string& directory) {
     std::list<rtl::OString> names;
     std::set<std::string> out;
-    if (file_helper::readDirectory(os(directory), names) == 0)
+    if (file_helper::readDirectory(ostr(directory), names) == 0)
         for (const auto& name : names)
             out.insert(std::string(name.view()));
     return out;
@@ -65,17 +65,17 @@ TEST_F(FailingListing, StopsTheCopyTheRemovalAndTheListingWithEio) {
     const std::string tree = mount->path() + "/tree", listed = tree + "/listed";
     const Snapshot before = snapshot(backing + "/tree/listed");
 
-    std::list<rtl::OString> names{os("stale")};
-    EXPECT_EQ(file_helper::readDirectory(os(listed), names), EIO);
+    std::list<rtl::OString> names{ostr("stale")};
+    EXPECT_EQ(file_helper::readDirectory(ostr(listed), names), EIO);
     EXPECT_TRUE(names.empty()) << names.size() << " names handed out";
 
-    EXPECT_EQ(file_helper::copyPath(os(path("alone")), os(listed), false), EIO);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("alone")), ostr(listed), false), EIO);
     EXPECT_FALSE(exists(path("alone")));
-    EXPECT_EQ(file_helper::copyPath(os(path("copy")), os(tree), false), EIO);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("copy")), ostr(tree), false), EIO);
     EXPECT_FALSE(exists(path("copy/listed")));
 
-    EXPECT_EQ(file_helper::deletePath(os(listed)), EIO);
-    EXPECT_EQ(file_helper::deletePath(os(tree)), EIO);
+    EXPECT_EQ(file_helper::deletePath(ostr(listed)), EIO);
+    EXPECT_EQ(file_helper::deletePath(ostr(tree)), EIO);
     // A removal may take the other entry before it meets the directory, nothing in it.
     EXPECT_EQ(describe(snapshot(backing + "/tree/listed")), describe(before));
 }
@@ -107,14 +107,14 @@ TEST_F(FullDisk, AnInPlaceCopyThatCannotFitKeepsTheOldFile) {
     ASSERT_EQ(::chmod(closed.c_str(), 0500), 0); // no new file in it for its owner
     EXPECT_EQ(runUnprivileged([&]() -> std::string {
                   std::string problems;
-                  const long tooBig = file_helper::copyPath(os(target), os(big), false);
+                  const long tooBig = file_helper::copyPath(ostr(target), ostr(big), false);
                   if (tooBig != ENOSPC)
                       problems += "status " + std::to_string(tooBig) + ", expected ENOSPC; ";
                   if (readFile(target) != old)
                       problems += "the old content changed; ";
                   if ((lstatOf(target).st_mode & 07777) != 0640)
                       problems += "the old mode changed; ";
-                  const long fits = file_helper::copyPath(os(target), os(small), false);
+                  const long fits = file_helper::copyPath(ostr(target), ostr(small), false);
                   if (fits != 0 || readFile(target) != std::string(200 << 10, 's'))
                       problems += "a copy that fits gave " + std::to_string(fits) + "; ";
                   return problems;
@@ -144,16 +144,16 @@ TEST_F(ReadOnlyMount, EveryChangeIsRefusedAndReportedAndNothingIsLost) {
     const std::string at = mounted->path();
     const Snapshot before = snapshot(path("shown"));
     const Snapshot source = snapshot(path("src"));
-    EXPECT_EQ(file_helper::deletePath(os(at + "/tree")), EROFS);
-    EXPECT_EQ(file_helper::deletePath(os(at + "/file")), EROFS);
-    EXPECT_EQ(file_helper::copyPath(os(at + "/file"), os(path("src/g")), false), 2);
-    EXPECT_EQ(file_helper::copyPath(os(at + "/copy"), os(path("src")), false), EROFS);
-    EXPECT_EQ(file_helper::copyPath(os(at + "/made/deep"), os(path("src/g")), true), EROFS);
-    EXPECT_EQ(file_helper::movePath(os(at + "/moved"), os(at + "/file")), EROFS);
+    EXPECT_EQ(file_helper::deletePath(ostr(at + "/tree")), EROFS);
+    EXPECT_EQ(file_helper::deletePath(ostr(at + "/file")), EROFS);
+    EXPECT_EQ(file_helper::copyPath(ostr(at + "/file"), ostr(path("src/g")), false), 2);
+    EXPECT_EQ(file_helper::copyPath(ostr(at + "/copy"), ostr(path("src")), false), EROFS);
+    EXPECT_EQ(file_helper::copyPath(ostr(at + "/made/deep"), ostr(path("src/g")), true), EROFS);
+    EXPECT_EQ(file_helper::movePath(ostr(at + "/moved"), ostr(at + "/file")), EROFS);
     EXPECT_EQ(snapshot(path("shown")), before) << describe(snapshot(path("shown")));
     EXPECT_EQ(snapshot(path("src")), source);
     std::list<rtl::OString> names;
-    EXPECT_EQ(file_helper::readDirectory(os(at), names), 0);
+    EXPECT_EQ(file_helper::readDirectory(ostr(at), names), 0);
     EXPECT_EQ(names.size(), 2u);
 }
 
@@ -185,7 +185,7 @@ TEST_F(InterruptedClose, IsASuccessfulCloseForTheCopy) {
     writeFile(path("tree/closed"), "first");
     makeDir(path("tree/below"));
     writeFile(path("tree/below/closed"), "second", 0600);
-    EXPECT_EQ(file_helper::copyPath(os(mount->path() + "/copy"), os(path("tree")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(mount->path() + "/copy"), ostr(path("tree")), false), 0);
     EXPECT_EQ(describe(snapshot(backing + "/copy")), describe(snapshot(path("tree"))));
 }
 
@@ -223,7 +223,7 @@ TEST_F(KilledCopy, LeavesATemporaryFileNamedAfterItsDestination) {
         const pid_t copier = ::fork();
         ASSERT_GE(copier, 0);
         if (copier == 0) {
-            file_helper::copyPath(os(mount->path() + "/" + name), os(source), false);
+            file_helper::copyPath(ostr(mount->path() + "/" + name), ostr(source), false);
             ::_exit(0);
         }
         // Killed as soon as the temporary file appears, long before 64 MiB are written.
@@ -316,7 +316,7 @@ TEST_F(Interruptions, SignalsWithoutRestartNeitherFailNorShortenACopy) {
             {0, 100}, { 0, 100 }
         }, off{};
         ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
-        const long status = file_helper::copyPath(os(destination), os(source), false);
+        const long status = file_helper::copyPath(ostr(destination), ostr(source), false);
         ::setitimer(ITIMER_REAL, &off, nullptr);
         ::sigaction(SIGALRM, &saved, nullptr);
         int readerStatus = 0;

@@ -62,8 +62,8 @@ TEST_F(TreeRace, ASubdirectorySwappedForALinkNeverLeadsOutOfTheTree) {
             }
         });
         const std::string copy = path("copy" + std::to_string(round % 3));
-        long copied = file_helper::copyPath(os(copy), os(t), false);
-        long deleted = file_helper::deletePath(os(t));
+        long copied = file_helper::copyPath(ostr(copy), ostr(t), false);
+        long deleted = file_helper::deletePath(ostr(t));
         stop = true;
         swapper.join();
         EXPECT_GE(copied, 0);
@@ -77,9 +77,9 @@ TEST_F(TreeRace, ASubdirectorySwappedForALinkNeverLeadsOutOfTheTree) {
 
         // Clean up with no one racing.
         if (exists(t)) {
-            ASSERT_EQ(file_helper::deletePath(os(t)), 0);
+            ASSERT_EQ(file_helper::deletePath(ostr(t)), 0);
         }
-        ASSERT_EQ(file_helper::deletePath(os(copy)), 0);
+        ASSERT_EQ(file_helper::deletePath(ostr(copy)), 0);
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(TreeRace, ATreeMovedDuringTheWalkStopsTheCopyWithEnoent) {
     ASSERT_GE(reader, 0);
     std::atomic<long> status{-1};
     std::thread copier(
-        [&] { status = file_helper::copyPath(os(path("dst")), os(path("src")), false); });
+        [&] { status = file_helper::copyPath(ostr(path("dst")), ostr(path("src")), false); });
     // Once bytes arrive the copy is at the bottom; move the upper part of the tree.
     pollfd p{reader, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 10000), 1);
@@ -186,7 +186,7 @@ TEST_F(TreeRace, NewEntriesAreNeverWiderThanTheirSource) {
                 }
             }
         });
-        EXPECT_EQ(file_helper::copyPath(os(target), os(s), false), 0);
+        EXPECT_EQ(file_helper::copyPath(ostr(target), ostr(s), false), 0);
         done = true;
         watcher.join();
         ::close(watch);

@@ -43,27 +43,27 @@ TEST_F(ReadDirectory, ListsBareNamesWithoutDotEntries) {
     makeDir(path("d/sub"));
     makeLink("nowhere", path("d/dangling"));
     makeLink("d", path("via-link"));
-    std::list<rtl::OString> list{os("stale")};
-    EXPECT_EQ(file_helper::readDirectory(os(path("d")), list), 0);
+    std::list<rtl::OString> list{ostr("stale")};
+    EXPECT_EQ(file_helper::readDirectory(ostr(path("d")), list), 0);
     const std::set<std::string> expected{"a", ".hidden", "...", "sub", "dangling"};
     EXPECT_EQ(names(list), expected);
     EXPECT_EQ(list.size(), expected.size());
     // A link naming a directory lists the directory.
-    EXPECT_EQ(file_helper::readDirectory(os(path("via-link")), list), 0);
+    EXPECT_EQ(file_helper::readDirectory(ostr(path("via-link")), list), 0);
     EXPECT_EQ(names(list), expected);
 }
 
 TEST_F(ReadDirectory, EmptyMissingAndNotADirectory) {
     makeDir(path("empty"));
     writeFile(path("file"), "x");
-    std::list<rtl::OString> list{os("stale")};
-    EXPECT_EQ(file_helper::readDirectory(os(path("empty")), list), 0);
+    std::list<rtl::OString> list{ostr("stale")};
+    EXPECT_EQ(file_helper::readDirectory(ostr(path("empty")), list), 0);
     EXPECT_TRUE(list.empty());
-    list.push_back(os("stale"));
-    EXPECT_EQ(file_helper::readDirectory(os(path("missing")), list), ENOENT);
+    list.push_back(ostr("stale"));
+    EXPECT_EQ(file_helper::readDirectory(ostr(path("missing")), list), ENOENT);
     EXPECT_TRUE(list.empty());
-    list.push_back(os("stale"));
-    EXPECT_EQ(file_helper::readDirectory(os(path("file")), list), ENOTDIR);
+    list.push_back(ostr("stale"));
+    EXPECT_EQ(file_helper::readDirectory(ostr(path("file")), list), ENOTDIR);
     EXPECT_TRUE(list.empty());
 }
 
@@ -88,23 +88,23 @@ TEST_F(ResolveLink, FollowsRelativeAbsoluteAndChainedTargets) {
         {path("nothing/here"), path("nothing/here")}, // a missing path stays as it is
     };
     for (const auto& [in, expected] : cases)
-        EXPECT_EQ(std::string(file_helper::resolveLink(os(in)).view()), expected) << in;
+        EXPECT_EQ(std::string(file_helper::resolveLink(ostr(in)).view()), expected) << in;
 }
 
 TEST_F(ResolveLink, StopsInACycleAndKeepsALocalTargetRelative) {
     makeLink("b", path("a"));
     makeLink("a", path("b"));
-    std::string end(file_helper::resolveLink(os(path("a"))).view());
+    std::string end(file_helper::resolveLink(ostr(path("a"))).view());
     EXPECT_TRUE(end == path("a") || end == path("b")) << end;
 
     // A link named without any '/' points relative to the current directory.
     char saved[4096];
     ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
-    ASSERT_EQ(::chdir(root_.c_str()), 0);
+    ASSERT_EQ(::chdir(m_root.c_str()), 0);
     ::symlink("x", "lnk");
     ::symlink("sub/../y", "lnk2");
-    std::string local(file_helper::resolveLink(os("lnk")).view());
-    std::string local2(file_helper::resolveLink(os("lnk2")).view());
+    std::string local(file_helper::resolveLink(ostr("lnk")).view());
+    std::string local2(file_helper::resolveLink(ostr("lnk2")).view());
     ASSERT_EQ(::chdir(saved), 0);
     EXPECT_EQ(local, "x");
     EXPECT_EQ(local2, "y");
@@ -116,19 +116,19 @@ TEST_F(PathExists, NeedsAReadableObject) {
     writeFile(path("f"), "x");
     makeLink("f", path("to-f"));
     makeLink("missing", path("dangling"));
-    EXPECT_TRUE(file_helper::pathExists(os(path("f"))));
-    EXPECT_TRUE(file_helper::pathExists(os(path("to-f"))));
-    EXPECT_TRUE(file_helper::pathExists(os(root_)));
-    EXPECT_FALSE(file_helper::pathExists(os(path("missing"))));
-    EXPECT_FALSE(file_helper::pathExists(os(path("dangling"))));
+    EXPECT_TRUE(file_helper::pathExists(ostr(path("f"))));
+    EXPECT_TRUE(file_helper::pathExists(ostr(path("to-f"))));
+    EXPECT_TRUE(file_helper::pathExists(ostr(m_root)));
+    EXPECT_FALSE(file_helper::pathExists(ostr(path("missing"))));
+    EXPECT_FALSE(file_helper::pathExists(ostr(path("dangling"))));
     const std::string base = owned();
     EXPECT_EQ(runUnprivileged([&]() -> std::string {
                   std::string f = base + "/secret";
                   int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0200);
                   ::close(fd);
-                  if (file_helper::pathExists(os(f)))
+                  if (file_helper::pathExists(ostr(f)))
                       return "a file without read permission counts as existing";
-                  if (!file_helper::pathExists(os(base)))
+                  if (!file_helper::pathExists(ostr(base)))
                       return "the readable directory does not count";
                   return "";
               }),
@@ -152,7 +152,7 @@ TEST_F(DeletePath, RemovesAWholeTreeButNoLinkTarget) {
     ASSERT_EQ(::mkfifo(path("t/fifo").c_str(), 0600), 0);
     makeDir(path("t/empty"), 0);
     const Snapshot outside = snapshot(path("outside"));
-    EXPECT_EQ(file_helper::deletePath(os(path("t"))), 0);
+    EXPECT_EQ(file_helper::deletePath(ostr(path("t"))), 0);
     EXPECT_FALSE(exists(path("t")));
     EXPECT_EQ(snapshot(path("outside")), outside);
 }
@@ -161,11 +161,11 @@ TEST_F(DeletePath, SingleObjectsAndMissingPaths) {
     makeDir(path("d"));
     writeFile(path("d/f"), "x");
     makeLink("d", path("link-to-d"));
-    EXPECT_EQ(file_helper::deletePath(os(path("missing"))), ENOENT);
-    EXPECT_EQ(file_helper::deletePath(os(path("link-to-d"))), 0);
+    EXPECT_EQ(file_helper::deletePath(ostr(path("missing"))), ENOENT);
+    EXPECT_EQ(file_helper::deletePath(ostr(path("link-to-d"))), 0);
     EXPECT_FALSE(exists(path("link-to-d")));
     EXPECT_EQ(readFile(path("d/f")), "x");
-    EXPECT_EQ(file_helper::deletePath(os(path("d/f"))), 0);
+    EXPECT_EQ(file_helper::deletePath(ostr(path("d/f"))), 0);
     EXPECT_FALSE(exists(path("d/f")));
     EXPECT_TRUE(exists(path("d")));
 }
@@ -178,7 +178,7 @@ TEST_F(DeletePath, StopsAtAnEntryThatCannotBeRemoved) {
                   ::mkdir((t + "/locked").c_str(), 0755);
                   ::close(::open((t + "/locked/f").c_str(), O_WRONLY | O_CREAT, 0644));
                   ::chmod((t + "/locked").c_str(), 0555);
-                  long status = file_helper::deletePath(os(t));
+                  long status = file_helper::deletePath(ostr(t));
                   ::chmod((t + "/locked").c_str(), 0755);
                   if (status != EACCES)
                       return "status " + std::to_string(status) + ", expected EACCES";
@@ -208,8 +208,8 @@ TEST_F(DeletePath, AnUnreadableDirectoryStopsTheRemovalWithItsError) {
                       if (holdsFile)
                           ::close(::open((sealed + "/f").c_str(), O_WRONLY | O_CREAT, 0644));
                       ::chmod(sealed.c_str(), holdsFile ? 0300 : 0);
-                      const long status = file_helper::deletePath(os(t));
-                      const long alone = file_helper::deletePath(os(sealed));
+                      const long status = file_helper::deletePath(ostr(t));
+                      const long alone = file_helper::deletePath(ostr(sealed));
                       ::chmod(sealed.c_str(), 0755);
                       if (status != EACCES || alone != EACCES)
                           problems += std::string(what) + ": statuses " + std::to_string(status) +
@@ -262,14 +262,14 @@ protected:
 TEST_F(CopyPath, CopiesATreeWithModesTimesLinksAndSkipsTheFifo) {
     buildSource(path("src"));
     const Snapshot before = snapshot(path("src"), true);
-    EXPECT_EQ(file_helper::copyPath(os(path("dst")), os(path("src")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("dst")), ostr(path("src")), false), 0);
     EXPECT_EQ(describe(snapshot(path("dst"), true)), describe(withoutFifo(before)));
 }
 
 TEST_F(CopyPath, LeavesTheSourceUntouched) {
     buildSource(path("src"));
     const Snapshot before = snapshot(path("src"));
-    ASSERT_EQ(file_helper::copyPath(os(path("dst//")), os(path("./src/")), false), 0);
+    ASSERT_EQ(file_helper::copyPath(ostr(path("dst//")), ostr(path("./src/")), false), 0);
     EXPECT_EQ(snapshot(path("src")), before);
     EXPECT_EQ(snapshot(path("dst")), withoutFifo(before));
 }
@@ -282,7 +282,7 @@ TEST_F(CopyPath, SingleObjects) {
     makeDir(path("dir"));
     writeFile(path("other"), "other");
 
-    EXPECT_EQ(file_helper::copyPath(os(path("f2")), os(path("f")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("f2")), ostr(path("f")), false), 0);
     EXPECT_EQ(readFile(path("f2")), "content");
     EXPECT_EQ(lstatOf(path("f2")).st_mode & 07777, 0640u);
     EXPECT_EQ(lstatOf(path("f2")).st_mtim.tv_sec, 1500000100);
@@ -290,15 +290,15 @@ TEST_F(CopyPath, SingleObjects) {
     EXPECT_EQ(lstatOf(path("f2")).st_atim.tv_sec, 1500000000);
 
     // An existing file is overwritten.
-    EXPECT_EQ(file_helper::copyPath(os(path("other")), os(path("f")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("other")), ostr(path("f")), false), 0);
     EXPECT_EQ(readFile(path("other")), "content");
 
-    EXPECT_EQ(file_helper::copyPath(os(path("lnk2")), os(path("lnk")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("lnk2")), ostr(path("lnk")), false), 0);
     char target[64] = {};
     ASSERT_GT(::readlink(path("lnk2").c_str(), target, sizeof target - 1), 0);
     EXPECT_STREQ(target, "some/target");
 
-    EXPECT_EQ(file_helper::copyPath(os(path("fifo2")), os(path("fifo")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("fifo2")), ostr(path("fifo")), false), 0);
     EXPECT_FALSE(exists(path("fifo2")));
 }
 
@@ -311,19 +311,19 @@ TEST_F(CopyPath, StatusNumbersOfTheFailures) {
     makeLink("t", path("lnk"));
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
 
-    EXPECT_EQ(file_helper::copyPath(os(path("d")), os(path("missing")), false), ENOENT);
-    EXPECT_EQ(file_helper::copyPath(os(path("file")), os(path("src")), false), 20);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("d")), ostr(path("missing")), false), ENOENT);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("file")), ostr(path("src")), false), 20);
     EXPECT_EQ(readFile(path("file")), "file");
-    EXPECT_EQ(file_helper::copyPath(os(path("dir")), os(path("file")), false), 2);
-    EXPECT_EQ(file_helper::copyPath(os(path("other")), os(path("lnk")), false), EEXIST);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("dir")), ostr(path("file")), false), 2);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("other")), ostr(path("lnk")), false), EEXIST);
     EXPECT_EQ(readFile(path("other")), "other");
-    EXPECT_EQ(file_helper::copyPath(os(path("file/a/b")), os(path("file")), true), 20);
-    EXPECT_EQ(file_helper::copyPath(os(path("file/a/b")), os(path("src")), true), 20);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("file/a/b")), ostr(path("file")), true), 20);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("file/a/b")), ostr(path("src")), true), 20);
     EXPECT_EQ(readFile(path("file")), "file");
-    EXPECT_EQ(file_helper::copyPath(os(path("fifo-copy")), os(path("fifo")), true), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("fifo-copy")), ostr(path("fifo")), true), 0);
     EXPECT_FALSE(exists(path("fifo-copy")));
     // A file copied onto itself is refused instead of being truncated.
-    EXPECT_EQ(file_helper::copyPath(os(path("file")), os(path("./file")), false), EINVAL);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("file")), ostr(path("./file")), false), EINVAL);
     EXPECT_EQ(readFile(path("file")), "file");
 }
 
@@ -337,7 +337,7 @@ TEST_F(CopyPath, MergesIntoAnExistingDirectory) {
     writeFile(path("dst/same"), "old and longer");
     writeFile(path("dst/mine"), "mine");
     writeFile(path("dst/sub/b"), "b");
-    EXPECT_EQ(file_helper::copyPath(os(path("dst")), os(path("src")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("dst")), ostr(path("src")), false), 0);
     EXPECT_EQ(readFile(path("dst/same")), "new");
     EXPECT_EQ(readFile(path("dst/mine")), "mine");
     EXPECT_EQ(readFile(path("dst/sub/a")), "a");
@@ -357,7 +357,7 @@ TEST_F(CopyPath, MergeIntoAWriteAndSearchOnlyDirectoryTakesTheSourceAttributes) 
                   ::chmod(d.c_str(), 0300);
                   struct timespec t[2] = {{1200000000, 0}, {1300000000, 0}};
                   ::utimensat(AT_FDCWD, s.c_str(), t, 0);
-                  const long status = file_helper::copyPath(os(d), os(s), false);
+                  const long status = file_helper::copyPath(ostr(d), ostr(s), false);
                   struct stat st {};
                   ::stat(d.c_str(), &st);
                   std::string problems;
@@ -399,11 +399,11 @@ TEST_F(CopyPath, SetIdBitsStayOnlyWithTheSourcesOwnerAndGroup) {
         writeFile(s, "#!/bin/sh\n");
         ASSERT_EQ(::chown(s.c_str(), c.uid, c.gid), 0);
         ASSERT_EQ(::chmod(s.c_str(), 06755), 0);
-        EXPECT_EQ(file_helper::copyPath(os(d), os(s), false), 0);
+        EXPECT_EQ(file_helper::copyPath(ostr(d), ostr(s), false), 0);
         EXPECT_EQ(lstatOf(d).st_mode & 07777, c.expected)
             << "owner " << c.uid << " group " << c.gid;
         // Onto an existing file the rule is the same.
-        EXPECT_EQ(file_helper::copyPath(os(d), os(s), false), 0);
+        EXPECT_EQ(file_helper::copyPath(ostr(d), ostr(s), false), 0);
         EXPECT_EQ(lstatOf(d).st_mode & 07777, c.expected)
             << "owner " << c.uid << " group " << c.gid;
     }
@@ -411,7 +411,7 @@ TEST_F(CopyPath, SetIdBitsStayOnlyWithTheSourcesOwnerAndGroup) {
     writeFile(path("shared/f"), "f");
     ASSERT_EQ(::chown(path("shared").c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(path("shared").c_str(), 02775), 0);
-    EXPECT_EQ(file_helper::copyPath(os(path("shared-copy")), os(path("shared")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("shared-copy")), ostr(path("shared")), false), 0);
     EXPECT_EQ(lstatOf(path("shared-copy")).st_mode & 07777, 02775u);
 }
 
@@ -458,10 +458,10 @@ TEST_F(CopyPath, HolesStayHoles) {
         ASSERT_EQ(::ftruncate(fd, c.size), 0);
         ::close(fd);
         const std::string single = path(name + "-copy");
-        ASSERT_EQ(file_helper::copyPath(os(single), os(s), false), 0) << c.name;
+        ASSERT_EQ(file_helper::copyPath(ostr(single), ostr(s), false), 0) << c.name;
         // Onto an existing, longer file the result is the same.
         writeFile(path(name + "-over"), std::string(512 * 1024, 'o'));
-        ASSERT_EQ(file_helper::copyPath(os(path(name + "-over")), os(s), false), 0) << c.name;
+        ASSERT_EQ(file_helper::copyPath(ostr(path(name + "-over")), ostr(s), false), 0) << c.name;
         for (const std::string& copy : {single, path(name + "-over")}) {
             const struct stat source = lstatOf(s), st = lstatOf(copy);
             EXPECT_EQ(st.st_size, c.size) << c.name;
@@ -473,7 +473,7 @@ TEST_F(CopyPath, HolesStayHoles) {
                     << c.name << " at " << from;
         }
     }
-    ASSERT_EQ(file_helper::copyPath(os(path("tree-copy")), os(path("tree")), false), 0);
+    ASSERT_EQ(file_helper::copyPath(ostr(path("tree-copy")), ostr(path("tree")), false), 0);
     for (int i = 0; i < k; ++i) {
         const std::string name = "/sparse" + std::to_string(i);
         EXPECT_EQ(lstatOf(path("tree-copy") + name).st_size, lstatOf(path("tree") + name).st_size);
@@ -487,14 +487,14 @@ TEST_F(CopyPath, CreatesTheMissingPath) {
     writeFile(path("f"), "f");
     makeDir(path("d"));
     writeFile(path("d/in"), "in");
-    EXPECT_EQ(file_helper::copyPath(os(path("new/deeper/f")), os(path("f")), true), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("new/deeper/f")), ostr(path("f")), true), 0);
     EXPECT_TRUE(S_ISDIR(lstatOf(path("new/deeper")).st_mode));
     EXPECT_EQ(readFile(path("new/deeper/f")), "f");
-    EXPECT_EQ(file_helper::copyPath(os(path("x/y/z")), os(path("d")), true), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("x/y/z")), ostr(path("d")), true), 0);
     EXPECT_EQ(readFile(path("x/y/z/in")), "in");
     // Without the flag a missing parent is an error.
-    EXPECT_EQ(file_helper::copyPath(os(path("nope/f")), os(path("f")), false), 2);
-    EXPECT_EQ(file_helper::copyPath(os(path("nope/d")), os(path("d")), false), ENOENT);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("nope/f")), ostr(path("f")), false), 2);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("nope/d")), ostr(path("d")), false), ENOENT);
 }
 
 TEST_F(CopyPath, RefusesToCopyADirectoryIntoItself) {
@@ -504,48 +504,49 @@ TEST_F(CopyPath, RefusesToCopyADirectoryIntoItself) {
     makeLink("src/sub", path("into-src"));
     const Snapshot before = snapshot(path("src"));
     for (const char* target : {"src", "src/", "src/copy", "src/sub/a/b", "into-src/x"}) {
-        EXPECT_EQ(file_helper::copyPath(os(path(target)), os(path("src")), true), EINVAL) << target;
+        EXPECT_EQ(file_helper::copyPath(ostr(path(target)), ostr(path("src")), true), EINVAL)
+            << target;
         EXPECT_EQ(snapshot(path("src")), before) << target;
     }
-    EXPECT_EQ(file_helper::copyPath(os(path("src2")), os(path("src")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("src2")), ostr(path("src")), false), 0);
 }
 
 TEST_F(CopyPath, ReadOnlyAndUnreadableSourcesAsAnUnprivilegedUser) {
     const std::string base = owned();
-    EXPECT_EQ(runUnprivileged([&]() -> std::string {
-                  std::string s = base + "/src";
-                  ::mkdir(s.c_str(), 0700);
-                  ::mkdir((s + "/ro").c_str(), 0700);
-                  ::close(::open((s + "/ro/f").c_str(), O_WRONLY | O_CREAT, 0400));
-                  ::chmod((s + "/ro").c_str(), 0555);
-                  ::close(::open((s + "/secret").c_str(), O_WRONLY | O_CREAT, 0000));
-                  ::chmod(s.c_str(), 0500);
-                  long tree = file_helper::copyPath(os(base + "/dst"), os(s), false);
-                  std::string problems;
-                  // The unreadable file stops the walk with 2, wherever it comes.
-                  if (tree != 2)
-                      problems += "tree status " + std::to_string(tree) + "; ";
-                  long single = file_helper::copyPath(os(base + "/copy-ro"), os(s + "/ro"), false);
-                  struct stat st;
-                  if (single != 0)
-                      problems += "read-only directory status " + std::to_string(single) + "; ";
-                  else if (::stat((base + "/copy-ro").c_str(), &st) != 0 ||
-                           (st.st_mode & 07777) != 0555)
-                      problems += "read-only directory mode not copied; ";
-                  else if (::stat((base + "/copy-ro/f").c_str(), &st) != 0 ||
-                           (st.st_mode & 07777) != 0400)
-                      problems += "read-only file not copied; ";
-                  if (file_helper::copyPath(os(base + "/s2"), os(s + "/secret"), false) != 2)
-                      problems += "unreadable file did not give 2; ";
-                  if (exists(base + "/s2"))
-                      problems += "unreadable file left a destination; ";
-                  ::chmod((s + "/ro").c_str(), 0700);
-                  ::chmod((base + "/copy-ro").c_str(), 0700);
-                  ::chmod((base + "/dst").c_str(), 0700);
-                  ::chmod((base + "/dst/ro").c_str(), 0700);
-                  return problems;
-              }),
-              "");
+    EXPECT_EQ(
+        runUnprivileged([&]() -> std::string {
+            std::string s = base + "/src";
+            ::mkdir(s.c_str(), 0700);
+            ::mkdir((s + "/ro").c_str(), 0700);
+            ::close(::open((s + "/ro/f").c_str(), O_WRONLY | O_CREAT, 0400));
+            ::chmod((s + "/ro").c_str(), 0555);
+            ::close(::open((s + "/secret").c_str(), O_WRONLY | O_CREAT, 0000));
+            ::chmod(s.c_str(), 0500);
+            long tree = file_helper::copyPath(ostr(base + "/dst"), ostr(s), false);
+            std::string problems;
+            // The unreadable file stops the walk with 2, wherever it comes.
+            if (tree != 2)
+                problems += "tree status " + std::to_string(tree) + "; ";
+            long single = file_helper::copyPath(ostr(base + "/copy-ro"), ostr(s + "/ro"), false);
+            struct stat st;
+            if (single != 0)
+                problems += "read-only directory status " + std::to_string(single) + "; ";
+            else if (::stat((base + "/copy-ro").c_str(), &st) != 0 || (st.st_mode & 07777) != 0555)
+                problems += "read-only directory mode not copied; ";
+            else if (::stat((base + "/copy-ro/f").c_str(), &st) != 0 ||
+                     (st.st_mode & 07777) != 0400)
+                problems += "read-only file not copied; ";
+            if (file_helper::copyPath(ostr(base + "/s2"), ostr(s + "/secret"), false) != 2)
+                problems += "unreadable file did not give 2; ";
+            if (exists(base + "/s2"))
+                problems += "unreadable file left a destination; ";
+            ::chmod((s + "/ro").c_str(), 0700);
+            ::chmod((base + "/copy-ro").c_str(), 0700);
+            ::chmod((base + "/dst").c_str(), 0700);
+            ::chmod((base + "/dst/ro").c_str(), 0700);
+            return problems;
+        }),
+        "");
 }
 
 // A source directory that cannot be listed stops the copy with the listing's error, alone
@@ -562,15 +563,16 @@ TEST_F(CopyPath, AnUnreadableDirectoryStopsTheCopyWithItsError) {
                       ::close(::open((sealed + "/x").c_str(), O_WRONLY | O_CREAT, 0600));
                       ::chmod(sealed.c_str(), mode);
                       const std::string alone = base + "/alone" + tag, tree = base + "/tree" + tag;
-                      const long aloneStatus = file_helper::copyPath(os(alone), os(sealed), false);
-                      const long treeStatus = file_helper::copyPath(os(tree), os(s), false);
+                      const long aloneStatus =
+                          file_helper::copyPath(ostr(alone), ostr(sealed), false);
+                      const long treeStatus = file_helper::copyPath(ostr(tree), ostr(s), false);
                       if (aloneStatus != EACCES || treeStatus != EACCES)
                           problems += "mode " + tag + ": statuses " + std::to_string(aloneStatus) +
                                       " and " + std::to_string(treeStatus) + "; ";
                       if (exists(alone) || exists(tree + "/sealed"))
                           problems += "mode " + tag + ": a copy was made of what was not read; ";
-                      std::list<rtl::OString> list{os("stale")};
-                      if (file_helper::readDirectory(os(sealed), list) != EACCES || !list.empty())
+                      std::list<rtl::OString> list{ostr("stale")};
+                      if (file_helper::readDirectory(ostr(sealed), list) != EACCES || !list.empty())
                           problems += "mode " + tag + ": readDirectory did not fail empty; ";
                       ::chmod(sealed.c_str(), 0700);
                   }
@@ -605,35 +607,37 @@ TEST_F(CopyPath, FailedWriteLeavesNoFileAndKeepsAnExistingOne) {
     if (::geteuid() == 0) {
         ASSERT_EQ(std::system(("chown -R 65534:65534 '" + base + "'").c_str()), 0);
     }
-    EXPECT_EQ(
-        runUnprivileged([&]() -> std::string {
-            ::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = {1 << 16, 1 << 16};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            std::string problems;
-            const long single = file_helper::copyPath(os(base + "/copy"), os(base + "/big"), false);
-            const long tree =
-                file_helper::copyPath(os(base + "/tree-copy"), os(base + "/tree"), false);
-            const long over = file_helper::copyPath(os(base + "/old"), os(base + "/big"), false);
-            const long overInTree =
-                file_helper::copyPath(os(base + "/old-tree"), os(base + "/tree"), false);
-            if (single != EFBIG || tree != EFBIG || over != EFBIG || overInTree != EFBIG)
-                problems += "statuses " + std::to_string(single) + " " + std::to_string(tree) +
-                            " " + std::to_string(over) + " " + std::to_string(overInTree) + "; ";
-            if (exists(base + "/copy") || exists(base + "/tree-copy/big") ||
-                !exists(base + "/tree-copy"))
-                problems += "a failed new copy was left behind; ";
-            if (readFile(base + "/old") != "old content" ||
-                readFile(base + "/old-tree/big") != "old content in a tree")
-                problems += "an existing destination lost its content; ";
-            if ((lstatOf(base + "/old").st_mode & 07777) != 0640)
-                problems += "an existing destination changed its mode; ";
-            if (entriesOf(base + "/old-tree") != std::set<std::string>{"big"} ||
-                entriesOf(base + "/tree-copy").size() != 0)
-                problems += "temporary files were left behind; ";
-            return problems;
-        }),
-        "");
+    EXPECT_EQ(runUnprivileged([&]() -> std::string {
+                  ::signal(SIGXFSZ, SIG_IGN);
+                  struct rlimit limit = {1 << 16, 1 << 16};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                  std::string problems;
+                  const long single =
+                      file_helper::copyPath(ostr(base + "/copy"), ostr(base + "/big"), false);
+                  const long tree =
+                      file_helper::copyPath(ostr(base + "/tree-copy"), ostr(base + "/tree"), false);
+                  const long over =
+                      file_helper::copyPath(ostr(base + "/old"), ostr(base + "/big"), false);
+                  const long overInTree =
+                      file_helper::copyPath(ostr(base + "/old-tree"), ostr(base + "/tree"), false);
+                  if (single != EFBIG || tree != EFBIG || over != EFBIG || overInTree != EFBIG)
+                      problems += "statuses " + std::to_string(single) + " " +
+                                  std::to_string(tree) + " " + std::to_string(over) + " " +
+                                  std::to_string(overInTree) + "; ";
+                  if (exists(base + "/copy") || exists(base + "/tree-copy/big") ||
+                      !exists(base + "/tree-copy"))
+                      problems += "a failed new copy was left behind; ";
+                  if (readFile(base + "/old") != "old content" ||
+                      readFile(base + "/old-tree/big") != "old content in a tree")
+                      problems += "an existing destination lost its content; ";
+                  if ((lstatOf(base + "/old").st_mode & 07777) != 0640)
+                      problems += "an existing destination changed its mode; ";
+                  if (entriesOf(base + "/old-tree") != std::set<std::string>{"big"} ||
+                      entriesOf(base + "/tree-copy").size() != 0)
+                      problems += "temporary files were left behind; ";
+                  return problems;
+              }),
+              "");
 }
 
 // A secret copied onto an existing file that everyone may read is never readable by
@@ -667,7 +671,7 @@ TEST_F(CopyPath, ReplacingAnExistingFileNeverExposesTheNewContent) {
     ::usleep(50000);
     for (int round = 0; round < 10; ++round) {
         writeFile(destination, "public text", 0644);
-        EXPECT_EQ(file_helper::copyPath(os(destination), os(path("secret")), false), 0);
+        EXPECT_EQ(file_helper::copyPath(ostr(destination), ostr(path("secret")), false), 0);
     }
     writeFile(stop, "");
     reader.join();
@@ -686,20 +690,20 @@ TEST_F(CopyPath, ExistingDestinationsOfAFileCopy) {
     makeLink(path("elsewhere/target"), path("to-target"));
     makeLink("elsewhere/../elsewhere/created", path("dangling"));
     makeLink("to-target", path("chain"));
-    EXPECT_EQ(file_helper::copyPath(os(path("to-target")), os(path("src")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("to-target")), ostr(path("src")), false), 0);
     EXPECT_EQ(readFile(path("elsewhere/target")), "new");
     EXPECT_TRUE(S_ISLNK(lstatOf(path("to-target")).st_mode));
     writeFile(path("src"), "newer");
-    EXPECT_EQ(file_helper::copyPath(os(path("chain")), os(path("src")), false), 0);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("chain")), ostr(path("src")), false), 0);
     EXPECT_EQ(readFile(path("elsewhere/target")), "newer");
-    EXPECT_EQ(file_helper::copyPath(os(path("dangling")), os(path("src")), false), 2);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("dangling")), ostr(path("src")), false), 2);
     EXPECT_EQ(entriesOf(path("elsewhere")), std::set<std::string>{"target"});
 
     makeDir(path("tree"));
     writeFile(path("tree/f"), "tree file");
     makeDir(path("into"));
     makeLink(path("elsewhere/target"), path("into/f"));
-    EXPECT_EQ(file_helper::copyPath(os(path("into")), os(path("tree")), false), 2);
+    EXPECT_EQ(file_helper::copyPath(ostr(path("into")), ostr(path("tree")), false), 2);
     EXPECT_EQ(readFile(path("elsewhere/target")), "newer");
     EXPECT_TRUE(S_ISLNK(lstatOf(path("into/f")).st_mode));
     EXPECT_EQ(entriesOf(path("into")), std::set<std::string>{"f"});
@@ -721,14 +725,14 @@ TEST_F(CopyPath, ADirectoryClosedToNewFilesIsWrittenInPlace) {
                   ::close(fd);
                   ::chmod(s.c_str(), 0640);
                   std::string problems;
-                  const long status = file_helper::copyPath(os(dir + "/f"), os(s), false);
+                  const long status = file_helper::copyPath(ostr(dir + "/f"), ostr(s), false);
                   if (status != 0)
                       problems += "status " + std::to_string(status) + "; ";
                   if (readFile(dir + "/f") != "secret")
                       problems += "content " + readFile(dir + "/f") + "; ";
                   if ((lstatOf(dir + "/f").st_mode & 07777) != 0640)
                       problems += "mode not the source's; ";
-                  if (file_helper::copyPath(os(dir + "/new"), os(s), false) != 2)
+                  if (file_helper::copyPath(ostr(dir + "/new"), ostr(s), false) != 2)
                       problems += "a file that cannot be made did not give 2; ";
                   ::chmod(dir.c_str(), 0700);
                   return problems;
@@ -748,13 +752,13 @@ TEST_F(NulInPath, EveryOperationRefusesItAndTouchesNothing) {
     writeFile(path("dir/victim"), "victim");
     writeFile(path("other"), "other");
     makeLink("dir/victim", path("lnk"));
-    const Snapshot before = snapshot(root_);
+    const Snapshot before = snapshot(m_root);
     // Each names an existing file, or one copyPath would make, in its text before the NUL.
     const auto withNul = [&](const std::string& rel) {
-        return os(path(rel) + std::string("\0.bak", 5));
+        return ostr(path(rel) + std::string("\0.bak", 5));
     };
     const rtl::OString victim = withNul("dir/victim"), dir = withNul("dir"), fresh = withNul("new");
-    const rtl::OString other = os(path("other")), freshName = os(path("new"));
+    const rtl::OString other = ostr(path("other")), freshName = ostr(path("new"));
     const std::pair<const char*, long> statuses[] = {
         {"deletePath of a file", file_helper::deletePath(victim)},
         {"deletePath of a directory", file_helper::deletePath(dir)},
@@ -767,14 +771,14 @@ TEST_F(NulInPath, EveryOperationRefusesItAndTouchesNothing) {
     };
     for (const auto& [what, status] : statuses)
         EXPECT_EQ(status, EINVAL) << what;
-    std::list<rtl::OString> list{os("stale")};
+    std::list<rtl::OString> list{ostr("stale")};
     EXPECT_EQ(file_helper::readDirectory(dir, list), EINVAL);
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(file_helper::pathExists(victim));
     // Normalised as text, and no link followed.
-    const rtl::OString link = os(root_ + "//lnk" + std::string("\0x", 2));
-    EXPECT_EQ(file_helper::resolveLink(link), os(root_ + "/lnk" + std::string("\0x", 2)));
-    EXPECT_EQ(snapshot(root_), before);
+    const rtl::OString link = ostr(m_root + "//lnk" + std::string("\0x", 2));
+    EXPECT_EQ(file_helper::resolveLink(link), ostr(m_root + "/lnk" + std::string("\0x", 2)));
+    EXPECT_EQ(snapshot(m_root), before);
 }
 
 // ---------------------------------------------------------------- movePath
@@ -784,28 +788,28 @@ class MovePath : public TempTree {};
 TEST_F(MovePath, RenamesNormalisedPaths) {
     makeDir(path("a"));
     writeFile(path("a/f"), "f");
-    EXPECT_EQ(file_helper::movePath(os(path("b//")), os(path("./a/."))), 0);
+    EXPECT_EQ(file_helper::movePath(ostr(path("b//")), ostr(path("./a/."))), 0);
     EXPECT_FALSE(exists(path("a")));
     EXPECT_EQ(readFile(path("b/f")), "f");
-    EXPECT_EQ(file_helper::movePath(os(path("c")), os(path("missing"))), ENOENT);
+    EXPECT_EQ(file_helper::movePath(ostr(path("c")), ostr(path("missing"))), ENOENT);
 }
 
 TEST_F(MovePath, AcrossFileSystemsReturnsExdevAndMovesNothing) {
     struct stat shm, here;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(root_.c_str(), &here) != 0 ||
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(m_root.c_str(), &here) != 0 ||
         shm.st_dev == here.st_dev)
         GTEST_SKIP() << "/dev/shm is not a separate file system here";
     char pattern[] = "/dev/shm/hierarchy-move-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     std::string other = pattern;
     writeFile(other + "/f", "f");
-    EXPECT_EQ(file_helper::movePath(os(path("f")), os(other + "/f")), EXDEV);
+    EXPECT_EQ(file_helper::movePath(ostr(path("f")), ostr(other + "/f")), EXDEV);
     EXPECT_EQ(readFile(other + "/f"), "f");
     EXPECT_FALSE(exists(path("f")));
     writeFile(path("g"), "g");
-    EXPECT_EQ(file_helper::movePath(os(other + "/g"), os(path("g"))), EXDEV);
+    EXPECT_EQ(file_helper::movePath(ostr(other + "/g"), ostr(path("g"))), EXDEV);
     EXPECT_EQ(readFile(path("g")), "g");
-    EXPECT_EQ(file_helper::deletePath(os(other)), 0);
+    EXPECT_EQ(file_helper::deletePath(ostr(other)), 0);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "hierarchy/runtime/rtl/ostring.hpp"
+#include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/temp_tree.hpp"
 #include "support/unprivileged_run.hpp"
 
@@ -26,33 +28,9 @@
 
 namespace fs_test {
 
-inline rtl::OString os(const std::string& s) {
-    return rtl::OString(s.data(), static_cast<int32_t>(s.size()));
-}
-
-inline void writeFile(const std::string& path, const std::string& content, mode_t mode = 0644) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
-    ASSERT_EQ(::write(fd, content.data(), content.size()), ssize_t(content.size()));
-    ::close(fd);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::string out;
-    // Without touching the access time where the caller may, so that snapshots compare.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
-    if (fd < 0)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<unreadable>";
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return out;
-}
+using test_support::ostr;
+using test_support::readFile;
+using test_support::writeFile;
 
 inline void makeDir(const std::string& path, mode_t mode = 0755) {
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path << ": " << std::strerror(errno);
@@ -103,7 +81,7 @@ inline void snapshotInto(const std::string& root, const std::string& rel, bool w
     Node node{'?', st.st_mode & 07777, st.st_mtim.tv_sec, withAtime ? st.st_atim.tv_sec : 0, {}};
     if (S_ISREG(st.st_mode)) {
         node.kind = 'f';
-        node.data = readFile(path);
+        node.data = test_support::readFileIfReadable(path).value_or("<unreadable>");
     } else if (S_ISLNK(st.st_mode)) {
         node.kind = 'l';
         node.mode = 0;

@@ -1,4 +1,5 @@
 #include "hierarchy/helpers/file_helper.hpp"
+#include "support/runtime_strings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,8 @@ namespace {
 
 using rtl::OString;
 using rtl::OUString;
-
-template <class C> rtl::StringT<C> make(const std::string& s) {
-    std::basic_string<C> w(s.begin(), s.end());
-    return rtl::StringT<C>(w.data(), static_cast<int32_t>(w.size()));
-}
-template <class C> std::string plain(const rtl::StringT<C>& s) {
-    return std::string(s.getStr(), s.getStr() + s.getLength());
-}
+using test_support::plainText;
+using test_support::runtimeString;
 
 // ---- The stepwise rules, written out directly on the runtime's token functions. ----
 
@@ -40,9 +35,9 @@ rtl::StringT<C> referenceEraseToken(const rtl::StringT<C>& text, C sep, int firs
 }
 
 template <class C> rtl::StringT<C> referenceNormalize(rtl::StringT<C> path) {
-    const rtl::StringT<C> twoSlashes = make<C>("//");
-    const rtl::StringT<C> dot = make<C>(".");
-    const rtl::StringT<C> dotdot = make<C>("..");
+    const rtl::StringT<C> twoSlashes = runtimeString<C>("//");
+    const rtl::StringT<C> dot = runtimeString<C>(".");
+    const rtl::StringT<C> dotdot = runtimeString<C>("..");
     for (int32_t at; (at = path.indexOf(twoSlashes)) >= 0;)
         path = at == 0 ? path.copy(1) : path.copy(0, at) + path.copy(at + 1);
     int n = path.getTokenCount(C('/'));
@@ -114,16 +109,16 @@ TYPED_TEST(PathHelpers, NormalizeFileNameExamples) {
         {"a/./b/./", "a/b/"},
     };
     for (const auto& c : cases) {
-        auto in = make<C>(c.first);
-        EXPECT_EQ(plain(file_helper::normalizeFileName(in)), c.second) << "«" << c.first << "»";
-        EXPECT_EQ(plain(referenceNormalize(in)), c.second) << "reference, «" << c.first << "»";
+        auto in = runtimeString<C>(c.first);
+        EXPECT_EQ(plainText(file_helper::normalizeFileName(in)), c.second) << "«" << c.first << "»";
+        EXPECT_EQ(plainText(referenceNormalize(in)), c.second) << "reference, «" << c.first << "»";
     }
 }
 
 TYPED_TEST(PathHelpers, NormalizeFileNameSharesAnUnchangedPath) {
     using C = TypeParam;
     for (const char* s : {"a/b/c", "/usr/lib/", "/", "../a", "../../x/y", ".../.x/..a", "a"}) {
-        auto in = make<C>(s);
+        auto in = runtimeString<C>(s);
         EXPECT_EQ(file_helper::normalizeFileName(in).get(), in.get()) << s;
     }
 }
@@ -142,8 +137,8 @@ TYPED_TEST(PathHelpers, NormalizeFileNameAgreesWithTheStepwiseRuleOnRandomPaths)
         }
         if (rng() % 4 == 0)
             path += '/';
-        auto in = make<C>(path);
-        ASSERT_EQ(plain(file_helper::normalizeFileName(in)), plain(referenceNormalize(in)))
+        auto in = runtimeString<C>(path);
+        ASSERT_EQ(plainText(file_helper::normalizeFileName(in)), plainText(referenceNormalize(in)))
             << "«" << path << "»";
     }
 }
@@ -173,10 +168,10 @@ TYPED_TEST(PathHelpers, EraseTokenExamplesAndNegativeFirst) {
         {"/a//b/", 2, 2, "/a/"},
     };
     for (const auto& c : cases) {
-        auto in = make<C>(c.text);
-        EXPECT_EQ(plain(file_helper::eraseToken(in, C('/'), c.first, c.count)), c.expected)
+        auto in = runtimeString<C>(c.text);
+        EXPECT_EQ(plainText(file_helper::eraseToken(in, C('/'), c.first, c.count)), c.expected)
             << "«" << c.text << "» " << c.first << " " << c.count;
-        EXPECT_EQ(plain(referenceEraseToken(in, C('/'), c.first, c.count)), c.expected)
+        EXPECT_EQ(plainText(referenceEraseToken(in, C('/'), c.first, c.count)), c.expected)
             << "reference, «" << c.text << "» " << c.first << " " << c.count;
     }
     std::mt19937 rng(7);
@@ -187,9 +182,9 @@ TYPED_TEST(PathHelpers, EraseTokenExamplesAndNegativeFirst) {
             ch = alphabet[rng() % sizeof alphabet];
         int first = static_cast<int>(rng() % 10) - 4;
         int count = static_cast<int>(rng() % 8) - 2;
-        auto in = make<C>(s);
-        ASSERT_EQ(plain(file_helper::eraseToken(in, C(','), first, count)),
-                  plain(referenceEraseToken(in, C(','), first, count)))
+        auto in = runtimeString<C>(s);
+        ASSERT_EQ(plainText(file_helper::eraseToken(in, C(','), first, count)),
+                  plainText(referenceEraseToken(in, C(','), first, count)))
             << "«" << s << "» " << first << " " << count;
     }
 }
@@ -214,20 +209,20 @@ TYPED_TEST(PathHelpers, SplitFileNameBasenameDirname) {
         {"./x/../y", "./x/..", "y"},
     };
     for (const auto& c : cases) {
-        auto in = make<C>(c.path);
-        rtl::StringT<C> directory = make<C>("old"), file = make<C>("old");
+        auto in = runtimeString<C>(c.path);
+        rtl::StringT<C> directory = runtimeString<C>("old"), file = runtimeString<C>("old");
         file_helper::splitfilename(in, directory, file);
-        EXPECT_EQ(plain(directory), c.directory) << "«" << c.path << "»";
-        EXPECT_EQ(plain(file), c.file) << "«" << c.path << "»";
-        EXPECT_EQ(plain(file_helper::dirname(in)), c.directory) << "«" << c.path << "»";
-        EXPECT_EQ(plain(file_helper::basename(in)), c.file) << "«" << c.path << "»";
+        EXPECT_EQ(plainText(directory), c.directory) << "«" << c.path << "»";
+        EXPECT_EQ(plainText(file), c.file) << "«" << c.path << "»";
+        EXPECT_EQ(plainText(file_helper::dirname(in)), c.directory) << "«" << c.path << "»";
+        EXPECT_EQ(plainText(file_helper::basename(in)), c.file) << "«" << c.path << "»";
     }
     // The path may be passed as one of its own outputs.
-    auto path = make<C>("/a/b");
+    auto path = runtimeString<C>("/a/b");
     rtl::StringT<C> file;
     file_helper::splitfilename(path, path, file);
-    EXPECT_EQ(plain(path), "/a");
-    EXPECT_EQ(plain(file), "b");
+    EXPECT_EQ(plainText(path), "/a");
+    EXPECT_EQ(plainText(file), "b");
 }
 
 TYPED_TEST(PathHelpers, GetExtension) {
@@ -238,7 +233,7 @@ TYPED_TEST(PathHelpers, GetExtension) {
         {"x/y.c/", "c"},         {"..", ""},         {".", ""},        {"/", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(plain(file_helper::getExtension(make<C>(c.first))), c.second)
+        EXPECT_EQ(plainText(file_helper::getExtension(runtimeString<C>(c.first))), c.second)
             << "«" << c.first << "»";
 }
 

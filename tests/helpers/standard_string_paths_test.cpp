@@ -30,7 +30,7 @@ TEST_F(StandardStringPaths, OperationsTakeStandardStrings) {
     EXPECT_EQ(readFile(copy), "some text\n");
     EXPECT_TRUE(file_helper::pathExists(std::string_view(copy)));
     std::list<rtl::OString> names;
-    EXPECT_EQ(file_helper::readDirectory(root_, names), 0);
+    EXPECT_EQ(file_helper::readDirectory(m_root, names), 0);
     EXPECT_EQ(names.size(), 3u); // the two files and the fixture's owned/
     EXPECT_EQ(file_helper::movePath(path("moved.txt"), copy), 0);
     EXPECT_EQ(file_helper::deletePath(path("moved.txt")), 0);
@@ -46,7 +46,7 @@ TEST_F(StandardStringPaths, OperationsTakeStandardStrings) {
 
 TEST_F(StandardStringPaths, NulInsideIsRefusedNotCutShort) {
     writeFile(path("victim"), "victim");
-    const Snapshot before = snapshot(root_);
+    const Snapshot before = snapshot(m_root);
     // Cut at the NUL, each would name the existing file "victim".
     const std::string victim = path("victim") + "\0.bak"s;
     const std::string fresh = path("fresh");
@@ -64,5 +64,5 @@ TEST_F(StandardStringPaths, NulInsideIsRefusedNotCutShort) {
     uno::Reference<io::XOutputStream> out(new hierarchy::FileOutStream(victim));
     EXPECT_THROW(out->writeBytes(uno::Sequence<int8_t>(1)), io::NotConnectedException);
     out.clear();
-    EXPECT_EQ(snapshot(root_), before);
+    EXPECT_EQ(snapshot(m_root), before);
 }

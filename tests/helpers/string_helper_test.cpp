@@ -1,4 +1,5 @@
 #include "hierarchy/helpers/string_helper.hpp"
+#include "support/runtime_strings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,8 @@
 namespace {
 
 using rtl::OString;
-
-OString str(const std::string& s) {
-    return OString(s.data(), static_cast<int32_t>(s.size()));
-}
-std::string text(const OString& s) {
-    return std::string(s.view());
-}
+using test_support::ostr;
+using test_support::plainText;
 
 struct WhitespaceCase {
     std::string input;
@@ -49,7 +45,8 @@ TEST(NormalizeWhitespace, FoldsRunsAndQuotations) {
         {std::string("'a \0 b'", 7), true, "'a"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text(string_helper::normalizeWhitespace(str(c.input), c.quotation)), c.expected)
+        EXPECT_EQ(plainText(string_helper::normalizeWhitespace(ostr(c.input), c.quotation)),
+                  c.expected)
             << "input «" << c.input << "» quotation " << c.quotation;
     }
 }
@@ -108,7 +105,7 @@ TEST(NormalizeWhitespace, AgreesWithTheStepwiseFoldingOnRandomText) {
         for (char& c : s)
             c = alphabet[rng() % sizeof alphabet];
         bool quotation = rng() & 1;
-        ASSERT_EQ(text(string_helper::normalizeWhitespace(str(s), quotation)),
+        ASSERT_EQ(plainText(string_helper::normalizeWhitespace(ostr(s), quotation)),
                   referenceFold(s, quotation))
             << "input of length " << s.size() << " quotation " << quotation;
     }

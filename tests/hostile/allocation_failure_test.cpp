@@ -8,6 +8,7 @@
 #include "hierarchy/runtime/rtl/oustring.hpp"
 #include "hierarchy/runtime/uno/interface_registration.hpp"
 #include "hierarchy/runtime/uno/sequence.hpp"
+#include "support/address_space.hpp"
 #include "support/bounded_run.hpp"
 #include "support/open_descriptors.hpp"
 #include "support/scratch_dir.hpp"
@@ -17,36 +18,19 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <malloc.h>
 #include <new>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace com::dax::mirl;
 
-long addressSpaceBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    statm >> pages;
-    return pages * ::sysconf(_SC_PAGESIZE);
-}
-
+using test_support::limitAddressSpace;
 using test_support::openDescriptors;
-
-// Limits the address space to what the process uses now plus `headroom` bytes; false
-// when the limit cannot be set.
-bool limitAddressSpace(long headroom) {
-    struct rlimit limit {};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + headroom);
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
-}
 
 // Decodes `path` `times` times under an address-space limit of what the process uses now
 // plus 256 MB; every decode must throw std::bad_alloc.

@@ -3,17 +3,15 @@
 // runs in a child process within 10 s and 64 MB and must give its exact result.
 #include "hierarchy/helpers/file_helper.hpp"
 #include "support/bounded_run.hpp"
+#include "support/runtime_strings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
+using test_support::runtimeString;
 
-template <class C> rtl::StringT<C> text(const std::string& s) {
-    std::basic_string<C> w(s.begin(), s.end());
-    return rtl::StringT<C>(w.data(), static_cast<int32_t>(w.size()));
-}
+namespace {
 
 template <class C> bool same(const rtl::StringT<C>& got, const std::string& expected) {
     if (got.getLength() != static_cast<int32_t>(expected.size()))
@@ -49,7 +47,7 @@ std::ostream& operator<<(std::ostream& os, const PathCase& c) {
 }
 
 template <class C> std::string verdict(const PathCase& c) {
-    const rtl::StringT<C> p = text<C>(c.path);
+    const rtl::StringT<C> p = runtimeString<C>(c.path);
     std::string failures;
     if (!same(file_helper::normalizeFileName(p), c.normalized))
         failures += "normalizeFileName; ";

@@ -5,6 +5,7 @@
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/runtime/uno/reference.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
+#include "support/byte_sequences.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -105,8 +106,7 @@ TEST(SharedStreamRace, ReadersSeekersAndACloserSeeOnlyTheFile) {
                     const Sequence<int8_t> line = stream->readLine();
                     if (line.getLength() == 0)
                         break;
-                    const std::string text(reinterpret_cast<const char*>(line.getConstArray()),
-                                           static_cast<size_t>(line.getLength() - 1));
+                    const std::string text = test_support::lineOf(line);
                     if (line[line.getLength() - 1] != 0 || !isLineTail(text))
                         report("readLine gave \"" + text + "\"");
                     break;
@@ -117,9 +117,7 @@ TEST(SharedStreamRace, ReadersSeekersAndACloserSeeOnlyTheFile) {
                     if (n != data.getLength() && !(n == 0 && closed.load()))
                         report("readBytes count " + std::to_string(n) + " for " +
                                std::to_string(data.getLength()) + " bytes");
-                    else if (!isFilePiece(
-                                 std::string(reinterpret_cast<const char*>(data.getConstArray()),
-                                             static_cast<size_t>(data.getLength()))))
+                    else if (!isFilePiece(test_support::stringOf(data)))
                         report("readBytes gave bytes that are not in the file");
                     break;
                 }

@@ -2,7 +2,8 @@
 // fixed-size records, and every operation used moves by whole records, so each result
 // must be whole records; without seeks, no record may be delivered twice.
 #include "hierarchy/streams/file_in_stream.hpp"
-#include "support/file_bytes.hpp"
+#include "support/byte_sequences.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,7 @@ TEST_F(ConcurrentReading, EveryRecordAtMostOnceWhileClosing) {
                         Sequence<int8_t> line = stream->readLine();
                         if (line.getLength() == 0)
                             break;
-                        const std::string text(reinterpret_cast<const char*>(line.getConstArray()),
-                                               static_cast<size_t>(line.getLength() - 1));
+                        const std::string text = test_support::lineOf(line);
                         collected.add(recordsIn(text + "\n", true));
                     } else {
                         Sequence<int8_t> data;
@@ -114,11 +114,7 @@ TEST_F(ConcurrentReading, EveryRecordAtMostOnceWhileClosing) {
                 Sequence<int8_t> line = stream->readLine();
                 if (line.getLength() == 0)
                     break;
-                collected.add(
-                    recordsIn(std::string(reinterpret_cast<const char*>(line.getConstArray()),
-                                          static_cast<size_t>(line.getLength() - 1)) +
-                                  "\n",
-                              true));
+                collected.add(recordsIn(test_support::lineOf(line) + "\n", true));
             }
             stream->closeInput();
         });
@@ -164,8 +160,7 @@ TEST_F(ConcurrentReading, SeekingThreadsStayOnRecordsWhileClosing) {
                     Sequence<int8_t> line = stream->readLine();
                     if (line.getLength() == 0)
                         break;
-                    const std::string text(reinterpret_cast<const char*>(line.getConstArray()),
-                                           static_cast<size_t>(line.getLength() - 1));
+                    const std::string text = test_support::lineOf(line);
                     if (recordsIn(text + "\n", true) == std::vector<int>{-1})
                         ++malformed;
                     ++delivered;

@@ -2,8 +2,9 @@
 // the closed and never-opened states, and reads far larger than the file.
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
-#include "support/file_bytes.hpp"
+#include "support/byte_sequences.hpp"
 #include "support/measurement_conditions.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,8 @@ using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
 using test_support::ostr;
 using test_support::ScratchDir;
-
-std::string bytesOf(const Sequence<int8_t>& data) {
-    return std::string(reinterpret_cast<const char*>(data.getConstArray()),
-                       static_cast<size_t>(data.getLength()));
-}
-
-Sequence<int8_t> sequenceOf(const std::string& s) {
-    return Sequence<int8_t>(reinterpret_cast<const int8_t*>(s.data()),
-                            static_cast<int32_t>(s.size()));
-}
+using test_support::sequenceOf;
+using test_support::stringOf;
 
 class FileInStreamTest : public ::testing::Test {
 protected:
@@ -48,9 +41,9 @@ TEST_F(FileInStreamTest, PathThatDoesNotExistGivesAClosedStream) {
     Reference<FileInStream> stream(new FileInStream(ostr(dir.pathOf("missing/file"))));
     Sequence<int8_t> data = sequenceOf("keep");
     EXPECT_EQ(stream->readBytes(data, 4), 0);
-    EXPECT_EQ(bytesOf(data), "keep");
+    EXPECT_EQ(stringOf(data), "keep");
     EXPECT_EQ(stream->readSomeBytes(data, 4), 0);
-    EXPECT_EQ(bytesOf(data), "keep");
+    EXPECT_EQ(stringOf(data), "keep");
     stream->skipBytes(3);
     stream->seek(2);
     EXPECT_EQ(stream->available(), 0);
@@ -85,7 +78,7 @@ TEST_F(FileInStreamTest, ReadCountsAndResults) {
         for (const Step& step : c.steps) {
             Sequence<int8_t> data = sequenceOf("previous");
             EXPECT_EQ(stream->readBytes(data, step.count), step.expected);
-            EXPECT_EQ(bytesOf(data), step.bytes);
+            EXPECT_EQ(stringOf(data), step.bytes);
             EXPECT_EQ(stream->getPosition(), step.positionAfter);
         }
     }
@@ -105,7 +98,7 @@ TEST_F(FileInStreamTest, MixedReadSizesDeliverTheFileInOrder) {
         Sequence<int8_t> data;
         const int32_t got = stream->readBytes(data, size);
         EXPECT_EQ(got, data.getLength());
-        delivered += bytesOf(data);
+        delivered += stringOf(data);
         EXPECT_EQ(stream->getPosition(), static_cast<int64_t>(delivered.size()));
         EXPECT_EQ(stream->available(), static_cast<int32_t>(content.size() - delivered.size()));
     }
@@ -134,7 +127,7 @@ TEST_F(FileInStreamTest, LargestCountAllocatesOnlyWhatTheFileHolds) {
         } catch (...) {
             _exit(3);
         }
-        _exit(got == 4 && bytesOf(data) == "wxyz" ? 0 : 4);
+        _exit(got == 4 && stringOf(data) == "wxyz" ? 0 : 4);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -178,7 +171,7 @@ TEST_F(FileInStreamTest, SeekGoesToPositionsAndRefusesWhatIsNone) {
         const std::string rest =
             c.position < 10 ? std::string("0123456789").substr(c.position) : "";
         EXPECT_EQ(stream->readBytes(data, 20), static_cast<int32_t>(rest.size()));
-        EXPECT_EQ(bytesOf(data), rest);
+        EXPECT_EQ(stringOf(data), rest);
     }
 }
 
@@ -195,10 +188,10 @@ TEST_F(FileInStreamTest, SkipMovesBothWaysAndRefusesTheBeginning) {
     EXPECT_EQ(stream->available(), 3);
     EXPECT_EQ(stream->getPosition(), 7);
     stream->readBytes(data, 1);
-    EXPECT_EQ(bytesOf(data), "7");
+    EXPECT_EQ(stringOf(data), "7");
     stream->skipBytes(0);
     stream->readBytes(data, 5);
-    EXPECT_EQ(bytesOf(data), "89");
+    EXPECT_EQ(stringOf(data), "89");
 }
 
 TEST_F(FileInStreamTest, ClosedStreamKeepsItsPosition) {
@@ -211,7 +204,7 @@ TEST_F(FileInStreamTest, ClosedStreamKeepsItsPosition) {
     EXPECT_EQ(stream->getLength(), 0);
     data = sequenceOf("kept");
     EXPECT_EQ(stream->readBytes(data, 2), 0);
-    EXPECT_EQ(bytesOf(data), "kept");
+    EXPECT_EQ(stringOf(data), "kept");
     stream->seek(1);
     stream->skipBytes(1);
     EXPECT_EQ(stream->getPosition(), 6);

@@ -2,7 +2,9 @@
 // file system reported as io::IOException.
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_out_stream.hpp"
+#include "support/byte_sequences.hpp"
 #include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -27,11 +29,7 @@ using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
 using test_support::ostr;
 using test_support::ScratchDir;
-
-Sequence<int8_t> sequenceOf(const std::string& s) {
-    return Sequence<int8_t>(reinterpret_cast<const int8_t*>(s.data()),
-                            static_cast<int32_t>(s.size()));
-}
+using test_support::sequenceOf;
 
 // A write to the closed `stream` raises NotConnectedException with `message`, from the
 // stream.

@@ -2,7 +2,8 @@
 // after every call, at the edges of the stream's read-ahead buffer and of 256-byte
 // blocks, with zero bytes anywhere, and mixed with the other reading operations.
 #include "hierarchy/streams/file_in_stream.hpp"
-#include "support/file_bytes.hpp"
+#include "support/byte_sequences.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,7 @@ std::ostream& operator<<(std::ostream& out, const Line& line) {
 std::string lineText(const Sequence<int8_t>& result) {
     EXPECT_GT(result.getLength(), 0);
     EXPECT_EQ(result[result.getLength() - 1], 0);
-    return std::string(reinterpret_cast<const char*>(result.getConstArray()),
-                       static_cast<size_t>(result.getLength() - 1));
+    return test_support::lineOf(result);
 }
 
 // Every line of the stream with the position after it, until the empty result.

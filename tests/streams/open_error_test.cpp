@@ -6,6 +6,7 @@
 #include "hierarchy/streams/file_out_stream.hpp"
 #include "support/fault_fs.hpp"
 #include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/unprivileged_run.hpp"
 

@@ -3,7 +3,7 @@
 #include "hierarchy/frame/xbitmap.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "hierarchy/streams/file_out_stream.hpp"
-#include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,10 @@
 #include "hierarchy/frame/io_exceptions.hpp"
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "hierarchy/streams/file_out_stream.hpp"
+#include "support/byte_sequences.hpp"
 #include "support/fault_fs.hpp"
 #include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -40,16 +42,8 @@ using com::dax::mirl::uno::RuntimeException;
 using com::dax::mirl::uno::Sequence;
 using test_support::ostr;
 using test_support::ScratchDir;
-
-Sequence<int8_t> sequenceOf(const std::string& s) {
-    return Sequence<int8_t>(reinterpret_cast<const int8_t*>(s.data()),
-                            static_cast<int32_t>(s.size()));
-}
-
-std::string bytesOf(const Sequence<int8_t>& data) {
-    return std::string(reinterpret_cast<const char*>(data.getConstArray()),
-                       static_cast<size_t>(data.getLength()));
-}
+using test_support::sequenceOf;
+using test_support::stringOf;
 
 // The message a failure on the file `path` carries.
 std::string failureText(const std::string& path, int errorNumber) {
@@ -164,7 +158,7 @@ TEST(ReadOnlyMount, AnOutputStreamThereIsClosedAndTruncatesNothing) {
     EXPECT_EQ(test_support::readFile(kept), "old content");
     EXPECT_EQ(sizeOf(dir.pathOf("new")), -1);
     Reference<FileInStream> in(new FileInStream(ostr(mounted->path() + "/kept")));
-    EXPECT_EQ(bytesOf(in->readLine()), std::string("old content\0", 12));
+    EXPECT_EQ(stringOf(in->readLine()), std::string("old content\0", 12));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -214,119 +208,160 @@ private:
     std::thread sender;
 };
 
-TEST(Signals, NeverFailOrShortenATransferThroughAFifo) {
-    ScratchDir dir;
-    const std::string fifo = dir.pathOf("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string content = pattern(2 << 20);
-    const std::string lines = [] {
-        std::string text;
-        for (int i = 0; text.size() < (1u << 20); ++i)
-            text += pattern(static_cast<size_t>(i % 300), static_cast<size_t>(i)) + "\n";
-        return text;
-    }();
-
-    // A peer that opens late (the stream's open waits for it) and then goes slowly.
-    std::atomic<bool> peerDone{false};
-    auto slowPeer = [&](int flags, std::function<void(int)> work) {
-        peerDone = false;
-        return std::thread([&, flags, work] {
+// The other end of a FIFO, opened by a thread of its own that comes late (the stream's
+// open waits for it) and then goes slowly.
+class FifoPeer {
+public:
+    FifoPeer(const std::string& fifo, int flags, std::function<void(int)> work)
+        : m_fifo(fifo), m_flags(flags) {
+        m_thread = std::thread([this, work] {
             SignalStorm::blockSignal();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const int fd = ::open(fifo.c_str(), flags | O_CLOEXEC);
+            const int fd = ::open(m_fifo.c_str(), m_flags | O_CLOEXEC);
             if (fd >= 0) {
                 work(fd);
                 ::close(fd);
             }
-            peerDone = true;
+            m_done = true;
         });
-    };
-    // Where the stream failed to open its end, the peer waits in its open for ever: an
-    // end opened here without waiting lets it go on (and find the FIFO closed).
-    auto release = [&](std::thread& peer, int otherEnd) {
-        while (!peerDone) {
-            const int fd = ::open(fifo.c_str(), otherEnd | O_NONBLOCK | O_CLOEXEC);
+    }
+    // Waits for the peer. Where the stream failed to open its end, the peer waits in its
+    // open for ever: an end opened here without waiting lets it go on (and find the FIFO
+    // closed).
+    ~FifoPeer() {
+        const int otherEnd = m_flags == O_RDONLY ? O_WRONLY : O_RDONLY;
+        while (!m_done) {
+            const int fd = ::open(m_fifo.c_str(), otherEnd | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0)
                 ::close(fd);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        peer.join();
-    };
-    // A peer left writing when the stream gave up sees EPIPE instead of dying.
-    struct IgnoredPipeSignal {
-        IgnoredPipeSignal() { previous = std::signal(SIGPIPE, SIG_IGN); }
-        ~IgnoredPipeSignal() { std::signal(SIGPIPE, previous); }
-        void (*previous)(int);
-    } ignoredPipeSignal;
-    auto slowly = [](std::function<ssize_t()> step) {
-        while (step() > 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-    };
-
-    {
-        SCOPED_TRACE("writeBytes");
-        std::string received;
-        std::thread reader = slowPeer(O_RDONLY, [&](int fd) {
-            char block[4096];
-            slowly([&] {
-                const ssize_t n = ::read(fd, block, sizeof block);
-                if (n > 0)
-                    received.append(block, static_cast<size_t>(n));
-                return n;
-            });
-        });
-        try {
-            SignalStorm storm;
-            Reference<FileOutStream> stream(new FileOutStream(ostr(fifo)));
-            for (size_t at = 0; at < content.size(); at += 256 * 1024)
-                stream->writeBytes(sequenceOf(content.substr(at, 256 * 1024)));
-            EXPECT_EQ(stream->getPosition(), static_cast<int64_t>(content.size()));
-            stream->closeOutput();
-            EXPECT_GT(signalsCaught.load(), 0);
-        } catch (const com::dax::mirl::uno::Exception& e) {
-            ADD_FAILURE() << "a signal failed the write: " << e.Message.toUtf8();
-        }
-        release(reader, O_WRONLY);
-        EXPECT_TRUE(received == content) << received.size() << " of " << content.size();
+        m_thread.join();
     }
-    for (const bool byLines : {false, true}) {
-        SCOPED_TRACE(byLines ? "readLine" : "readBytes");
-        const std::string& sent = byLines ? lines : content;
-        std::thread writer = slowPeer(O_WRONLY, [&](int fd) {
-            size_t at = 0;
-            slowly([&] {
-                const ssize_t n =
-                    ::write(fd, sent.data() + at, std::min<size_t>(4096, sent.size() - at));
-                if (n > 0)
-                    at += static_cast<size_t>(n);
-                return n;
-            });
-        });
-        std::string got;
-        try {
-            SignalStorm storm;
-            Reference<FileInStream> stream(new FileInStream(ostr(fifo)));
-            for (;;) {
-                if (byLines) {
-                    const Sequence<int8_t> line = stream->readLine();
-                    if (line.getLength() == 0)
-                        break;
-                    got +=
-                        bytesOf(line).substr(0, static_cast<size_t>(line.getLength() - 1)) + "\n";
-                } else {
-                    Sequence<int8_t> data;
-                    const int32_t n = stream->readBytes(data, 300000);
-                    got += bytesOf(data);
-                    if (n < 300000)
-                        break;
-                }
+    FifoPeer(const FifoPeer&) = delete;
+    FifoPeer& operator=(const FifoPeer&) = delete;
+
+private:
+    std::string m_fifo;
+    int m_flags;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// A peer left writing when the stream gave up sees EPIPE instead of dying.
+class IgnoredPipeSignal {
+public:
+    IgnoredPipeSignal() : m_previous(std::signal(SIGPIPE, SIG_IGN)) {}
+    ~IgnoredPipeSignal() { std::signal(SIGPIPE, m_previous); }
+    IgnoredPipeSignal(const IgnoredPipeSignal&) = delete;
+    IgnoredPipeSignal& operator=(const IgnoredPipeSignal&) = delete;
+
+private:
+    void (*m_previous)(int);
+};
+
+void slowly(const std::function<ssize_t()>& step) {
+    while (step() > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+// The peer's side of a transfer: it reads into `received` or writes `sent`, in blocks of
+// 4096 bytes.
+void peerReads(int fd, const std::string&, std::string& received) {
+    char block[4096];
+    slowly([&] {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n > 0)
+            received.append(block, static_cast<size_t>(n));
+        return n;
+    });
+}
+
+void peerWrites(int fd, const std::string& sent, std::string&) {
+    size_t at = 0;
+    slowly([&] {
+        const ssize_t n = ::write(fd, sent.data() + at, std::min<size_t>(4096, sent.size() - at));
+        if (n > 0)
+            at += static_cast<size_t>(n);
+        return n;
+    });
+}
+
+// The stream's side: it writes `sent` in pieces of 256 KiB, or reads into `received` by
+// bytes or by lines.
+void streamWrites(const std::string& fifo, const std::string& sent, std::string&) {
+    Reference<FileOutStream> stream(new FileOutStream(ostr(fifo)));
+    for (size_t at = 0; at < sent.size(); at += 256 * 1024)
+        stream->writeBytes(sequenceOf(sent.substr(at, 256 * 1024)));
+    EXPECT_EQ(stream->getPosition(), static_cast<int64_t>(sent.size()));
+    stream->closeOutput();
+}
+
+void streamReadsBytes(const std::string& fifo, const std::string&, std::string& received) {
+    Reference<FileInStream> stream(new FileInStream(ostr(fifo)));
+    for (;;) {
+        Sequence<int8_t> data;
+        const int32_t n = stream->readBytes(data, 300000);
+        received += stringOf(data);
+        if (n < 300000)
+            break;
+    }
+}
+
+void streamReadsLines(const std::string& fifo, const std::string&, std::string& received) {
+    Reference<FileInStream> stream(new FileInStream(ostr(fifo)));
+    for (;;) {
+        const Sequence<int8_t> line = stream->readLine();
+        if (line.getLength() == 0)
+            break;
+        received += test_support::lineOf(line) + "\n";
+    }
+}
+
+// A megabyte of lines of 0 to 299 bytes.
+std::string patternLines() {
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); ++i)
+        text += pattern(static_cast<size_t>(i % 300), static_cast<size_t>(i)) + "\n";
+    return text;
+}
+
+struct FifoTransfer {
+    const char* operation;
+    int peerFlags;
+    void (*peer)(int fd, const std::string& sent, std::string& received);
+    void (*stream)(const std::string& fifo, const std::string& sent, std::string& received);
+    bool byLines; // lines rather than two megabytes of bytes
+};
+
+const FifoTransfer kFifoTransfers[] = {
+    {"writeBytes", O_RDONLY, peerReads, streamWrites, false},
+    {"readBytes", O_WRONLY, peerWrites, streamReadsBytes, false},
+    {"readLine", O_WRONLY, peerWrites, streamReadsLines, true},
+};
+
+TEST(Signals, NeverFailOrShortenATransferThroughAFifo) {
+    ScratchDir dir;
+    const std::string fifo = dir.pathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const IgnoredPipeSignal ignoredPipeSignal;
+    for (const FifoTransfer& transfer : kFifoTransfers) {
+        SCOPED_TRACE(transfer.operation);
+        const std::string sent = transfer.byLines ? patternLines() : pattern(2 << 20);
+        std::string received;
+        {
+            const FifoPeer peer(fifo, transfer.peerFlags,
+                                [&](int fd) { transfer.peer(fd, sent, received); });
+            try {
+                const SignalStorm storm;
+                transfer.stream(fifo, sent, received);
+                EXPECT_GT(signalsCaught.load(), 0);
+            } catch (const com::dax::mirl::uno::Exception& e) {
+                ADD_FAILURE() << "a signal failed " << transfer.operation << ": "
+                              << e.Message.toUtf8();
             }
-            EXPECT_GT(signalsCaught.load(), 0);
-        } catch (const com::dax::mirl::uno::Exception& e) {
-            ADD_FAILURE() << "a signal failed the read: " << e.Message.toUtf8();
         }
-        release(writer, O_RDONLY);
-        EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size();
+        EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size();
     }
 }
 
@@ -367,12 +402,12 @@ TEST_F(ReadErrors, ReadBytesRaisesAndKeepsWhatCameBefore) {
             Sequence<int8_t> data;
             try {
                 const int32_t n = stream->readBytes(data, chunk);
-                got += bytesOf(data);
+                got += stringOf(data);
                 ASSERT_EQ(n, chunk) << "a short read reports the end, which is not there";
             } catch (const IOException& e) {
                 raised = true;
                 EXPECT_EQ(e.Message.toUtf8(), failureText(path, EIO));
-                got += bytesOf(data); // the bytes read before the failure
+                got += stringOf(data); // the bytes read before the failure
             }
         }
         EXPECT_EQ(got.size(), static_cast<size_t>(kFailsAt));
@@ -546,7 +581,7 @@ TEST(LargestPosition, AFifoCannotBeMeasuredAndSaysZero) {
     EXPECT_EQ(in->getLength(), 0);
     EXPECT_EQ(in->available(), 0);
     EXPECT_THROW(in->seek(0), IOException);
-    EXPECT_EQ(bytesOf(in->readLine()), std::string("line\0", 5));
+    EXPECT_EQ(stringOf(in->readLine()), std::string("line\0", 5));
     EXPECT_EQ(in->getPosition(), 5);
     writer.join();
 }

@@ -3,14 +3,14 @@
 // line that the address space cannot hold raises and is read again whole once the limit
 // is lifted.
 #include "hierarchy/streams/file_in_stream.hpp"
+#include "support/address_space.hpp"
 #include "support/bounded_run.hpp"
-#include "support/file_bytes.hpp"
 #include "support/measurement_conditions.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,40 +28,11 @@ namespace {
 using com::dax::mirl::hierarchy::FileInStream;
 using com::dax::mirl::uno::Reference;
 using com::dax::mirl::uno::Sequence;
+using test_support::liftAddressSpaceLimit;
+using test_support::limitAddressSpace;
 using test_support::ostr;
 
 constexpr size_t kLength = 128u << 20;
-
-// The process's address space now, from /proc.
-size_t addressSpace() {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    size_t kib = 0;
-    while (status && std::fgets(line, sizeof line, status))
-        // NOLINTNEXTLINE(cert-err34-c): the kernel writes the number; other lines do not match
-        if (std::sscanf(line, "VmSize: %zu kB", &kib) == 1)
-            break;
-    if (status)
-        std::fclose(status);
-    return kib * 1024;
-}
-
-// Lets the address space grow by `room` bytes from now on, through the soft limit only,
-// so that liftAddressSpaceLimit() can take it back.
-void limitAddressSpace(size_t room) {
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = addressSpace() + room;
-    setrlimit(RLIMIT_AS, &limit);
-}
-
-// Raises the soft limit of the address space to the hard one again.
-bool liftAddressSpaceLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
 
 // Runs `read` in a child whose address space may grow by `room` bytes; true when it
 // succeeds there.

@@ -4,12 +4,12 @@
 #include "hierarchy/streams/file_in_stream.hpp"
 #include "hierarchy/streams/whole_file_lines.hpp"
 #include "hierarchy/system/descriptor.hpp"
+#include "support/byte_sequences.hpp"
 #include "support/file_bytes.hpp"
 #include "support/scratch_dir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,11 +22,7 @@ using com::dax::mirl::hierarchy::FileInStream;
 using com::dax::mirl::hierarchy::WholeFileLines;
 using com::dax::mirl::uno::Sequence;
 using test_support::ScratchDir;
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::writeFile;
 
 std::vector<std::string> readLineLines(const std::string& path) {
     FileInStream stream(rtl::OString(path.c_str()));
@@ -35,8 +31,7 @@ std::vector<std::string> readLineLines(const std::string& path) {
         const Sequence<int8_t> line = stream.readLine();
         if (line.getLength() == 0)
             return lines;
-        lines.emplace_back(reinterpret_cast<const char*>(line.getConstArray()),
-                           static_cast<size_t>(line.getLength() - 1));
+        lines.push_back(test_support::lineOf(line));
     }
 }
 

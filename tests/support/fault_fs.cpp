@@ -1,4 +1,5 @@
 #include "support/fault_fs.hpp"
+#include "support/scratch_dir.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -36,16 +37,15 @@ std::string errorText(int error) {
 
 // A fresh private directory under the system's temporary directory, or empty.
 std::string makeRoom(const char* kind, std::string& whyNot) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base && *base ? base : "/tmp") + "/hierarchy-" + kind + "-XXXXXX";
-    if (!::mkdtemp(&pattern[0])) {
-        whyNot = "cannot make a mount point under " + pattern + ": " + errorText(errno);
+    const std::string room = makeTemporaryDirectory(kind);
+    if (room.empty()) {
+        whyNot = std::string("cannot make a private directory for a ") + kind +
+                 " mount: " + errorText(errno);
         return std::string();
     }
     // Reachable by the unprivileged user of the tests.
-    ::chmod(pattern.c_str(), 0755);
-    return pattern;
+    ::chmod(room.c_str(), 0755);
+    return room;
 }
 
 std::string notRoot(const char* what) {
@@ -164,19 +164,19 @@ std::unique_ptr<FaultMount> FaultMount::mount(const std::string& backing, const 
         return nullptr;
 
     std::unique_ptr<FaultMount> made(new FaultMount);
-    made->room = makeRoom("faultfs", whyNot);
-    if (made->room.empty())
+    made->m_room = makeRoom("faultfs", whyNot);
+    if (made->m_room.empty())
         return nullptr;
-    made->owner = ::getpid();
-    made->mountPoint = made->room + "/mnt";
-    const std::string log = made->room + "/helper.log";
-    if (::mkdir(made->mountPoint.c_str(), 0755) != 0) {
-        whyNot = "cannot make " + made->mountPoint + ": " + errorText(errno);
-        ::rmdir(made->room.c_str());
+    made->m_owner = ::getpid();
+    made->m_mountPoint = made->m_room + "/mnt";
+    const std::string log = made->m_room + "/helper.log";
+    if (::mkdir(made->m_mountPoint.c_str(), 0755) != 0) {
+        whyNot = "cannot make " + made->m_mountPoint + ": " + errorText(errno);
+        ::rmdir(made->m_room.c_str());
         return nullptr;
     }
     // The mount point goes after the rules: the helper takes the first two plain words.
-    arguments.push_back(made->mountPoint);
+    arguments.push_back(made->m_mountPoint);
 
     // Everything the child needs is prepared before the fork.
     std::vector<char*> argv;
@@ -215,26 +215,27 @@ std::unique_ptr<FaultMount> FaultMount::mount(const std::string& backing, const 
         ::close(nullFd);
     if (child < 0) {
         whyNot = "fork failed: " + errorText(forkError);
-        made->helper = -1;
+        made->m_helper = -1;
         return nullptr; // the destructor removes the room
     }
-    made->helper = child;
+    made->m_helper = child;
 
     // Mounted once the mount point is a file system of its own.
     struct stat roomStatus {};
-    ::stat(made->room.c_str(), &roomStatus);
+    ::stat(made->m_room.c_str(), &roomStatus);
     const auto end = Clock::now() + std::chrono::seconds(10);
     for (;;) {
         int status = 0;
         if (waitForExit(child, std::chrono::milliseconds(0), &status)) {
-            made->helper = -1;
+            made->m_helper = -1;
             whyNot = "the fault file system did not mount (helper exit status " +
                      std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
                      "): " + tailOf(log);
             return nullptr;
         }
         struct stat mounted {};
-        if (::stat(made->mountPoint.c_str(), &mounted) == 0 && mounted.st_dev != roomStatus.st_dev)
+        if (::stat(made->m_mountPoint.c_str(), &mounted) == 0 &&
+            mounted.st_dev != roomStatus.st_dev)
             return made;
         if (Clock::now() >= end) {
             whyNot = "the fault file system did not mount within 10 s: " + tailOf(log);
@@ -245,26 +246,26 @@ std::unique_ptr<FaultMount> FaultMount::mount(const std::string& backing, const 
 }
 
 FaultMount::~FaultMount() {
-    if (::getpid() != owner)
+    if (::getpid() != m_owner)
         return; // a forked copy: the mount belongs to the process that made it
-    if (helper > 0) {
-        const bool now = unmount(mountPoint);
+    if (m_helper > 0) {
+        const bool now = unmount(m_mountPoint);
         // Unmounted, the helper ends by itself; busy, it serves what is still open until
         // it is told to end.
-        if (!waitForExit(helper, std::chrono::milliseconds(now ? 10000 : 1000))) {
-            ::kill(helper, SIGTERM);
-            if (!waitForExit(helper, std::chrono::milliseconds(2000))) {
-                ::kill(helper, SIGKILL);
-                waitForExit(helper, std::chrono::milliseconds(10000));
+        if (!waitForExit(m_helper, std::chrono::milliseconds(now ? 10000 : 1000))) {
+            ::kill(m_helper, SIGTERM);
+            if (!waitForExit(m_helper, std::chrono::milliseconds(2000))) {
+                ::kill(m_helper, SIGKILL);
+                waitForExit(m_helper, std::chrono::milliseconds(10000));
             }
         }
     }
-    if (::rmdir(mountPoint.c_str()) != 0 && errno == EBUSY) {
-        ::umount2(mountPoint.c_str(), MNT_DETACH);
-        ::rmdir(mountPoint.c_str());
+    if (::rmdir(m_mountPoint.c_str()) != 0 && errno == EBUSY) {
+        ::umount2(m_mountPoint.c_str(), MNT_DETACH);
+        ::rmdir(m_mountPoint.c_str());
     }
-    ::unlink((room + "/helper.log").c_str());
-    ::rmdir(room.c_str());
+    ::unlink((m_room + "/helper.log").c_str());
+    ::rmdir(m_room.c_str());
 }
 
 // --------------------------------------------------------------------- SizedTmpfs
@@ -280,28 +281,28 @@ std::unique_ptr<SizedTmpfs> SizedTmpfs::mount(size_t bytes, std::string& whyNot,
         return nullptr;
     }
     std::unique_ptr<SizedTmpfs> made(new SizedTmpfs);
-    made->mountPoint = makeRoom("tmpfs", whyNot);
-    if (made->mountPoint.empty())
+    made->m_mountPoint = makeRoom("tmpfs", whyNot);
+    if (made->m_mountPoint.empty())
         return nullptr;
-    made->owner = ::getpid();
+    made->m_owner = ::getpid();
     std::string options = "size=" + std::to_string(bytes) + ",mode=1777";
     if (inodes > 0)
         options += ",nr_inodes=" + std::to_string(inodes);
-    if (::mount("hierarchy_test_tmpfs", made->mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+    if (::mount("hierarchy_test_tmpfs", made->m_mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
                 options.c_str()) != 0) {
         whyNot = "cannot mount a tmpfs (" + options + "): " + errorText(errno);
-        ::rmdir(made->mountPoint.c_str());
-        made->owner = -1;
+        ::rmdir(made->m_mountPoint.c_str());
+        made->m_owner = -1;
         return nullptr;
     }
     return made;
 }
 
 SizedTmpfs::~SizedTmpfs() {
-    if (::getpid() != owner)
+    if (::getpid() != m_owner)
         return;
-    unmount(mountPoint);
-    ::rmdir(mountPoint.c_str());
+    unmount(m_mountPoint);
+    ::rmdir(m_mountPoint.c_str());
 }
 
 // --------------------------------------------------------------------- ReadOnlyBind
@@ -319,17 +320,17 @@ std::unique_ptr<ReadOnlyBind> ReadOnlyBind::mount(const std::string& directory,
         return nullptr;
     }
     std::unique_ptr<ReadOnlyBind> made(new ReadOnlyBind);
-    made->mountPoint = makeRoom("robind", whyNot);
-    if (made->mountPoint.empty())
+    made->m_mountPoint = makeRoom("robind", whyNot);
+    if (made->m_mountPoint.empty())
         return nullptr;
-    if (::mount(directory.c_str(), made->mountPoint.c_str(), "none", MS_BIND, nullptr) != 0) {
+    if (::mount(directory.c_str(), made->m_mountPoint.c_str(), "none", MS_BIND, nullptr) != 0) {
         whyNot = "cannot bind-mount " + directory + ": " + errorText(errno);
-        ::rmdir(made->mountPoint.c_str());
+        ::rmdir(made->m_mountPoint.c_str());
         return nullptr;
     }
-    made->owner = ::getpid();
+    made->m_owner = ::getpid();
     // (The kernel ignores the source and type here; "none" keeps memory checkers content.)
-    if (::mount("none", made->mountPoint.c_str(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY,
+    if (::mount("none", made->m_mountPoint.c_str(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY,
                 nullptr) != 0) {
         whyNot = "cannot make the bind mount of " + directory + " read-only: " + errorText(errno);
         return nullptr; // the destructor unmounts
@@ -338,10 +339,10 @@ std::unique_ptr<ReadOnlyBind> ReadOnlyBind::mount(const std::string& directory,
 }
 
 ReadOnlyBind::~ReadOnlyBind() {
-    if (::getpid() != owner)
+    if (::getpid() != m_owner)
         return;
-    unmount(mountPoint);
-    ::rmdir(mountPoint.c_str());
+    unmount(m_mountPoint);
+    ::rmdir(m_mountPoint.c_str());
 }
 
 // --------------------------------------------------------------------- isMountPoint

@@ -78,7 +78,7 @@ public:
     // root, /dev/fuse or the helper is missing, or the mount fails.
     static std::unique_ptr<FaultMount> mount(const std::string& backing, const FaultRules& rules,
                                              std::string& whyNot);
-    const std::string& path() const { return mountPoint; } // the mount point
+    const std::string& path() const { return m_mountPoint; } // the mount point
     // Unmounts (lazily if busy), waits for the helper to exit, removes the mount point.
     ~FaultMount();
     FaultMount(const FaultMount&) = delete;
@@ -86,10 +86,10 @@ public:
 
 private:
     FaultMount() = default;
-    std::string room;       // private directory holding the mount point and the helper's log
-    std::string mountPoint; // room + "/mnt"
-    pid_t helper = -1;
-    pid_t owner = -1; // the process that mounted; a forked copy does not unmount
+    std::string m_room;       // private directory holding the mount point and the helper's log
+    std::string m_mountPoint; // m_room + "/mnt"
+    pid_t m_helper = -1;
+    pid_t m_owner = -1; // the process that mounted; a forked copy does not unmount
 };
 
 class SizedTmpfs {
@@ -97,30 +97,30 @@ public:
     // A tmpfs of `bytes` bytes (rounded up to whole pages; 0 is refused) and, when
     // `inodes` is not 0, at most that many inodes (its top directory takes one).
     static std::unique_ptr<SizedTmpfs> mount(size_t bytes, std::string& whyNot, size_t inodes = 0);
-    const std::string& path() const { return mountPoint; }
+    const std::string& path() const { return m_mountPoint; }
     ~SizedTmpfs(); // unmounts (lazily if busy) and removes the mount point
     SizedTmpfs(const SizedTmpfs&) = delete;
     SizedTmpfs& operator=(const SizedTmpfs&) = delete;
 
 private:
     SizedTmpfs() = default;
-    std::string mountPoint;
-    pid_t owner = -1;
+    std::string m_mountPoint;
+    pid_t m_owner = -1;
 };
 
 class ReadOnlyBind {
 public:
     // `directory` again, read-only, at a fresh mount point (mounts below it not included).
     static std::unique_ptr<ReadOnlyBind> mount(const std::string& directory, std::string& whyNot);
-    const std::string& path() const { return mountPoint; }
+    const std::string& path() const { return m_mountPoint; }
     ~ReadOnlyBind(); // unmounts (lazily if busy) and removes the mount point
     ReadOnlyBind(const ReadOnlyBind&) = delete;
     ReadOnlyBind& operator=(const ReadOnlyBind&) = delete;
 
 private:
     ReadOnlyBind() = default;
-    std::string mountPoint;
-    pid_t owner = -1;
+    std::string m_mountPoint;
+    pid_t m_owner = -1;
 };
 
 // True when `path` is the mount point of a mount in this process's namespace (from

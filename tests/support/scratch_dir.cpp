@@ -44,18 +44,22 @@ std::string clearFilesAndFindDirectory(int dirFd) {
 
 } // namespace
 
-ScratchDir::ScratchDir() {
+std::string makeTemporaryDirectory(const std::string& kind) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/hierarchy-test-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data()))
+    std::string pattern =
+        std::string(base && *base ? base : "/tmp") + "/hierarchy-" + kind + "-XXXXXX";
+    if (!::mkdtemp(&pattern[0]))
+        return std::string();
+    return pattern;
+}
+
+ScratchDir::ScratchDir() : m_dir(makeTemporaryDirectory("test")) {
+    if (m_dir.empty())
         throw std::runtime_error("mkdtemp failed");
-    dir = name.data();
 }
 
 ScratchDir::~ScratchDir() {
-    removeTree(dir);
+    removeTree(m_dir);
 }
 
 std::string ScratchDir::write(const std::string& name, const std::string& content) const {

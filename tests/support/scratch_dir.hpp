@@ -13,14 +13,18 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    const std::string& path() const { return dir; }
-    std::string pathOf(const std::string& name) const { return dir + "/" + name; }
+    const std::string& path() const { return m_dir; }
+    std::string pathOf(const std::string& name) const { return m_dir + "/" + name; }
     // Writes `content` (any bytes) to `name` and returns its path.
     std::string write(const std::string& name, const std::string& content) const;
 
 private:
-    std::string dir;
+    std::string m_dir;
 };
+
+// Makes a fresh private directory "hierarchy-<kind>-XXXXXX" under $TMPDIR (or /tmp) and
+// returns its path; empty when it cannot be made (errno tells why).
+std::string makeTemporaryDirectory(const std::string& kind);
 
 // Removes a directory tree of any depth: it walks with relative names from inside the
 // tree, so paths longer than the system's limit are no obstacle.

@@ -19,11 +19,9 @@ namespace test_support {
 class TempTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/hierarchy-fs-XXXXXX";
-        ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
-        root_ = pattern;
-        ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+        m_root = makeTemporaryDirectory("fs");
+        ASSERT_FALSE(m_root.empty());
+        ASSERT_EQ(::chmod(m_root.c_str(), 0755), 0);
         ASSERT_EQ(::mkdir(owned().c_str(), 0755), 0);
         if (::geteuid() == 0) {
             ASSERT_EQ(::chown(owned().c_str(), kNobody, kNobody), 0);
@@ -32,14 +30,15 @@ protected:
     void TearDown() override {
         // Modes a test left (unreadable or unsearchable directories) do not stop the
         // removal: its owner may change them.
-        std::string command = "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
-        if (std::system(command.c_str()) != 0 || ::access(root_.c_str(), F_OK) == 0)
-            removeTree(root_);
+        std::string command =
+            "chmod -R u+rwx '" + m_root + "' 2>/dev/null; rm -rf '" + m_root + "'";
+        if (std::system(command.c_str()) != 0 || ::access(m_root.c_str(), F_OK) == 0)
+            removeTree(m_root);
     }
-    std::string path(const std::string& rel) const { return root_ + "/" + rel; }
-    std::string owned() const { return root_ + "/owned"; }
+    std::string path(const std::string& rel) const { return m_root + "/" + rel; }
+    std::string owned() const { return m_root + "/owned"; }
 
-    std::string root_;
+    std::string m_root;
 };
 
 } // namespace test_support

@@ -17,6 +17,7 @@
 #include "tool_error.hpp"
 #include "version_report.hpp"
 
+#include "support/byte_sequences.hpp"
 #include "support/file_bytes.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -37,6 +38,7 @@
 using namespace hierarchy_icon;
 using com::dax::mirl::hierarchy::IconForm;
 using com::dax::mirl::hierarchy::MaskOrigin;
+using test_support::sequenceOf;
 
 namespace {
 
@@ -89,11 +91,6 @@ std::vector<uint8_t> makeBlock(int width, int height, int bits, Pixel pixel,
 }
 
 namespace hier = com::dax::mirl::hierarchy;
-
-com::dax::mirl::uno::Sequence<int8_t> sequenceOf(const std::vector<uint8_t>& bytes) {
-    return com::dax::mirl::uno::Sequence<int8_t>(reinterpret_cast<const int8_t*>(bytes.data()),
-                                                 int32_t(bytes.size()));
-}
 
 // The pixels of an image block and a mask block (none when empty) as the library reads them.
 hier::IconPixels pixelsOf(const std::vector<uint8_t>& image,

@@ -20,10 +20,6 @@ namespace {
 
 const std::string toolIcons = std::string(TEST_DATA_DIR) + "/tool-icons";
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 bool haveConvert() {
     return !std::string(CONVERT).empty() && !contains(CONVERT, "NOTFOUND");
 }

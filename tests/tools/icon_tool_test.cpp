@@ -11,6 +11,7 @@
 #include "hierarchy/version.hpp"
 
 #include "support/bounded_run.hpp"
+#include "support/byte_sequences.hpp"
 #include "support/measurement_conditions.hpp"
 #include "support/unprivileged_run.hpp"
 
@@ -31,17 +32,14 @@
 
 namespace hier = com::dax::mirl::hierarchy;
 
+using test_support::bytesOf;
+
 namespace {
 
 const std::string examples = ICON_EXAMPLES_DIR;
 
 std::string example(const std::string& name) {
     return examples + "/" + name;
-}
-
-std::vector<uint8_t> bytesOf(const com::dax::mirl::uno::Sequence<int8_t>& s) {
-    const auto* begin = reinterpret_cast<const uint8_t*>(s.getConstArray());
-    return std::vector<uint8_t>(begin, begin + s.getLength());
 }
 
 struct Blocks {
@@ -52,10 +50,6 @@ Blocks decodeHere(const std::string& file) {
     com::dax::mirl::uno::Reference<com::dax::mirl::awt::XBitmap> bitmap(
         new hier::VOVArurevIdorav(nullptr, rtl::OString(file.c_str())));
     return {bytesOf(bitmap->getDIB()), bytesOf(bitmap->getMaskDIB())};
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 // Each line of `lines` read by Python's json module and written back with sorted keys and
@@ -500,7 +494,22 @@ TEST(IconTool, MemoryFollowsTheFileNotTheHeader) {
     EXPECT_EQ(sheet.at(12 + 3, 12 + 32), 0xE09020u);
 }
 
-TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
+namespace {
+
+// One run of the tool with standard input or output: its exit status, its standard
+// output (exact, or only its beginning when outIsPrefix) and a part of its standard error
+// (empty: nothing may be there).
+struct StandardStreamsCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string out;
+    bool outIsPrefix;
+    std::string errPart;
+};
+
+std::vector<StandardStreamsCase> standardStreamsCases() {
     const std::string folderText = test_support::readFile(example("folder.xpm"));
     const std::string medalText = test_support::readFile(example("medal.pm"));
     const std::string folderReport =
@@ -509,15 +518,7 @@ TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
     const std::string folderImage(folder.image.begin(), folder.image.end());
     const std::string folderMask(folder.mask.begin(), folder.mask.end());
     const std::string png = "\x89PNG\r\n";
-    const struct {
-        const char* what;
-        std::vector<std::string> arguments;
-        std::string input;
-        int status;
-        std::string out; // exact, or the beginning when outIsPrefix
-        bool outIsPrefix;
-        std::string errPart; // empty: nothing on standard error
-    } cases[] = {
+    return {
         {"icon from stdin", {"-"}, folderText, 0, "-: " + folderReport, false, ""},
         {"stdin has no mask file", {"-"}, medalText, 0, "-: XPM 32x32", true, ""},
         {"image to stdout",
@@ -581,24 +582,32 @@ TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
          "only one output"},
         {"stdin twice", {"-", "-"}, folderText, 2, "", false, "standard input"},
     };
-    for (const auto& c : cases) {
-        ToolInvocation invocation;
-        invocation.arguments = c.arguments;
-        invocation.input = c.input;
-        const ToolRun run = runIconTool(invocation);
-        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
-        if (c.outIsPrefix)
-            EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << c.what;
-        else
-            EXPECT_EQ(run.out, c.out) << c.what;
-        if (c.errPart.empty())
-            EXPECT_EQ(run.err, "") << c.what;
-        else
-            EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
-    }
+}
+
+void expectRun(const StandardStreamsCase& c) {
+    ToolInvocation invocation;
+    invocation.arguments = c.arguments;
+    invocation.input = c.input;
+    const ToolRun run = runIconTool(invocation);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+    if (c.outIsPrefix)
+        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << c.what;
+    else
+        EXPECT_EQ(run.out, c.out) << c.what;
+    if (c.errPart.empty())
+        EXPECT_EQ(run.err, "") << c.what;
+    else
+        EXPECT_TRUE(contains(run.err, c.errPart)) << c.what << ": " << run.err;
+}
+
+} // namespace
+
+TEST(IconTool, ReadsStandardInputAndWritesStandardOutput) {
+    for (const StandardStreamsCase& c : standardStreamsCases())
+        expectRun(c);
     ToolInvocation medal;
     medal.arguments = {"-"};
-    medal.input = medalText;
+    medal.input = test_support::readFile(example("medal.pm"));
     EXPECT_FALSE(contains(runIconTool(medal).out, "_m.bm"));
 }
 

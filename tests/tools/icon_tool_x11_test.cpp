@@ -2,6 +2,7 @@
 // tool's output matches what the library gives with the same display.
 #include "tool_runner.hpp"
 
+#include "support/byte_sequences.hpp"
 #include "support/file_bytes.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -16,12 +17,9 @@
 
 namespace hier = com::dax::mirl::hierarchy;
 
-namespace {
+using test_support::bytesOf;
 
-std::vector<uint8_t> bytesOf(const com::dax::mirl::uno::Sequence<int8_t>& s) {
-    const auto* begin = reinterpret_cast<const uint8_t*>(s.getConstArray());
-    return std::vector<uint8_t>(begin, begin + s.getLength());
-}
+namespace {
 
 const char* displayName() {
     const char* name = std::getenv("DISPLAY");

@@ -29,3 +29,8 @@ ToolRun runIconTool(const std::vector<std::string>& arguments, const char* displ
 // What a shell command (run with popen) writes to its standard output; empty when it
 // cannot be started.
 std::string commandOutput(const std::string& command);
+
+// Whether `text` (an output of the tool) holds `part`.
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}

@@ -7,6 +7,7 @@
 #include "hierarchy/helpers/file_system.hpp"
 #include "support/fault_fs.hpp"
 #include "support/file_bytes.hpp"
+#include "support/runtime_strings.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/unprivileged_run.hpp"
 
@@ -120,34 +121,34 @@ protected:
     // Mounts over `backing` with `rules`, or skips the test with the reason.
     std::unique_ptr<FaultMount> mountOrSkip(const FaultRules& rules) {
         std::string whyNot;
-        auto mounted = FaultMount::mount(backing.path(), rules, whyNot);
+        auto mounted = FaultMount::mount(m_backing.path(), rules, whyNot);
         if (!mounted)
-            skipReason = whyNot.empty() ? "no reason given" : whyNot;
+            m_skipReason = whyNot.empty() ? "no reason given" : whyNot;
         return mounted;
     }
-    ScratchDir backing;
-    std::string skipReason;
+    ScratchDir m_backing;
+    std::string m_skipReason;
 };
 
 // NOLINTBEGIN(bugprone-macro-parentheses): name is the variable declared
 #define MOUNT_OR_SKIP(name, rules)                                                                 \
     auto name = mountOrSkip(rules);                                                                \
     if (!name)                                                                                     \
-    GTEST_SKIP() << skipReason
+    GTEST_SKIP() << m_skipReason
 // NOLINTEND(bugprone-macro-parentheses)
 
 TEST_F(FaultFsTest, MirrorsTheBackingDirectory) {
     const std::string content = pattern(300000);
-    backing.write("file.bin", content);
-    ASSERT_EQ(::mkdir(backing.pathOf("sub").c_str(), 0750), 0);
-    backing.write("sub/inner.txt", "inner");
+    m_backing.write("file.bin", content);
+    ASSERT_EQ(::mkdir(m_backing.pathOf("sub").c_str(), 0750), 0);
+    m_backing.write("sub/inner.txt", "inner");
     MOUNT_OR_SKIP(mounted, FaultRules{});
     const std::string top = mounted->path();
 
     struct stat seen {
     }, real{};
     ASSERT_EQ(::stat((top + "/file.bin").c_str(), &seen), 0);
-    ASSERT_EQ(::stat(backing.pathOf("file.bin").c_str(), &real), 0);
+    ASSERT_EQ(::stat(m_backing.pathOf("file.bin").c_str(), &real), 0);
     EXPECT_NE(seen.st_dev, real.st_dev) << "a file system of its own";
     EXPECT_EQ(seen.st_ino, real.st_ino) << "with the backing's inode numbers";
     EXPECT_EQ(seen.st_size, real.st_size);
@@ -164,34 +165,34 @@ TEST_F(FaultFsTest, MirrorsTheBackingDirectory) {
     EXPECT_EQ(::fsync(fd), 0);
     EXPECT_EQ(::ftruncate(fd, 5), 0);
     EXPECT_EQ(::close(fd), 0);
-    EXPECT_EQ(test_support::readFile(backing.pathOf("made/new.txt")), "hello");
-    ASSERT_EQ(::stat(backing.pathOf("made/new.txt").c_str(), &real), 0);
+    EXPECT_EQ(test_support::readFile(m_backing.pathOf("made/new.txt")), "hello");
+    ASSERT_EQ(::stat(m_backing.pathOf("made/new.txt").c_str(), &real), 0);
     EXPECT_EQ(real.st_mode & 07777, 0640u);
     EXPECT_EQ(::chmod((top + "/made/new.txt").c_str(), 0604), 0);
     const struct timespec times[2] = {{1000000000, 0}, {1200000000, 0}};
     EXPECT_EQ(::utimensat(AT_FDCWD, (top + "/made/new.txt").c_str(), times, 0), 0);
-    ASSERT_EQ(::stat(backing.pathOf("made/new.txt").c_str(), &real), 0);
+    ASSERT_EQ(::stat(m_backing.pathOf("made/new.txt").c_str(), &real), 0);
     EXPECT_EQ(real.st_mode & 07777, 0604u);
     EXPECT_EQ(real.st_mtim.tv_sec, 1200000000);
     EXPECT_EQ(::truncate((top + "/made/new.txt").c_str(), 2), 0);
     EXPECT_EQ(test_support::readFile(top + "/made/new.txt"), "he");
 
     EXPECT_EQ(::rename((top + "/made/new.txt").c_str(), (top + "/made/moved.txt").c_str()), 0);
-    EXPECT_EQ(::access(backing.pathOf("made/moved.txt").c_str(), F_OK), 0);
+    EXPECT_EQ(::access(m_backing.pathOf("made/moved.txt").c_str(), F_OK), 0);
     EXPECT_EQ(::symlink("moved.txt", (top + "/made/link").c_str()), 0);
     char target[64] = {};
     EXPECT_EQ(::readlink((top + "/made/link").c_str(), target, sizeof target - 1), 9);
     EXPECT_STREQ(target, "moved.txt");
     EXPECT_EQ(::link((top + "/made/moved.txt").c_str(), (top + "/made/hard").c_str()), 0);
-    EXPECT_EQ(test_support::readFile(backing.pathOf("made/hard")), "he");
+    EXPECT_EQ(test_support::readFile(m_backing.pathOf("made/hard")), "he");
     EXPECT_EQ(::mkfifo((top + "/made/fifo").c_str(), 0600), 0);
-    ASSERT_EQ(::lstat(backing.pathOf("made/fifo").c_str(), &real), 0);
+    ASSERT_EQ(::lstat(m_backing.pathOf("made/fifo").c_str(), &real), 0);
     EXPECT_TRUE(S_ISFIFO(real.st_mode));
 
     // Changes in the backing show at once: names and attributes are not cached.
-    backing.write("made/direct.txt", "direct");
+    m_backing.write("made/direct.txt", "direct");
     EXPECT_EQ(test_support::readFile(top + "/made/direct.txt"), "direct");
-    ASSERT_EQ(::unlink(backing.pathOf("made/direct.txt").c_str()), 0);
+    ASSERT_EQ(::unlink(m_backing.pathOf("made/direct.txt").c_str()), 0);
     EXPECT_NE(::access((top + "/made/direct.txt").c_str(), F_OK), 0);
 
     struct statvfs space {};
@@ -201,15 +202,15 @@ TEST_F(FaultFsTest, MirrorsTheBackingDirectory) {
     for (const char* name : {"/made/link", "/made/hard", "/made/moved.txt", "/made/fifo"})
         EXPECT_EQ(::unlink((top + name).c_str()), 0) << name;
     EXPECT_EQ(::rmdir((top + "/made").c_str()), 0);
-    EXPECT_NE(::access(backing.pathOf("made").c_str(), F_OK), 0);
+    EXPECT_NE(::access(m_backing.pathOf("made").c_str(), F_OK), 0);
 }
 
 TEST_F(FaultFsTest, TheLibraryCopiesAndDeletesTreesThroughIt) {
-    ASSERT_EQ(::mkdir(backing.pathOf("tree").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(backing.pathOf("tree/d").c_str(), 0700), 0);
-    backing.write("tree/a.txt", "alpha");
-    backing.write("tree/d/b.bin", pattern(200000));
-    ASSERT_EQ(::symlink("a.txt", backing.pathOf("tree/ln").c_str()), 0);
+    ASSERT_EQ(::mkdir(m_backing.pathOf("tree").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(m_backing.pathOf("tree/d").c_str(), 0700), 0);
+    m_backing.write("tree/a.txt", "alpha");
+    m_backing.write("tree/d/b.bin", pattern(200000));
+    ASSERT_EQ(::symlink("a.txt", m_backing.pathOf("tree/ln").c_str()), 0);
     MOUNT_OR_SKIP(mounted, FaultRules{});
     const std::string top = mounted->path();
     ScratchDir outside;
@@ -218,22 +219,22 @@ TEST_F(FaultFsTest, TheLibraryCopiesAndDeletesTreesThroughIt) {
     EXPECT_EQ(file_helper::copyPath(ostr(outside.pathOf("out")), ostr(top + "/tree"), false), 0);
     EXPECT_EQ(test_support::readFile(outside.pathOf("out/d/b.bin")), pattern(200000));
     EXPECT_EQ(file_helper::copyPath(ostr(top + "/back"), ostr(outside.pathOf("out")), false), 0);
-    EXPECT_EQ(test_support::readFile(backing.pathOf("back/a.txt")), "alpha");
-    EXPECT_EQ(test_support::readFile(backing.pathOf("back/d/b.bin")), pattern(200000));
+    EXPECT_EQ(test_support::readFile(m_backing.pathOf("back/a.txt")), "alpha");
+    EXPECT_EQ(test_support::readFile(m_backing.pathOf("back/d/b.bin")), pattern(200000));
     char target[16] = {};
-    EXPECT_EQ(::readlink(backing.pathOf("back/ln").c_str(), target, sizeof target - 1), 5);
+    EXPECT_EQ(::readlink(m_backing.pathOf("back/ln").c_str(), target, sizeof target - 1), 5);
     EXPECT_EQ(file_helper::copyPath(ostr(top + "/inside"), ostr(top + "/tree"), false), 0);
-    EXPECT_EQ(test_support::readFile(backing.pathOf("inside/d/b.bin")), pattern(200000));
+    EXPECT_EQ(test_support::readFile(m_backing.pathOf("inside/d/b.bin")), pattern(200000));
     EXPECT_EQ(file_helper::deletePath(ostr(top + "/back")), 0);
     EXPECT_EQ(file_helper::deletePath(ostr(top + "/inside")), 0);
-    EXPECT_NE(::access(backing.pathOf("back").c_str(), F_OK), 0);
-    EXPECT_NE(::access(backing.pathOf("inside").c_str(), F_OK), 0);
+    EXPECT_NE(::access(m_backing.pathOf("back").c_str(), F_OK), 0);
+    EXPECT_NE(::access(m_backing.pathOf("inside").c_str(), F_OK), 0);
 }
 
 TEST_F(FaultFsTest, ReadsStopWithEioAtTheOffset) {
     const std::string content = pattern(2 * kMiB);
-    backing.write("big.bin", content);
-    backing.write("other.bin", content);
+    m_backing.write("big.bin", content);
+    m_backing.write("other.bin", content);
     FaultRules rules;
     rules.readErrors.push_back({"big.bin", static_cast<off_t>(kMiB)});
     MOUNT_OR_SKIP(mounted, rules);
@@ -276,7 +277,7 @@ TEST_F(FaultFsTest, ReadsStopWithEioAtTheOffset) {
 }
 
 TEST_F(FaultFsTest, ReadsFailFromTheStartWithOffsetZero) {
-    backing.write("zero.txt", "some text");
+    m_backing.write("zero.txt", "some text");
     FaultRules rules;
     rules.readErrors.push_back({"zero.txt", 0});
     MOUNT_OR_SKIP(mounted, rules);
@@ -291,13 +292,13 @@ TEST_F(FaultFsTest, ReadsFailFromTheStartWithOffsetZero) {
 
 TEST_F(FaultFsTest, ListingsStopWithEioAfterTheCount) {
     for (const char* dir : {"listed", "plain", "deep", "deep/listed", "short"})
-        ASSERT_EQ(::mkdir(backing.pathOf(dir).c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(m_backing.pathOf(dir).c_str(), 0755), 0);
     for (const char* name : {"f1", "f2", "f3", "f4", "f5", "f6"}) {
-        backing.write(std::string("listed/") + name, name);
-        backing.write(std::string("plain/") + name, name);
-        backing.write(std::string("deep/listed/") + name, name);
+        m_backing.write(std::string("listed/") + name, name);
+        m_backing.write(std::string("plain/") + name, name);
+        m_backing.write(std::string("deep/listed/") + name, name);
     }
-    backing.write("short/only", "x");
+    m_backing.write("short/only", "x");
     FaultRules rules;
     rules.listingErrors.push_back({"listed", 3});
     rules.listingErrors.push_back({"short", 5});
@@ -346,10 +347,10 @@ TEST_F(FaultFsTest, WritesFailWithEioFromTheOffset) {
     EXPECT_EQ(::pwrite(fd, block.data(), 10, 5000), -1);
     EXPECT_EQ(::close(fd), 0);
     struct stat status {};
-    ASSERT_EQ(::stat(backing.pathOf("out.bin").c_str(), &status), 0);
+    ASSERT_EQ(::stat(m_backing.pathOf("out.bin").c_str(), &status), 0);
     EXPECT_EQ(status.st_size, 4096);
     // Another name takes any size.
-    backing.write("free.bin", "");
+    m_backing.write("free.bin", "");
     const int other = ::open((mounted->path() + "/free.bin").c_str(), O_WRONLY);
     ASSERT_GE(other, 0);
     const std::string big = pattern(100000);
@@ -374,7 +375,7 @@ TEST_F(FaultFsTest, SyncAndCloseFailWithEio) {
     errno = 0;
     EXPECT_EQ(::close(fd), -1) << "the flush of close fails";
     EXPECT_EQ(errno, EIO);
-    EXPECT_EQ(test_support::readFile(backing.pathOf("synced.bin")), "data")
+    EXPECT_EQ(test_support::readFile(m_backing.pathOf("synced.bin")), "data")
         << "written all the same";
 
     const int other = ::open((mounted->path() + "/calm.bin").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -384,10 +385,10 @@ TEST_F(FaultFsTest, SyncAndCloseFailWithEio) {
 }
 
 TEST_F(FaultFsTest, SeveralRulesInOneMount) {
-    ASSERT_EQ(::mkdir(backing.pathOf("dir").c_str(), 0755), 0);
-    backing.write("dir/a", "a");
-    backing.write("dir/b", "b");
-    backing.write("read.bin", pattern(10000));
+    ASSERT_EQ(::mkdir(m_backing.pathOf("dir").c_str(), 0755), 0);
+    m_backing.write("dir/a", "a");
+    m_backing.write("dir/b", "b");
+    m_backing.write("read.bin", pattern(10000));
     FaultRules rules;
     rules.readErrors = {{"read.bin", 5000}, {"read.bin", 7000}};
     rules.listingErrors = {{"dir", 1}};
@@ -415,14 +416,15 @@ TEST_F(FaultFsTest, SeveralRulesInOneMount) {
 TEST_F(FaultFsTest, PermissionsHoldForOtherUsers) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a check as another user";
-    backing.write("public.txt", "public");
-    backing.write("private.txt", "private");
-    ASSERT_EQ(::chmod(backing.pathOf("public.txt").c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(backing.pathOf("private.txt").c_str(), 0600), 0);
-    ASSERT_EQ(::chmod(backing.path().c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(backing.pathOf("owned").c_str(), 0755), 0);
+    m_backing.write("public.txt", "public");
+    m_backing.write("private.txt", "private");
+    ASSERT_EQ(::chmod(m_backing.pathOf("public.txt").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(m_backing.pathOf("private.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(m_backing.path().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(m_backing.pathOf("owned").c_str(), 0755), 0);
     ASSERT_EQ(
-        ::chown(backing.pathOf("owned").c_str(), test_support::kNobody, test_support::kNobody), 0);
+        ::chown(m_backing.pathOf("owned").c_str(), test_support::kNobody, test_support::kNobody),
+        0);
     MOUNT_OR_SKIP(mounted, FaultRules{});
     const std::string top = mounted->path();
 
@@ -441,7 +443,7 @@ TEST_F(FaultFsTest, PermissionsHoldForOtherUsers) {
     });
     EXPECT_EQ(verdict, "");
     struct stat status {};
-    ASSERT_EQ(::stat(backing.pathOf("owned/mine.txt").c_str(), &status), 0);
+    ASSERT_EQ(::stat(m_backing.pathOf("owned/mine.txt").c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, test_support::kNobody) << "what a user makes belongs to the user";
 }
 
@@ -457,7 +459,7 @@ TEST_F(FaultFsTest, TheDestructorUnmountsAndRemovesTheMountPoint) {
 }
 
 TEST_F(FaultFsTest, ADescriptorLeftOpenInsideDoesNotKeepTheMount) {
-    backing.write("held.txt", "held");
+    m_backing.write("held.txt", "held");
     MOUNT_OR_SKIP(mounted, FaultRules{});
     const std::string top = mounted->path();
     const int fd = ::open((top + "/held.txt").c_str(), O_RDONLY);
@@ -494,7 +496,7 @@ TEST_F(FaultFsTest, ATestFailingHalfWayStillUnmounts) {
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        mountAndFailHalfWay(backing.path(), mountPoint);
+        mountAndFailHalfWay(m_backing.path(), mountPoint);
     }
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.GetTestPartResult(0).fatally_failed());
@@ -512,7 +514,7 @@ TEST_F(FaultFsTest, TheHelperUnmountsWhenTheMountingProcessDies) {
     if (child == 0) {
         ::close(channel[0]);
         std::string whyNot;
-        auto mounted = FaultMount::mount(backing.path(), FaultRules{}, whyNot);
+        auto mounted = FaultMount::mount(m_backing.path(), FaultRules{}, whyNot);
         const std::string text = mounted ? mounted->path() : std::string();
         (void)!::write(channel[1], text.data(), text.size());
         ::_exit(0); // no destructor runs
@@ -533,26 +535,26 @@ TEST_F(FaultFsTest, TheHelperUnmountsWhenTheMountingProcessDies) {
 
 TEST_F(FaultFsTest, DeclinesWithAReason) {
     std::string whyNot;
-    EXPECT_EQ(FaultMount::mount(backing.pathOf("missing"), FaultRules{}, whyNot), nullptr);
+    EXPECT_EQ(FaultMount::mount(m_backing.pathOf("missing"), FaultRules{}, whyNot), nullptr);
     EXPECT_FALSE(whyNot.empty());
     FaultRules bad;
     bad.readErrors.push_back({"a/b", 1});
     whyNot.clear();
-    EXPECT_EQ(FaultMount::mount(backing.path(), bad, whyNot), nullptr);
+    EXPECT_EQ(FaultMount::mount(m_backing.path(), bad, whyNot), nullptr);
     EXPECT_FALSE(whyNot.empty());
     if (::geteuid() != 0)
         return;
     // Without root, each fixture declines, saying why.
-    ASSERT_EQ(::chmod(backing.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(m_backing.path().c_str(), 0755), 0);
     const std::string verdict = test_support::runUnprivileged([&]() -> std::string {
         std::string reason;
-        if (FaultMount::mount(backing.path(), FaultRules{}, reason) || reason.empty())
+        if (FaultMount::mount(m_backing.path(), FaultRules{}, reason) || reason.empty())
             return "FaultMount did not decline";
         reason.clear();
         if (SizedTmpfs::mount(65536, reason) || reason.empty())
             return "SizedTmpfs did not decline";
         reason.clear();
-        if (ReadOnlyBind::mount(backing.path(), reason) || reason.empty())
+        if (ReadOnlyBind::mount(m_backing.path(), reason) || reason.empty())
             return "ReadOnlyBind did not decline";
         return std::string();
     });
