@@ -6,11 +6,10 @@
 # TARGET is a name from fuzz/targets (path_helpers, whitespace, line_reading,
 # icon_decoding), with or without the "fuzz_" prefix. The fuzzers are built with clang
 # (the fuzz preset of CMakePresets.json) into $FUZZ_BUILD_DIR (default build/fuzz) when
-# needed. The run starts from the
-# committed corpus fuzz/corpus/TARGET and keeps what it finds in a scratch corpus beside
-# the build (the committed corpus is not changed); a crash input is written to
-# fuzz/artifacts/ and the script exits non-zero. Turn such an input into a regression
-# case under tests/hostile/.
+# needed. The run starts from the committed corpus fuzz/corpus/TARGET and keeps what it
+# finds in a scratch corpus beside the build (the committed corpus is not changed); a
+# crash input is written to fuzz/artifacts/ and the script exits non-zero. Turn such an
+# input into a regression case under tests/hostile/.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."

@@ -13,7 +13,8 @@
 #                                                  (default build/debs)
 #
 # The build is a Release build (the package preset of CMakePresets.json) with Debian's
-# build flags (dpkg-buildflags, hardening=+all), in BUILD_DIR (default build/package), with JOBS parallel jobs (default: one per CPU).
+# build flags (dpkg-buildflags, hardening=+all), in BUILD_DIR (default build/package),
+# with JOBS parallel jobs (default: one per CPU).
 # The packages are reproducible: SOURCE_DATE_EPOCH (default: the time of the last commit)
 # gives every time stamp, so the same sources give the same bytes wherever and whenever
 # they are built (scripts/check_reproducible.sh checks it); OUT_DIR/build-environment.txt
