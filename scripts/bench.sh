@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds in Release and runs every benchmark of the project side by side with its peers.
+# Builds in Release (the bench preset of CMakePresets.json, in BUILD_DIR, default
+# build/bench) and runs every benchmark of the project side by side with its peers.
 # Every side-by-side figure is the median of paired rounds (the project and its peer
 # timed back to back, in alternating order), printed one line per comparison, such as
 #   readline-lf: 1.20× getline(3) (median of 11 paired rounds, spread 1.15–1.31)
@@ -9,8 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${BUILD_DIR:-$root/build/bench}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHIERARCHY_BUILD_BENCH=ON \
-  -DHIERARCHY_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 status=0
 for area in streams paths fs icons tool; do

@@ -51,8 +51,7 @@ fi
 
 echo "demo: building into $build"
 mkdir -p "$build"
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHIERARCHY_BUILD_TESTS=OFF \
-    -DHIERARCHY_BUILD_EXAMPLES=ON >"$build/demo-configure.log" 2>&1 ||
+cmake -S "$repo" --preset release -B "$build" >"$build/demo-configure.log" 2>&1 ||
     { cat "$build/demo-configure.log" >&2; exit 1; }
 cmake --build "$build" --target hierarchy-icon example_numbered_lines -j"$(nproc)" >"$build/demo-build.log" 2>&1 ||
     { tail -40 "$build/demo-build.log" >&2; exit 1; }

@@ -5,11 +5,11 @@
 #
 # TARGET is a name from fuzz/targets (path_helpers, whitespace, line_reading,
 # icon_decoding), with or without the "fuzz_" prefix. The fuzzers are built with clang
-# into $FUZZ_BUILD_DIR (default build/fuzz) when needed. The run starts from the
-# committed corpus fuzz/corpus/TARGET and keeps what it finds in a scratch corpus beside
-# the build (the committed corpus is not changed); a crash input is written to
-# fuzz/artifacts/ and the script exits non-zero. Turn such an input into a regression
-# case under tests/hostile/.
+# (the fuzz preset of CMakePresets.json) into $FUZZ_BUILD_DIR (default build/fuzz) when
+# needed. The run starts from the committed corpus fuzz/corpus/TARGET and keeps what it
+# finds in a scratch corpus beside the build (the committed corpus is not changed); a
+# crash input is written to fuzz/artifacts/ and the script exits non-zero. Turn such an
+# input into a regression case under tests/hostile/.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -21,9 +21,7 @@ build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DHIERARCHY_BUILD_FUZZ=ON -DHIERARCHY_BUILD_TESTS=OFF -DHIERARCHY_BUILD_TOOLS=OFF \
-    -DHIERARCHY_BUILD_EXAMPLES=OFF -DHIERARCHY_WERROR=ON >/dev/null
+  cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 fi
 cmake --build "$build" --target "fuzz_$name" -j "$jobs" >/dev/null
 

@@ -12,8 +12,9 @@
 #   scripts/package.sh [OUT_DIR [CMAKE_ARGS...]]   the .deb files go to OUT_DIR
 #                                                  (default build/debs)
 #
-# The build is a Release build with Debian's build flags (dpkg-buildflags, hardening=+all),
-# in BUILD_DIR (default build/package), with JOBS parallel jobs (default: one per CPU).
+# The build is a Release build (the package preset of CMakePresets.json) with Debian's
+# build flags (dpkg-buildflags, hardening=+all), in BUILD_DIR (default build/package),
+# with JOBS parallel jobs (default: one per CPU).
 # The packages are reproducible: SOURCE_DATE_EPOCH (default: the time of the last commit)
 # gives every time stamp, so the same sources give the same bytes wherever and whenever
 # they are built (scripts/check_reproducible.sh checks it); OUT_DIR/build-environment.txt
@@ -57,10 +58,7 @@ mkdir -p "$build"
 deb_doc=ON
 [ "${DOCS:-1}" = 0 ] && deb_doc=OFF
 echo "== package: configuring $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DHIERARCHY_DEB_PACKAGES=ON -DHIERARCHY_HARDEN=ON -DHIERARCHY_REPRODUCIBLE=ON \
-  -DHIERARCHY_WERROR=ON -DHIERARCHY_BUILD_TOOLS=ON -DHIERARCHY_BUILD_TESTS=OFF \
-  -DHIERARCHY_BUILD_BENCH=OFF -DHIERARCHY_BUILD_FUZZ=OFF -DHIERARCHY_DEB_DOC="$deb_doc" "$@" \
+cmake -S "$root" --preset package -B "$build" -DHIERARCHY_DEB_DOC="$deb_doc" "$@" \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 grep -F 'no libhierarchy-doc package' "$build/configure.log" || true
 # The API reference is part of the build when its package is made.

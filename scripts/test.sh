@@ -7,9 +7,13 @@
 # short run; runs clang-tidy over every source; makes the API reference, where an
 # undocumented public declaration fails; makes and checks the Debian packages, installs and
 # purges them (as root), and checks that two builds give the same bytes. Exits non-zero on
-# any failure.
+# any failure. Every build is configured through its preset of CMakePresets.json, in
+# BUILD_ROOT/<preset> (default build/<preset>).
 #
-#   scripts/test.sh            everything
+#   scripts/test.sh                  everything (as CI runs it)
+#   scripts/test.sh --quick          the edit-test loop: the quick checks (formatting, source
+#                                    and package lists, shellcheck, commit subjects), then the
+#                                    plain build and its tests; installs nothing
 #   FUZZ_SECONDS=0 scripts/test.sh   skip the fuzz runs
 #   JOBS=4 scripts/test.sh           build and test with at most 4 jobs (default: one per CPU)
 # shellcheck disable=SC2317  # shellcheck takes the functions run through step() for unreachable
@@ -20,6 +24,12 @@ root=$(pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${BUILD_ROOT:-$root/build}
 fuzz_seconds=${FUZZ_SECONDS:-30}
+quick=0
+case ${1:-} in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
 
 # Every package of scripts/packages.txt; the sanitizer runtimes of the installed clang are
 # added below, once clang is there.
@@ -43,20 +53,21 @@ install_missing() { # packages...
     exit 1
   fi
 }
-install_missing "${packages[@]}"
-# The sanitizer runtimes of the installed clang.
-clang_major=$(clang -dumpversion | cut -d. -f1)
-install_missing "libclang-rt-$clang_major-dev"
+if [ $quick = 0 ]; then
+  install_missing "${packages[@]}"
+  # The sanitizer runtimes of the installed clang.
+  clang_major=$(clang -dumpversion | cut -d. -f1)
+  install_missing "libclang-rt-$clang_major-dev"
+fi
 
 # Every test run goes through one private X server.
 # shellcheck disable=SC2317 # called through step
 in_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"; }
 
-configure() { # dir, extra cmake arguments...
-  local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHIERARCHY_WERROR=ON \
-    -DHIERARCHY_BUILD_TESTS=ON -DHIERARCHY_BUILD_TOOLS=ON -DHIERARCHY_BUILD_EXAMPLES=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+configure() { # preset: configured and built in $build/<preset>
+  local preset=$1
+  cmake --preset "$preset" -B "$build/$preset" >/dev/null
+  cmake --build "$build/$preset" -j "$jobs"
 }
 
 # Each sanitizer reads only its own settings.
@@ -83,11 +94,16 @@ step "source and header lists" scripts/check_source_lists.sh
 step "package lists" scripts/check_package_lists.sh
 # Every shell script of the project, wherever it lives.
 step "shell scripts (shellcheck)" bash -c 'git ls-files -z "*.sh" | xargs -0 shellcheck'
+step "commit subjects (at most 72 characters)" scripts/check_commit_subjects.sh
 
 echo "== plain build"
-configure "$build/plain" -DHIERARCHY_DOCS_WERROR=ON -DHIERARCHY_BUILD_BENCH=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+configure plain
 step "tests (plain)" run_ctest "$build/plain"
+
+if [ $quick = 1 ]; then
+  if [ $status -eq 0 ]; then echo "== quick run passed"; else echo "== some steps FAILED"; fi
+  exit $status
+fi
 step "ABI against the record (abidiff)" scripts/check_abi.sh "$build/plain"
 # Doxygen warns of every public declaration without its documentation; here that fails.
 step "API reference (doxygen)" cmake --build "$build/plain" --target docs
@@ -111,24 +127,22 @@ fi
 step "reproducible build (two builds, same bytes)" env JOBS="$jobs" scripts/check_reproducible.sh
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-configure "$build/asan" -DHIERARCHY_SANITIZE=address,undefined
-step "tests (asan+ubsan)" run_ctest "$build/asan" -LE no-sanitizer
+configure asan-ubsan
+step "tests (asan+ubsan)" run_ctest "$build/asan-ubsan" -LE no-sanitizer
 
 # The ThreadSanitizer build uses clang, so that every file is also compiled warning-free
 # by the second compiler.
 echo "== ThreadSanitizer build (clang)"
-CC=clang CXX=clang++ configure "$build/tsan" -DHIERARCHY_SANITIZE=thread
+configure tsan
 step "concurrency tests (tsan)" run_ctest "$build/tsan" -L concurrency -LE no-sanitizer
 
 # clang-tidy over every source: each is compiled as the plain build compiles it, the fuzz
 # targets as a clang build of the library and the fuzz targets alone does (their
 # instrumented library links no other program).
 echo "== fuzz targets build (clang)"
-CC=clang CXX=clang++ configure "$build/fuzz-targets" -DHIERARCHY_BUILD_TESTS=OFF \
-  -DHIERARCHY_BUILD_TOOLS=OFF -DHIERARCHY_BUILD_EXAMPLES=OFF -DHIERARCHY_BUILD_FUZZ=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-step "clang-tidy (bugprone, performance, cert, member names)" env JOBS="$jobs" \
-  scripts/check_tidy.sh "$build/plain" "$build/fuzz-targets"
+configure fuzz
+step "clang-tidy (bugprone, performance, cert, names)" env JOBS="$jobs" \
+  scripts/check_tidy.sh "$build/plain" "$build/fuzz"
 
 # CTest's memory check through a script (scripts/memcheck.cmake): it also fails on the
 # memory defects of a test that is judged by its output, which `ctest -T memcheck` passes.

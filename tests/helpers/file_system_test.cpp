@@ -144,17 +144,31 @@ TEST_F(DeletePath, RemovesAWholeTreeButNoLinkTarget) {
     writeFile(path("outside/keep"), "keep");
     makeDir(path("t"));
     makeDir(path("t/a"));
-    makeDir(path("t/a/b"), 0555);
+    makeDir(path("t/a/b"));
     writeFile(path("t/a/b/f"), "data", 0400);
     writeFile(path("t/file"), "");
     makeLink(path("outside"), path("t/to-outside"));
     makeLink("nowhere", path("t/dangling"));
     ASSERT_EQ(::mkfifo(path("t/fifo").c_str(), 0600), 0);
-    makeDir(path("t/empty"), 0);
+    makeDir(path("t/empty"));
     const Snapshot outside = snapshot(path("outside"));
     EXPECT_EQ(file_helper::deletePath(ostr(path("t"))), 0);
     EXPECT_FALSE(exists(path("t")));
     EXPECT_EQ(snapshot(path("outside")), outside);
+}
+
+// Root may list and empty any directory, so no mode bits stop its removal: neither a
+// directory without write permission nor one without any.
+TEST_F(DeletePath, ModeBitsStopNoRemovalByRoot) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to remove from directories whose modes refuse it";
+    makeDir(path("t"));
+    makeDir(path("t/a"));
+    makeDir(path("t/a/b"), 0555);
+    writeFile(path("t/a/b/f"), "data", 0400);
+    makeDir(path("t/empty"), 0);
+    EXPECT_EQ(file_helper::deletePath(os(path("t"))), 0);
+    EXPECT_FALSE(exists(path("t")));
 }
 
 TEST_F(DeletePath, SingleObjectsAndMissingPaths) {

@@ -105,6 +105,9 @@ TEST_F(OpenError, TellsThatTheFileMayNotBeOpened) {
         return std::string();
     });
     EXPECT_EQ(failure, "");
+    // The owner gives itself back read permission, which root does not need, to show that
+    // the refused opens truncated nothing.
+    ASSERT_EQ(::chmod(locked.c_str(), 0400), 0);
     EXPECT_EQ(test_support::readFile(locked), "secret");
 }
 
