@@ -167,7 +167,7 @@ TEST_F(DeletePath, ModeBitsStopNoRemovalByRoot) {
     makeDir(path("t/a/b"), 0555);
     writeFile(path("t/a/b/f"), "data", 0400);
     makeDir(path("t/empty"), 0);
-    EXPECT_EQ(file_helper::deletePath(os(path("t"))), 0);
+    EXPECT_EQ(file_helper::deletePath(ostr(path("t"))), 0);
     EXPECT_FALSE(exists(path("t")));
 }
 
