@@ -123,6 +123,10 @@ void XpmDecoder::takePixelLine(std::string_view content) {
         ++m_shortLines;
         return;
     }
+    fillNextRow(content.data());
+}
+
+void XpmDecoder::fillNextRow(const char* keys) {
     if (!m_blocksCreated)
         createBlocks(true);
     --m_rowsLeft;
@@ -132,7 +136,7 @@ void XpmDecoder::takePixelLine(std::string_view content) {
     // and at least 4); zeroed first, the row's pixels then overwrite what is theirs.
     storeLittleEndian32(imageRow + m_imageStride - 4, 0);
     storeLittleEndian32(maskRow + m_maskStride - 4, 0);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(content.data());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(keys);
     // The direct table is taken out of the key table once, so that the pixel stores,
     // which may alias anything, do not make every look-up load it again.
     const uint32_t* direct = m_keys.directEntries();

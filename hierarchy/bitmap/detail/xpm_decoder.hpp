@@ -34,9 +34,17 @@ public:
     // Returns false once no later line can change the blocks. Inline, so that the reading
     // loop finds the content of most lines without a call.
     bool takeLine(std::string_view line) {
-        std::string_view content;
-        if (!m_plainForm && !m_comments.isOpen() && quotedContentAtOnce(line, content))
-            return takeContent(content);
+        if (!m_plainForm && !m_comments.isOpen()) {
+            // A pixel row of the usual shape fills its row straight from its key bytes.
+            if (m_coloursRead == m_colourCount && m_rowsLeft > 0 &&
+                rowContentAtOnce(line, static_cast<size_t>(m_pixelLineLength))) {
+                fillNextRow(line.data() + 1);
+                return m_rowsLeft > 0;
+            }
+            std::string_view content;
+            if (quotedContentAtOnce(line, content))
+                return takeContent(content);
+        }
         return takeLineText(lineText(line));
     }
 
@@ -57,6 +65,9 @@ private:
     bool takeContent(std::string_view content);
     void takeColourLine(std::string_view content);
     void takePixelLine(std::string_view content);
+    // Fills the next row from the top with the pixels of the charsPerPixel x width key
+    // bytes at `keys`; rows are left to fill.
+    void fillNextRow(const char* keys);
     // `rowsToCome`: pixel lines will fill rows, so small blocks are made with unset pixels.
     void createBlocks(bool rowsToCome);
     // Creates the blocks if no row did, and zeroes the rows left unfilled.
