@@ -174,4 +174,10 @@ bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16
     return readHexColour(content.substr(i + 2), colour);
 }
 
+bool hexColourOfUsualLine(const char* content, int32_t charsPerPixel, Rgb16& colour) {
+    const char* const after = content + charsPerPixel;
+    return isSpaceByte(after[0]) && after[1] == 'c' && isSpaceByte(after[2]) && after[3] == '#' &&
+           sixHexDigits(after + 4, colour);
+}
+
 } // namespace com::dax::mirl::hierarchy::detail

@@ -4,8 +4,9 @@
 // at, no NUL byte that would end the line's text early and no slash outside a string
 // that could open a comment. Any other line takes the general way: cut at its first NUL,
 // comments removed (CommentTracker), then pixmapLineContent(). Only the bytes of the line
-// are read. rowContentAtOnce() tells, for a pixel row of the usual shape, that its content
-// is the row's key bytes, without looking for the string's end.
+// are read. contentOfLengthAtOnce() tells, for a line of the usual shape whose content
+// has a known length (a pixel row's key bytes), that content, without looking for the
+// string's end.
 #pragma once
 
 #include <cstddef>
@@ -204,21 +205,22 @@ inline bool holdsNeither(const char* from, size_t length, char a, char b) noexce
 
 } // namespace pixmap_line_detail
 
-// Whether `line` is a pixel row in its usual shape: a double quote, `keyBytes` bytes
+// Whether `line` is a line of the usual shape with a content of `length` bytes (a pixel
+// row's key bytes, a colour line of the usual shape): a double quote, `length` bytes
 // without a quote or NUL, a quote, and a short tail (such as "," or "};") without a
 // slash or NUL. Then, where no comment is open before the line, the general way (and
-// quotedContentAtOnce) gives the `keyBytes` bytes after the first quote as the line's
+// quotedContentAtOnce) gives the `length` bytes after the first quote as the line's
 // content, and the line opens no comment. Any other line, a longer tail too, is left to
 // the general way. Only the bytes of the line are read.
-inline bool rowContentAtOnce(std::string_view line, size_t keyBytes) noexcept {
+inline bool contentOfLengthAtOnce(std::string_view line, size_t length) noexcept {
     constexpr size_t longestTail = 8;
-    if (line.size() < keyBytes + 2 || line.size() > keyBytes + 2 + longestTail || line[0] != '"' ||
-        line[keyBytes + 1] != '"')
+    if (line.size() < length + 2 || line.size() > length + 2 + longestTail || line[0] != '"' ||
+        line[length + 1] != '"')
         return false;
-    for (size_t i = keyBytes + 2; i < line.size(); ++i)
+    for (size_t i = length + 2; i < line.size(); ++i)
         if (line[i] == '/' || line[i] == '\0')
             return false;
-    return pixmap_line_detail::holdsNeither(line.data() + 1, keyBytes, '"', '\0');
+    return pixmap_line_detail::holdsNeither(line.data() + 1, length, '"', '\0');
 }
 
 // Whether `line` (its bytes as read, NUL bytes included) is a line without a NUL byte

@@ -11,6 +11,7 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
                        int32_t charsPerPixel, void* display, bool commentOpen)
     : m_width(width), m_height(height), m_plainForm(plainForm), m_colourCount(colourCount),
       m_charsPerPixel(charsPerPixel), m_pixelLineLength(int64_t{charsPerPixel} * width),
+      m_usualColourLength(static_cast<size_t>(charsPerPixel) + usualHexColourBytes),
       m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel, colourCount),
       m_rowsLeft(height), m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
@@ -57,6 +58,15 @@ void XpmDecoder::takeColourLine(std::string_view content) {
     const uint32_t entry =
         line.transparent ? PixelKeyTable::known : paintedEntry(m_resolver.resolve(line.colourText));
     m_keys.add(line.key.data(), entry);
+}
+
+bool XpmDecoder::takeUsualColourLine(const char* content) {
+    Rgb16 hex;
+    if (!hexColourOfUsualLine(content, m_charsPerPixel, hex))
+        return false;
+    m_keys.add(content, paintedEntry(bgr8Of(hex)));
+    ++m_coloursRead;
+    return true;
 }
 
 void XpmDecoder::createBlocks(bool rowsToCome) {

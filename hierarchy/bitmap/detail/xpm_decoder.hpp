@@ -35,9 +35,14 @@ public:
     // loop finds the content of most lines without a call.
     bool takeLine(std::string_view line) {
         if (!m_plainForm && !m_comments.isOpen()) {
-            // A pixel row of the usual shape fills its row straight from its key bytes.
-            if (m_coloursRead == m_colourCount && m_rowsLeft > 0 &&
-                rowContentAtOnce(line, static_cast<size_t>(m_pixelLineLength))) {
+            // A colour line and a pixel row of the usual shape are taken straight from
+            // their bytes.
+            if (m_coloursRead < m_colourCount) {
+                if (contentOfLengthAtOnce(line, m_usualColourLength) &&
+                    takeUsualColourLine(line.data() + 1))
+                    return true;
+            } else if (m_rowsLeft > 0 &&
+                       contentOfLengthAtOnce(line, static_cast<size_t>(m_pixelLineLength))) {
                 fillNextRow(line.data() + 1);
                 return m_rowsLeft > 0;
             }
@@ -64,6 +69,10 @@ private:
     // A line's content: a colour line, a pixel line or (empty) nothing.
     bool takeContent(std::string_view content);
     void takeColourLine(std::string_view content);
+    // takeColourLine for the m_usualColourLength bytes of a content at `content`, when
+    // they are a key and a hex colour of the usual shape; false, with nothing taken,
+    // otherwise.
+    bool takeUsualColourLine(const char* content);
     void takePixelLine(std::string_view content);
     // Fills the next row from the top with the pixels of the charsPerPixel x width key
     // bytes at `keys`; rows are left to fill.
@@ -79,6 +88,7 @@ private:
     const int32_t m_colourCount;
     const int32_t m_charsPerPixel;
     const int64_t m_pixelLineLength;
+    const size_t m_usualColourLength; // charsPerPixel + usualHexColourBytes
     ColourResolver m_resolver;
     CommentTracker m_comments; // quoted form only
     std::string m_joinedValue;
