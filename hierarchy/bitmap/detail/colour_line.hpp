@@ -38,7 +38,9 @@ bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16
 constexpr size_t usualHexColourBytes = 10;
 
 // hexColourOfPlainLine for a content of charsPerPixel + usualHexColourBytes bytes at
-// `content`, when it has the usual shape; false, and `colour` untouched, otherwise.
-bool hexColourOfUsualLine(const char* content, int32_t charsPerPixel, Rgb16& colour);
+// `content`, when it has the usual shape, with the colour's components of 8 bits (the
+// high bytes of hexColourOfPlainLine's) as red << 16 | green << 8 | blue; false, and
+// `redGreenBlue` untouched, otherwise.
+bool hexColourOfUsualLine(const char* content, int32_t charsPerPixel, uint32_t& redGreenBlue);
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -61,10 +61,11 @@ void XpmDecoder::takeColourLine(std::string_view content) {
 }
 
 bool XpmDecoder::takeUsualColourLine(const char* content) {
-    Rgb16 hex;
-    if (!hexColourOfUsualLine(content, m_charsPerPixel, hex))
+    // The low 24 bits of an entry are the colour's blue, green and red bytes.
+    uint32_t redGreenBlue;
+    if (!hexColourOfUsualLine(content, m_charsPerPixel, redGreenBlue))
         return false;
-    m_keys.add(content, paintedEntry(bgr8Of(hex)));
+    m_keys.add(content, PixelKeyTable::known | PixelKeyTable::painted | redGreenBlue);
     ++m_coloursRead;
     return true;
 }
