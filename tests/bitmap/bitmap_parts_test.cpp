@@ -351,3 +351,73 @@ TEST(PixmapLineContent, AtOnceAsTheGeneralWay) {
     EXPECT_FALSE(quotedContentAtOnce("\"..\", /* c */", content));
     EXPECT_FALSE(quotedContentAtOnce(std::string_view("\"a\0b\",", 6), content));
 }
+
+// Lines around the usual shape of a line whose content has a known length: a quote, the
+// content, a quote and a short tail, with quotes, slashes, stars, NUL bytes and blanks
+// put in anywhere, for content lengths around the steps of the check (8 and 16 bytes). A
+// line taken at once has exactly that content as the general way gives it, and opens no
+// comment; a quote or NUL at any place of the content keeps the line from being taken.
+TEST(PixmapLineContent, OfLengthAtOnceAsTheGeneralWay) {
+    std::mt19937 rng(20261221);
+    const std::string alphabet = std::string("\"/*a ,}") + '\0';
+    const std::vector<std::string> tails = {"", ",", "};", "}", ", /* x */", "/", "  ,  ", "\"\","};
+    int takenAtOnce = 0;
+    for (int n = 0; n < 40000; ++n) {
+        const size_t length = 1 + rng() % 70;
+        std::string line = "\"" + std::string(length, 'k') + "\"" + tails[rng() % tails.size()];
+        const size_t changes = rng() % 3;
+        for (size_t i = 0; i < changes; ++i)
+            line[rng() % line.size()] = alphabet[rng() % alphabet.size()];
+        if (!contentOfLengthAtOnce(line, length))
+            continue;
+        ++takenAtOnce;
+        SCOPED_TRACE("«" + line + "» of " + std::to_string(length));
+        CommentTracker comments;
+        const std::string_view general = pixmapLineContent(comments.strip(lineText(line)), false);
+        ASSERT_EQ(general, std::string_view(line).substr(1, length));
+        ASSERT_FALSE(comments.isOpen());
+    }
+    EXPECT_GT(takenAtOnce, 10000);
+    for (size_t length = 1; length <= 40; ++length)
+        for (size_t at = 0; at < length; ++at)
+            for (const char stop : {'"', '\0'}) {
+                std::string line = "\"" + std::string(length, 'k') + "\",";
+                ASSERT_TRUE(contentOfLengthAtOnce(line, length));
+                line[1 + at] = stop;
+                ASSERT_FALSE(contentOfLengthAtOnce(line, length)) << length << " " << at;
+            }
+    EXPECT_FALSE(contentOfLengthAtOnce("\"kk\",", 3));
+    EXPECT_FALSE(contentOfLengthAtOnce("\"kkk\",", 2));
+    EXPECT_FALSE(contentOfLengthAtOnce(" \"kk\",", 2));
+}
+
+// Contents of exactly a key and the 10 bytes of the usual hex colour, with other bytes
+// put in anywhere: the usual shape's colour is the colour the plain-line reader gives
+// (its high bytes),
+// and the plain-line reader finds no colour in a content of that length that the usual
+// shape does not.
+TEST(ColourLine, UsualHexColourAsThePlainLineReader) {
+    std::mt19937 rng(20261222);
+    const std::string alphabet = "c# \t\vaG0fF9\"";
+    int usual = 0;
+    for (int n = 0; n < 40000; ++n) {
+        const int32_t charsPerPixel = 1 + static_cast<int32_t>(rng() % 3);
+        std::string content = std::string(static_cast<size_t>(charsPerPixel), 'k') +
+                              (rng() % 2 ? " c #" : "\tc\t#") + "0f9aAF";
+        ASSERT_EQ(content.size(), static_cast<size_t>(charsPerPixel) + usualHexColourBytes);
+        const size_t changes = rng() % 3;
+        for (size_t i = 0; i < changes; ++i)
+            content[rng() % content.size()] = alphabet[rng() % alphabet.size()];
+        SCOPED_TRACE("«" + content + "» with keys of " + std::to_string(charsPerPixel));
+        uint32_t atOnce = 0x10203;
+        const bool isUsual = hexColourOfUsualLine(content.data(), charsPerPixel, atOnce);
+        Rgb16 plain{1, 2, 3};
+        ASSERT_EQ(isUsual, hexColourOfPlainLine(content, charsPerPixel, plain));
+        const auto high = [](uint16_t component) { return uint32_t{component} >> 8; };
+        ASSERT_EQ(atOnce, isUsual
+                              ? high(plain.red) << 16 | high(plain.green) << 8 | high(plain.blue)
+                              : 0x10203u);
+        usual += isUsual;
+    }
+    EXPECT_GT(usual, 10000);
+}

@@ -181,6 +181,59 @@ TEST(PixmapDecoding, PixelLinesFillRowsFromTheTop) {
     EXPECT_EQ(early.mask, emptyMaskBlock(2, 2));
 }
 
+// Colour lines and pixel rows of the usual shape, which are taken straight from their
+// bytes, and lines that only come near it (a quote or NUL among the keys, a comment or a
+// long tail, a string longer or shorter than a row): each pixmap decodes as it does with
+// an empty comment before each of its lines, which sends every line the general way.
+TEST(PixmapDecoding, LinesNearTheUsualShapeAsTheGeneralWay) {
+    ScratchDir dir;
+    const std::string redA = "\"a c #FF0000\",";
+    const std::string greenB = "\"b c #00FF00\",";
+    const std::vector<std::string> rows = {"\"abab\",",          "\"abab\"};",
+                                           "\"abab\"",           "\"abab",
+                                           "\"abab\" /* c */,",  "\"abab\"/,",
+                                           "\"abab\",         ", std::string("\"abab\",\0", 8),
+                                           "\"ab\"b\",",         std::string("\"ab\0b\",", 7),
+                                           "\"ababa\",",         "\"aba\",",
+                                           "  \"abab\",",        "\"abab\"\"x\",",
+                                           "\"a/*b\","};
+    const std::vector<std::string> colours = {redA,
+                                              "\"a\tc\t#FF0000\",",
+                                              "\"a  c #FF0000\",",
+                                              "\"a c #FF00G0\",",
+                                              "\"a c #FF0000\" /* red */,",
+                                              "\"a c #FF0000\"};",
+                                              "\"a c #FF0000",
+                                              std::string("\"a c #FF0000\0\",", 15),
+                                              "\"\" c #FF0000\",",
+                                              "\"a c #FF00000\","};
+    const auto pixmap = [](const std::string& header, const std::vector<std::string>& lines,
+                           const std::string& before) {
+        std::string text = "/* XPM */\nstatic char * t[] = {\n" + header + "\n";
+        for (const std::string& line : lines)
+            text += before + line + "\n";
+        return text;
+    };
+    const auto expectAsTheGeneralWay = [&](const std::string& header,
+                                           const std::vector<std::string>& lines) {
+        SCOPED_TRACE(pixmap(header, lines, ""));
+        const Decoded atOnce = decode(dir.write("at-once.xpm", pixmap(header, lines, "")));
+        const Decoded general = decode(dir.write("general.xpm", pixmap(header, lines, "/**/")));
+        EXPECT_EQ(atOnce.image, general.image);
+        EXPECT_EQ(atOnce.mask, general.mask);
+    };
+    for (const std::string& row : rows) {
+        expectAsTheGeneralWay("\"4 2 2 1\",", {redA, greenB, row, "\"baba\","});
+        std::string wide = row;
+        for (const char key : {'a', 'b'})
+            std::replace(wide.begin(), wide.end(), key, static_cast<char>(key == 'a' ? 'A' : 'B'));
+        expectAsTheGeneralWay("\"2 2 2 2\",",
+                              {"\"AB c #FF0000\",", "\"BA c #00FF00\",", wide, "\"BABA\","});
+    }
+    for (const std::string& colour : colours)
+        expectAsTheGeneralWay("\"4 2 2 1\",", {colour, greenB, "\"abab\",", "\"baba\","});
+}
+
 // The blocks are written row by row into memory that is not cleared first: the row
 // padding, the rows no line filled and the header's unused bytes are still zero, also
 // right after a pixmap of the same size whose every byte was set left its memory behind.

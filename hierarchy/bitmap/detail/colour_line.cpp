@@ -121,10 +121,10 @@ bool beginsWithNone(std::string_view text) {
            (text[2] | 0x20) == 'n' && (text[3] | 0x20) == 'e';
 }
 
-// readHexColour for "#" and the 6 digits at `digits`, the form nearly every colour line
-// has: a pair of digits a component, every digit checked by the one test of all their
-// table values together.
-inline bool sixHexDigits(const char* digits, Rgb16& colour) {
+// The 6 hex digits at `digits` as red << 16 | green << 8 | blue, into `packed`: a pair of
+// digits a component, every digit checked by the one test of all their table values
+// together.
+inline bool sixHexDigitsPacked(const char* digits, uint32_t& packed) {
     const auto& valueOf = numbers_detail::digitValues.of;
     uint32_t seen = 0;
     const auto pairAt = [&](int at) {
@@ -138,9 +138,19 @@ inline bool sixHexDigits(const char* digits, Rgb16& colour) {
     const uint32_t blue = pairAt(4);
     if (seen >= 16)
         return false;
-    colour.red = static_cast<uint16_t>(red << 8);
-    colour.green = static_cast<uint16_t>(green << 8);
-    colour.blue = static_cast<uint16_t>(blue << 8);
+    packed = (red << 16) | (green << 8) | blue;
+    return true;
+}
+
+// readHexColour for "#" and the 6 digits at `digits`, the form nearly every colour line
+// has.
+inline bool sixHexDigits(const char* digits, Rgb16& colour) {
+    uint32_t packed;
+    if (!sixHexDigitsPacked(digits, packed))
+        return false;
+    colour.red = static_cast<uint16_t>((packed >> 16) << 8);
+    colour.green = static_cast<uint16_t>(((packed >> 8) & 0xFFu) << 8);
+    colour.blue = static_cast<uint16_t>((packed & 0xFFu) << 8);
     return true;
 }
 
@@ -172,6 +182,12 @@ bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16
     if (n - i == 2 + 7)
         return sixHexDigits(content.data() + i + 3, colour);
     return readHexColour(content.substr(i + 2), colour);
+}
+
+bool hexColourOfUsualLine(const char* content, int32_t charsPerPixel, uint32_t& redGreenBlue) {
+    const char* const after = content + charsPerPixel;
+    return isSpaceByte(after[0]) && after[1] == 'c' && isSpaceByte(after[2]) && after[3] == '#' &&
+           sixHexDigitsPacked(after + 4, redGreenBlue);
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -33,4 +33,14 @@ ColourLine parseColourLine(std::string_view content, int32_t charsPerPixel, std:
 // other shape (which may still resolve).
 bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16& colour);
 
+// The bytes of the content nearly every colour line has, after its key: one whitespace
+// character, "c", one whitespace character, "#" and 6 hex digits, which end the content.
+constexpr size_t usualHexColourBytes = 10;
+
+// hexColourOfPlainLine for a content of charsPerPixel + usualHexColourBytes bytes at
+// `content`, when it has the usual shape, with the colour's components of 8 bits (the
+// high bytes of hexColourOfPlainLine's) as red << 16 | green << 8 | blue; false, and
+// `redGreenBlue` untouched, otherwise.
+bool hexColourOfUsualLine(const char* content, int32_t charsPerPixel, uint32_t& redGreenBlue);
+
 } // namespace com::dax::mirl::hierarchy::detail

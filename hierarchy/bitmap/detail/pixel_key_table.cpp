@@ -86,13 +86,6 @@ void PixelKeyTable::grow() {
 }
 
 void PixelKeyTable::addLongerKey(const char* key, uint32_t entry) {
-    if (m_keyLength == 2) {
-        const uint32_t at = twoCharIndexAt(reinterpret_cast<const unsigned char*>(key));
-        if (m_lent && m_direct[at] == 0)
-            m_used.push_back(static_cast<uint16_t>(at));
-        m_direct[at] = entry;
-        return;
-    }
     if (!m_slots.empty()) {
         size_t slot = hash(key) & (m_slots.size() - 1);
         while (const uint32_t index = m_slots[slot]) {

@@ -29,12 +29,18 @@ public:
     PixelKeyTable& operator=(const PixelKeyTable&) = delete;
 
     // `key` holds charsPerPixel characters. A key already known takes the new entry.
-    // Inline for the one-character keys of most files.
+    // Inline for the one- and two-character keys of most files.
     void add(const char* key, uint32_t entry) {
-        if (m_keyLength == 1)
+        if (m_keyLength == 1) {
             m_direct[static_cast<unsigned char>(key[0])] = entry;
-        else
+        } else if (m_keyLength == 2) {
+            const uint32_t at = twoCharIndexAt(reinterpret_cast<const unsigned char*>(key));
+            if (m_lent && m_direct[at] == 0)
+                m_used.push_back(static_cast<uint16_t>(at));
+            m_direct[at] = entry;
+        } else {
             addLongerKey(key, entry);
+        }
     }
 
     uint32_t findOneChar(unsigned char c) const { return m_direct[c]; }
@@ -61,7 +67,7 @@ public:
     uint32_t find(const char* key) const;
 
 private:
-    // add() for keys of two or more characters.
+    // add() for keys of three or more characters.
     void addLongerKey(const char* key, uint32_t entry);
     uint64_t hash(const char* key) const;
     void grow();

@@ -4,7 +4,9 @@
 // at, no NUL byte that would end the line's text early and no slash outside a string
 // that could open a comment. Any other line takes the general way: cut at its first NUL,
 // comments removed (CommentTracker), then pixmapLineContent(). Only the bytes of the line
-// are read.
+// are read. contentOfLengthAtOnce() tells, for a line of the usual shape whose content
+// has a known length (a pixel row's key bytes), that content, without looking for the
+// string's end.
 #pragma once
 
 #include <cstddef>
@@ -169,7 +171,57 @@ inline bool shortContentAtOnce(const char* begin, unsigned length,
     return true;
 }
 
+// Whether [from, from + length) holds neither `a` nor `b`: 16 bytes a load, the last load
+// ending at the end, the hits of all loads gathered before one test; two loads of 8 that
+// overlap for 8 to 15 bytes; bytewise for fewer.
+inline bool holdsNeither(const char* from, size_t length, char a, char b) noexcept {
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    const auto hitsIn = [&](__m128i bytes) {
+        return _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB));
+    };
+    if (length >= 16) {
+        const auto load = [from](size_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        };
+        __m128i hits = hitsIn(load(length - 16));
+        for (size_t at = 0; at + 16 < length; at += 16)
+            hits = _mm_or_si128(hits, hitsIn(load(at)));
+        return _mm_movemask_epi8(hits) == 0;
+    }
+    if (length >= 8) {
+        const __m128i both = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + length - 8)));
+        return _mm_movemask_epi8(hitsIn(both)) == 0;
+    }
+#endif
+    for (size_t i = 0; i < length; ++i)
+        if (from[i] == a || from[i] == b)
+            return false;
+    return true;
+}
+
 } // namespace pixmap_line_detail
+
+// Whether `line` is a line of the usual shape with a content of `length` bytes (a pixel
+// row's key bytes, a colour line of the usual shape): a double quote, `length` bytes
+// without a quote or NUL, a quote, and a short tail (such as "," or "};") without a
+// slash or NUL. Then, where no comment is open before the line, the general way (and
+// quotedContentAtOnce) gives the `length` bytes after the first quote as the line's
+// content, and the line opens no comment. Any other line, a longer tail too, is left to
+// the general way. Only the bytes of the line are read.
+inline bool contentOfLengthAtOnce(std::string_view line, size_t length) noexcept {
+    constexpr size_t longestTail = 8;
+    if (line.size() < length + 2 || line.size() > length + 2 + longestTail || line[0] != '"' ||
+        line[length + 1] != '"')
+        return false;
+    for (size_t i = length + 2; i < line.size(); ++i)
+        if (line[i] == '/' || line[i] == '\0')
+            return false;
+    return pixmap_line_detail::holdsNeither(line.data() + 1, length, '"', '\0');
+}
 
 // Whether `line` (its bytes as read, NUL bytes included) is a line without a NUL byte
 // before its first string ends and without a slash or NUL outside that string; then

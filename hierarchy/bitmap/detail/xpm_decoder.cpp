@@ -11,6 +11,7 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
                        int32_t charsPerPixel, void* display, bool commentOpen)
     : m_width(width), m_height(height), m_plainForm(plainForm), m_colourCount(colourCount),
       m_charsPerPixel(charsPerPixel), m_pixelLineLength(int64_t{charsPerPixel} * width),
+      m_usualColourLength(static_cast<size_t>(charsPerPixel) + usualHexColourBytes),
       m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel, colourCount),
       m_rowsLeft(height), m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
@@ -57,6 +58,16 @@ void XpmDecoder::takeColourLine(std::string_view content) {
     const uint32_t entry =
         line.transparent ? PixelKeyTable::known : paintedEntry(m_resolver.resolve(line.colourText));
     m_keys.add(line.key.data(), entry);
+}
+
+bool XpmDecoder::takeUsualColourLine(const char* content) {
+    // The low 24 bits of an entry are the colour's blue, green and red bytes.
+    uint32_t redGreenBlue;
+    if (!hexColourOfUsualLine(content, m_charsPerPixel, redGreenBlue))
+        return false;
+    m_keys.add(content, PixelKeyTable::known | PixelKeyTable::painted | redGreenBlue);
+    ++m_coloursRead;
+    return true;
 }
 
 void XpmDecoder::createBlocks(bool rowsToCome) {
@@ -123,6 +134,10 @@ void XpmDecoder::takePixelLine(std::string_view content) {
         ++m_shortLines;
         return;
     }
+    fillNextRow(content.data());
+}
+
+void XpmDecoder::fillNextRow(const char* keys) {
     if (!m_blocksCreated)
         createBlocks(true);
     --m_rowsLeft;
@@ -132,7 +147,7 @@ void XpmDecoder::takePixelLine(std::string_view content) {
     // and at least 4); zeroed first, the row's pixels then overwrite what is theirs.
     storeLittleEndian32(imageRow + m_imageStride - 4, 0);
     storeLittleEndian32(maskRow + m_maskStride - 4, 0);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(content.data());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(keys);
     // The direct table is taken out of the key table once, so that the pixel stores,
     // which may alias anything, do not make every look-up load it again.
     const uint32_t* direct = m_keys.directEntries();

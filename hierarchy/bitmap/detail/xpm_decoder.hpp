@@ -35,9 +35,22 @@ public:
     // Done once no later line can change the blocks. Inline, so that the reading loop finds
     // the content of most lines without a call.
     LineTaking takeLine(std::string_view line) {
-        std::string_view content;
-        if (!m_plainForm && !m_comments.isOpen() && quotedContentAtOnce(line, content))
-            return takeContent(content);
+        if (!m_plainForm && !m_comments.isOpen()) {
+            // A colour line and a pixel row of the usual shape are taken straight from
+            // their bytes.
+            if (m_coloursRead < m_colourCount) {
+                if (contentOfLengthAtOnce(line, m_usualColourLength) &&
+                    takeUsualColourLine(line.data() + 1))
+                    return LineTaking::More;
+            } else if (m_rowsLeft > 0 &&
+                       contentOfLengthAtOnce(line, static_cast<size_t>(m_pixelLineLength))) {
+                fillNextRow(line.data() + 1);
+                return m_rowsLeft > 0 ? LineTaking::More : LineTaking::Done;
+            }
+            std::string_view content;
+            if (quotedContentAtOnce(line, content))
+                return takeContent(content);
+        }
         return takeLineText(lineText(line));
     }
 
@@ -57,7 +70,14 @@ private:
     // A line's content: a colour line, a pixel line or (empty) nothing.
     LineTaking takeContent(std::string_view content);
     void takeColourLine(std::string_view content);
+    // takeColourLine for the m_usualColourLength bytes of a content at `content`, when
+    // they are a key and a hex colour of the usual shape; false, with nothing taken,
+    // otherwise.
+    bool takeUsualColourLine(const char* content);
     void takePixelLine(std::string_view content);
+    // Fills the next row from the top with the pixels of the charsPerPixel x width key
+    // bytes at `keys`; rows are left to fill.
+    void fillNextRow(const char* keys);
     // `rowsToCome`: pixel lines will fill rows, so small blocks are made with unset pixels.
     void createBlocks(bool rowsToCome);
     // Creates the blocks if no row did, and zeroes the rows left unfilled.
@@ -69,6 +89,7 @@ private:
     const int32_t m_colourCount;
     const int32_t m_charsPerPixel;
     const int64_t m_pixelLineLength;
+    const size_t m_usualColourLength; // charsPerPixel + usualHexColourBytes
     ColourResolver m_resolver;
     CommentTracker m_comments; // quoted form only
     std::string m_joinedValue;
