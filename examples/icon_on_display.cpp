@@ -22,8 +22,8 @@ namespace {
 // and padded to 4 bytes.
 class BmpImage {
 public:
-    explicit BmpImage(const uno::Sequence<int8_t>& bytes) : bytes_(bytes) {}
-    bool valid() const { return bytes_.size() >= 54 && field(0, 2) == 0x4D42; } // "BM"
+    explicit BmpImage(const uno::Sequence<int8_t>& bytes) : m_bytes(bytes) {}
+    bool valid() const { return m_bytes.size() >= 54 && field(0, 2) == 0x4D42; } // "BM"
     int width() const { return static_cast<int>(field(18, 4)); }
     int height() const { return static_cast<int>(field(22, 4)); }
     // Blue, green and red of a pixel: from the row itself (24 bits per pixel) or from the
@@ -40,14 +40,14 @@ public:
     }
 
 private:
-    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes_.data()); }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(m_bytes.data()); }
     uint32_t field(size_t offset, size_t size) const {
         uint32_t value = 0;
         for (size_t i = size; i-- > 0;)
             value = value << 8 | data()[offset + i];
         return value;
     }
-    uno::Sequence<int8_t> bytes_; // shares the holder's buffer; nothing is copied
+    uno::Sequence<int8_t> m_bytes; // shares the holder's buffer; nothing is copied
 };
 
 } // namespace

@@ -51,7 +51,7 @@ std::vector<std::string> filesListedIn(const std::string& listFile) {
 }
 
 // The folder where the xbitmaps package installs its bitmaps.
-const char* const packagedBitmaps = "/usr/include/X11/bitmaps";
+const char* const kPackagedBitmaps = "/usr/include/X11/bitmaps";
 
 // Whether the library and the peer make the same block of every bitmap, so that both do
 // the same work; tells the first file where they differ.
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     const Decode libX11 = decodeWithLibX11;
     const Decode bitmapLimit = decodeBitmapAtLimit;
     const std::string x11Peer = "XReadBitmapFileData+block";
-    const std::vector<std::string> packaged = filesIn(packagedBitmaps);
+    const std::vector<std::string> packaged = filesIn(kPackagedBitmaps);
     const std::vector<std::string> generatedBitmaps = filesIn(directory + "/small-xbm");
     if (!sameBitmapBlocks(generatedBitmaps))
         return 1;
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
             decoding(generatedBitmaps, 4, libX11));
     if (packaged.empty()) {
         std::printf("bitmaps-xbitmaps: left out, %s is empty (install xbitmaps)\n",
-                    packagedBitmaps);
+                    kPackagedBitmaps);
     } else if (sameBitmapBlocks(packaged)) {
         compare("bitmaps-xbitmaps", x11Peer, decoding(packaged, 20, ours),
                 decoding(packaged, 20, libX11));

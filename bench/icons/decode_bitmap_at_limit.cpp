@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::array<uint8_t, 256> storedBytes = []() noexcept {
+const std::array<uint8_t, 256> kStoredBytes = []() noexcept {
     std::array<uint8_t, 256> table{};
     for (unsigned value = 0; value < 256; ++value) {
         unsigned reversed = 0;
@@ -87,7 +87,7 @@ uint64_t decodeOpenedBitmapAtLimit(int fd) {
             unsigned value = 0;
             for (at += 2; hexDigit(*at) >= 0; ++at)
                 value = value * 16 + unsigned(hexDigit(*at));
-            row[x] = storedBytes[value & 0xFF];
+            row[x] = kStoredBytes[value & 0xFF];
         }
     }
     return size + block[size / 2] + block[size - 1];

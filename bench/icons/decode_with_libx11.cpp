@@ -12,7 +12,7 @@
 namespace {
 
 // A file's byte as the block stores it: leftmost pixel in the top bit, set bits black.
-const std::array<uint8_t, 256> storedBytes = []() noexcept {
+const std::array<uint8_t, 256> kStoredBytes = []() noexcept {
     std::array<uint8_t, 256> table{};
     for (unsigned value = 0; value < 256; ++value) {
         unsigned reversed = 0;
@@ -55,7 +55,7 @@ std::vector<uint8_t> bitmapBlockWithLibX11(const std::string& file) {
         uint8_t* row = p + 64 + stride * (height - 1 - y);
         const unsigned char* values = data + bytesPerRow * y;
         for (size_t x = 0; x < bytesPerRow; ++x)
-            row[x] = storedBytes[values[x]];
+            row[x] = kStoredBytes[values[x]];
     }
     XFree(data);
     return block;

@@ -27,12 +27,12 @@ struct Random {
 };
 
 // Characters of pixel keys: printable, without the double quote and the backslash.
-const std::string keyCharacters =
+const std::string kKeyCharacters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.+@#$%&*=-;:>,<1234";
 
 // The characters that pixmap writers draw keys from, in their order: the printable
 // range without the double quote and the backslash, '/' and '*' among them.
-const std::string writersCharacters =
+const std::string kWritersCharacters =
     " .XoO+@#$%&*=-;:>,<1234567890qwertyuipasdfghjklzxcvbnmMNBVCZASDFGHJKLPIUYTREWQ!~^/()_`'][{}|";
 
 std::string keyFrom(const std::string& alphabet, int index, int charsPerPixel) {
@@ -46,13 +46,13 @@ std::string keyFrom(const std::string& alphabet, int index, int charsPerPixel) {
 }
 
 std::string keyFor(int index, int charsPerPixel) {
-    return keyFrom(keyCharacters.substr(0, 64), index, charsPerPixel);
+    return keyFrom(kKeyCharacters.substr(0, 64), index, charsPerPixel);
 }
 
 // Names that every X colour database knows.
-const char* const colourNames[] = {"red",  "green",  "blue",    "yellow", "black", "white",
-                                   "gray", "orange", "purple",  "navy",   "gold",  "brown",
-                                   "pink", "cyan",   "magenta", "maroon", "khaki", "salmon"};
+const char* const kColourNames[] = {"red",  "green",  "blue",    "yellow", "black", "white",
+                                    "gray", "orange", "purple",  "navy",   "gold",  "brown",
+                                    "pink", "cyan",   "magenta", "maroon", "khaki", "salmon"};
 
 struct ColourLine {
     std::string key;
@@ -104,7 +104,7 @@ bool writeWriters(const std::string& path, int side, int colourCount, int charsP
                   Random& random) {
     std::vector<ColourLine> colours;
     for (int i = 0; i < colourCount; ++i)
-        colours.push_back({keyFrom(writersCharacters, i, charsPerPixel), hexColour(random)});
+        colours.push_back({keyFrom(kWritersCharacters, i, charsPerPixel), hexColour(random)});
     return writePixmap(path, "writers", side, side, colours, charsPerPixel, random, 1);
 }
 
@@ -118,7 +118,7 @@ bool writeSmall(const std::string& path, Random& random) {
         if (i == 0)
             value = "None";
         else if (random.below(2) == 0)
-            value = colourNames[random.below(sizeof colourNames / sizeof *colourNames)];
+            value = kColourNames[random.below(sizeof kColourNames / sizeof *kColourNames)];
         else
             value = hexColour(random);
         colours.push_back({keyFor(i, 1), value});

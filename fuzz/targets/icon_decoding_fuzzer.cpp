@@ -122,7 +122,7 @@ void checkReport(const DecodeReport& report, bool decodedNothing) {
         fail("description not one line", static_cast<long long>(text.size()));
 }
 
-constexpr int64_t maximumPixelsRead = int64_t{1} << 22;
+constexpr int64_t kMaximumPixelsRead = int64_t{1} << 22;
 
 // The pixels have the image block's size, and an alpha of 0 or 255 each.
 void checkPixels(const IconPixels& pixels, const Sequence<int8_t>& image) {
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkReport(holder->getDecodeReport(), iconSize.Width == 0 && iconSize.Height == 0);
     // Pixels take 4 bytes each, touched, where the blocks' unfilled rows cost nothing: a
     // header that claims millions of pixels would pass the fuzzer's memory limit.
-    if (int64_t{iconSize.Width} * iconSize.Height <= maximumPixelsRead)
+    if (int64_t{iconSize.Width} * iconSize.Height <= kMaximumPixelsRead)
         checkPixels(com::dax::mirl::hierarchy::readIconPixels(image, maskBlock), image);
     // The holder hands out the same blocks every time.
     if (!(holder->getDIB() == image) || !(holder->getMaskDIB() == maskBlock))

@@ -221,7 +221,8 @@ std::vector<std::string> streamLines() {
 
 // The lines of the icon line source reading the first `length` bytes of the file.
 std::vector<std::string> wholeFileLines(int64_t length) {
-    hierarchy_system::Descriptor file(::open(filePath().c_str(), O_RDONLY | O_CLOEXEC));
+    com::dax::mirl::hierarchy::detail::Descriptor file(
+        ::open(filePath().c_str(), O_RDONLY | O_CLOEXEC));
     if (!file)
         std::abort();
     com::dax::mirl::hierarchy::WholeFileLines source(std::move(file), length);

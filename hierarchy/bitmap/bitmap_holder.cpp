@@ -19,8 +19,8 @@ namespace {
 // Made when the library loads, as the suffixes have always been; only a failed allocation
 // of a few bytes could throw there.
 // NOLINTBEGIN(cert-err58-cpp)
-const rtl::OString pixmapSuffix(".pm");
-const rtl::OString maskSuffix("_m.bm");
+const rtl::OString kPixmapSuffix(".pm");
+const rtl::OString kMaskSuffix("_m.bm");
 // NOLINTEND(cert-err58-cpp)
 
 // The next line of an icon file into `line`, as read (NUL bytes included); false at the
@@ -52,7 +52,7 @@ DecodeReport problemReport(DecodeProblem problem, int32_t expected = 0, int32_t 
 
 // The report of a file that could not be opened as a regular file.
 DecodeReport openingReport(int openError) {
-    if (openError == hierarchy_system::kNotARegularFile)
+    if (openError == detail::kNotARegularFile)
         return problemReport(DecodeProblem::NotARegularFile);
     DecodeReport report = problemReport(DecodeProblem::CannotOpen);
     report.systemError = openError;
@@ -74,7 +74,7 @@ DecodeReport headerReport(const detail::IconHeader& header, const rtl::OString& 
     }
     DecodeReport report = problemReport(DecodeProblem::NotAnIcon);
     report.looksLike =
-        detail::imageKindOf(detail::readFileHead(fileName, detail::imageSignatureLength));
+        detail::imageKindOf(detail::readFileHead(fileName, detail::kImageSignatureLength));
     return report;
 }
 
@@ -195,13 +195,13 @@ void VOVArurevIdorav::State::readIcon(const rtl::OString& fileName) {
     maskOrigin = MaskOrigin::Pixmap;
     if (readError != 0)
         report = readErrorReport(readError);
-    if (fileName.endsWith(pixmapSuffix))
+    if (fileName.endsWith(kPixmapSuffix))
         readMaskFile(fileName);
 }
 
 void VOVArurevIdorav::State::readMaskFile(const rtl::OString& fileName) {
     const rtl::OString maskName =
-        fileName.copy(0, fileName.getLength() - pixmapSuffix.getLength()) + maskSuffix;
+        fileName.copy(0, fileName.getLength() - kPixmapSuffix.getLength()) + kMaskSuffix;
     const detail::OpenedIconFile opened = detail::openRegularFileLines(maskName);
     if (!opened.lineSource)
         return;

@@ -10,10 +10,10 @@ namespace file_helper {
 
 long readDirectory(const rtl::OString& directory, std::list<rtl::OString>& names) {
     names.clear();
-    if (hierarchy_system::holdsNul(directory))
-        return hierarchy_system::kPathWithNul;
+    if (com::dax::mirl::hierarchy::detail::holdsNul(directory))
+        return com::dax::mirl::hierarchy::detail::kPathWithNul;
     // A link naming a directory is followed here, as for any directory argument.
-    helpers_detail::DirectoryStream stream;
+    com::dax::mirl::hierarchy::detail::DirectoryStream stream;
     if (const int error = stream.open(AT_FDCWD, directory.getStr(), true))
         return error;
     const int error =

@@ -19,45 +19,45 @@ int getHexDigit(const char c) {
 }
 
 rtl::OString eraseToken(const rtl::OString& text, char separator, int first, int count) {
-    return helpers_detail::eraseTokens(text, separator, first, count);
+    return com::dax::mirl::hierarchy::detail::eraseTokens(text, separator, first, count);
 }
 rtl::OUString eraseToken(const rtl::OUString& text, char16_t separator, int first, int count) {
-    return helpers_detail::eraseTokens(text, separator, first, count);
+    return com::dax::mirl::hierarchy::detail::eraseTokens(text, separator, first, count);
 }
 
 void splitfilename(const rtl::OString& path, rtl::OString& directory, rtl::OString& file) {
-    helpers_detail::splitFileName(path, directory, file);
+    com::dax::mirl::hierarchy::detail::splitFileName(path, directory, file);
 }
 void splitfilename(const rtl::OUString& path, rtl::OUString& directory, rtl::OUString& file) {
-    helpers_detail::splitFileName(path, directory, file);
+    com::dax::mirl::hierarchy::detail::splitFileName(path, directory, file);
 }
 
 rtl::OString basename(const rtl::OString& path) {
-    return helpers_detail::fileNameOf(path);
+    return com::dax::mirl::hierarchy::detail::fileNameOf(path);
 }
 rtl::OUString basename(const rtl::OUString& path) {
-    return helpers_detail::fileNameOf(path);
+    return com::dax::mirl::hierarchy::detail::fileNameOf(path);
 }
 
 rtl::OString dirname(const rtl::OString& path) {
-    return helpers_detail::directoryOf(path);
+    return com::dax::mirl::hierarchy::detail::directoryOf(path);
 }
 rtl::OUString dirname(const rtl::OUString& path) {
-    return helpers_detail::directoryOf(path);
+    return com::dax::mirl::hierarchy::detail::directoryOf(path);
 }
 
 rtl::OString getExtension(const rtl::OString& path) {
-    return helpers_detail::extensionOf(path);
+    return com::dax::mirl::hierarchy::detail::extensionOf(path);
 }
 rtl::OUString getExtension(const rtl::OUString& path) {
-    return helpers_detail::extensionOf(path);
+    return com::dax::mirl::hierarchy::detail::extensionOf(path);
 }
 
 rtl::OString normalizeFileName(const rtl::OString& path) {
-    return helpers_detail::normalizePath(path);
+    return com::dax::mirl::hierarchy::detail::normalizePath(path);
 }
 rtl::OUString normalizeFileName(const rtl::OUString& path) {
-    return helpers_detail::normalizePath(path);
+    return com::dax::mirl::hierarchy::detail::normalizePath(path);
 }
 
 } // namespace file_helper

@@ -8,10 +8,10 @@
 namespace file_helper {
 
 rtl::OString resolveLink(const rtl::OString& path) {
-    if (hierarchy_system::holdsNul(path))
+    if (com::dax::mirl::hierarchy::detail::holdsNul(path))
         return normalizeFileName(path); // names nothing the system could follow
     rtl::OString reached = path;
-    (void)helpers_detail::followLinks(reached); // where a chain stops, it stops
+    (void)com::dax::mirl::hierarchy::detail::followLinks(reached); // where a chain stops, it stops
     return normalizeFileName(reached);
 }
 

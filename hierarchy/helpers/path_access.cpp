@@ -8,7 +8,7 @@
 namespace file_helper {
 
 bool pathExists(const rtl::OString& path) {
-    return !hierarchy_system::holdsNul(path) && ::access(path.getStr(), R_OK) == 0;
+    return !com::dax::mirl::hierarchy::detail::holdsNul(path) && ::access(path.getStr(), R_OK) == 0;
 }
 
 } // namespace file_helper

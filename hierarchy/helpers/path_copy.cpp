@@ -29,13 +29,13 @@
 namespace file_helper {
 namespace {
 
-using helpers_detail::DirectoryEntry;
-using helpers_detail::ExtendedAttributes;
-using helpers_detail::kCannotOpen;
-using helpers_detail::kNotADirectory;
-using helpers_detail::TransferBuffer;
-using helpers_detail::WalkLevel;
-using hierarchy_system::Descriptor;
+using com::dax::mirl::hierarchy::detail::Descriptor;
+using com::dax::mirl::hierarchy::detail::DirectoryEntry;
+using com::dax::mirl::hierarchy::detail::ExtendedAttributes;
+using com::dax::mirl::hierarchy::detail::kCannotOpen;
+using com::dax::mirl::hierarchy::detail::kNotADirectory;
+using com::dax::mirl::hierarchy::detail::TransferBuffer;
+using com::dax::mirl::hierarchy::detail::WalkLevel;
 
 // Makes `name` under `parent` exist as a directory, new ones private until their final
 // mode is set. Returns 0, 20 when something else stands there, or the error of mkdir;
@@ -85,8 +85,8 @@ public:
                 ensureDirectory(where, name, parent != nullptr ? AT_SYMLINK_NOFOLLOW : 0, made))
             return status;
         DestinationLevel destination;
-        destination.directory =
-            helpers_detail::openDirectoryHandle(where, name, parent != nullptr ? O_NOFOLLOW : 0);
+        destination.directory = com::dax::mirl::hierarchy::detail::openDirectoryHandle(
+            where, name, parent != nullptr ? O_NOFOLLOW : 0);
         if (!destination.directory ||
             ::fstat(destination.directory.get(), &destination.status) != 0)
             return errno;
@@ -108,10 +108,11 @@ public:
             descend = true;
             return 0;
         case S_IFREG:
-            return helpers_detail::copyRegularFile(sourceDir, name, status, destinationDir, name,
-                                                   m_levels.back().isPrivate, m_buffer);
+            return com::dax::mirl::hierarchy::detail::copyRegularFile(
+                sourceDir, name, status, destinationDir, name, m_levels.back().isPrivate, m_buffer);
         case S_IFLNK:
-            return helpers_detail::copyLink(sourceDir, name, destinationDir, name);
+            return com::dax::mirl::hierarchy::detail::copyLink(sourceDir, name, destinationDir,
+                                                               name);
         default: // devices, FIFOs and sockets are not copied
             return 0;
         }
@@ -123,7 +124,7 @@ public:
     // The directory's attributes come last: they may forbid what its copy needed, and
     // its default ACL is not passed on to the copies of its entries.
     long leave(WalkLevel& level, const WalkLevel*) {
-        const long status = helpers_detail::applyDirectoryAttributes(
+        const long status = com::dax::mirl::hierarchy::detail::applyDirectoryAttributes(
             m_levels.back().directory.get(), level.status, m_levels.back().attributes);
         m_levels.pop_back();
         return status;
@@ -135,12 +136,13 @@ public:
     // it must be the very directory the copy made or found there.
     long reopened(WalkLevel& level, const WalkLevel& child) {
         DestinationLevel& destination = m_levels[level.depth];
-        destination.directory =
-            helpers_detail::openDirectoryHandle(m_levels[child.depth].directory.get(), "..", 0);
+        destination.directory = com::dax::mirl::hierarchy::detail::openDirectoryHandle(
+            m_levels[child.depth].directory.get(), "..", 0);
         struct stat reached;
         if (!destination.directory || ::fstat(destination.directory.get(), &reached) != 0)
             return errno;
-        return helpers_detail::sameFile(reached, destination.status) ? 0 : ENOENT;
+        return com::dax::mirl::hierarchy::detail::sameFile(reached, destination.status) ? 0
+                                                                                        : ENOENT;
     }
 
 private:
@@ -151,7 +153,8 @@ private:
 
 long copyTree(const rtl::OString& destination, const rtl::OString& source) {
     TreeCopy copy(destination);
-    return helpers_detail::TreeWalk(2, kFileCopyDescriptors).run(copy, source.getStr());
+    return com::dax::mirl::hierarchy::detail::TreeWalk(2, kFileCopyDescriptors)
+        .run(copy, source.getStr());
 }
 
 // Where a file copy named by a path goes: the directory (opened following links, as any
@@ -171,14 +174,14 @@ bool somethingButALinkAt(int directory, const char* name) {
 
 long locateFileDestination(const rtl::OString& destination, FileDestination& out) {
     rtl::OString path = destination;
-    if (!helpers_detail::followLinks(path))
+    if (!com::dax::mirl::hierarchy::detail::followLinks(path))
         return kCannotOpen; // a cycle, or a link that cannot be read, as an open would find
     if (path.getLength() == 0 || path[path.getLength() - 1] == '/')
         return kCannotOpen; // a path that ends in '/' names no file
     out.name = basename(path);
-    out.directory.reset(hierarchy_system::openAt(AT_FDCWD,
-                                                 helpers_detail::lookupDirectoryOf(path).getStr(),
-                                                 O_PATH | O_DIRECTORY | O_CLOEXEC));
+    out.directory.reset(com::dax::mirl::hierarchy::detail::openAt(
+        AT_FDCWD, com::dax::mirl::hierarchy::detail::lookupDirectoryOf(path).getStr(),
+        O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!out.directory)
         return kCannotOpen;
     // Only following a link changes the path. A dangling link is not written through:
@@ -219,15 +222,16 @@ long createDirectories(const rtl::OString& destination, bool includeLast) {
 } // namespace
 
 long copyPath(const rtl::OString& destination, const rtl::OString& source, bool createPath) {
-    if (hierarchy_system::holdsNul(destination) || hierarchy_system::holdsNul(source))
-        return hierarchy_system::kPathWithNul;
+    if (com::dax::mirl::hierarchy::detail::holdsNul(destination) ||
+        com::dax::mirl::hierarchy::detail::holdsNul(source))
+        return com::dax::mirl::hierarchy::detail::kPathWithNul;
     const rtl::OString destinationPath = normalizeFileName(destination);
     const rtl::OString sourcePath = normalizeFileName(source);
     struct stat status;
     if (::fstatat(AT_FDCWD, sourcePath.getStr(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     const bool directory = S_ISDIR(status.st_mode);
-    if (directory && helpers_detail::isSameOrInside(destinationPath, status))
+    if (directory && com::dax::mirl::hierarchy::detail::isSameOrInside(destinationPath, status))
         return EINVAL;
     if (createPath && destinationPath.getLength() > 0) {
         if (long error = createDirectories(destinationPath, directory))
@@ -241,13 +245,13 @@ long copyPath(const rtl::OString& destination, const rtl::OString& source, bool 
         if (long error = locateFileDestination(destinationPath, target))
             return error;
         TransferBuffer buffer;
-        return helpers_detail::copyRegularFile(AT_FDCWD, sourcePath.getStr(), status,
-                                               target.directory.get(), target.name.getStr(), false,
-                                               buffer);
+        return com::dax::mirl::hierarchy::detail::copyRegularFile(
+            AT_FDCWD, sourcePath.getStr(), status, target.directory.get(), target.name.getStr(),
+            false, buffer);
     }
     case S_IFLNK:
-        return helpers_detail::copyLink(AT_FDCWD, sourcePath.getStr(), AT_FDCWD,
-                                        destinationPath.getStr());
+        return com::dax::mirl::hierarchy::detail::copyLink(AT_FDCWD, sourcePath.getStr(), AT_FDCWD,
+                                                           destinationPath.getStr());
     default:
         return 0;
     }

@@ -16,8 +16,8 @@
 namespace file_helper {
 namespace {
 
-using helpers_detail::DirectoryEntry;
-using helpers_detail::WalkLevel;
+using com::dax::mirl::hierarchy::detail::DirectoryEntry;
+using com::dax::mirl::hierarchy::detail::WalkLevel;
 
 // The visitor of a removal (see TreeWalk).
 class TreeDeletion {
@@ -78,17 +78,17 @@ long refuseRoot(const struct stat& status) {
     struct stat root;
     if (::stat("/", &root) != 0)
         return errno;
-    return helpers_detail::sameFile(status, root) ? kRefused : 0;
+    return com::dax::mirl::hierarchy::detail::sameFile(status, root) ? kRefused : 0;
 }
 
 } // namespace
 
 long deletePath(const rtl::OString& path) {
-    if (hierarchy_system::holdsNul(path))
-        return hierarchy_system::kPathWithNul;
+    if (com::dax::mirl::hierarchy::detail::holdsNul(path))
+        return com::dax::mirl::hierarchy::detail::kPathWithNul;
     // A last component "." or ".." would have the walk empty the directory it names (the
     // current one, or a parent of the path) and then fail to remove it by that name.
-    if (helpers_detail::endsInDotComponent(path.getStr(), path.getLength()))
+    if (com::dax::mirl::hierarchy::detail::endsInDotComponent(path.getStr(), path.getLength()))
         return kRefused;
     struct stat status;
     if (::fstatat(AT_FDCWD, path.getStr(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -98,7 +98,7 @@ long deletePath(const rtl::OString& path) {
     if (const long refused = refuseRoot(status))
         return refused;
     TreeDeletion deletion;
-    return helpers_detail::TreeWalk(1, 0).run(deletion, path.getStr());
+    return com::dax::mirl::hierarchy::detail::TreeWalk(1, 0).run(deletion, path.getStr());
 }
 
 } // namespace file_helper

@@ -10,8 +10,9 @@
 namespace file_helper {
 
 long movePath(const rtl::OString& destination, const rtl::OString& source) {
-    if (hierarchy_system::holdsNul(destination) || hierarchy_system::holdsNul(source))
-        return hierarchy_system::kPathWithNul;
+    if (com::dax::mirl::hierarchy::detail::holdsNul(destination) ||
+        com::dax::mirl::hierarchy::detail::holdsNul(source))
+        return com::dax::mirl::hierarchy::detail::kPathWithNul;
     const rtl::OString destinationPath = normalizeFileName(destination);
     const rtl::OString sourcePath = normalizeFileName(source);
     return std::rename(sourcePath.getStr(), destinationPath.getStr()) == 0 ? 0 : errno;

@@ -24,7 +24,7 @@ rtl::OString normalizeWhitespace(const rtl::OString& text, bool quotation) {
     if (const void* nul = std::memchr(s, 0, static_cast<size_t>(end)))
         end = static_cast<int32_t>(static_cast<const char*>(nul) - s);
 
-    helpers_detail::LazyResult<char> out(text);
+    com::dax::mirl::hierarchy::detail::LazyResult<char> out(text);
     int32_t i = 0;
     while (i < end) {
         if (isAsciiSpace(s[i])) {

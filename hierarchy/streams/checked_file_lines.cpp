@@ -6,8 +6,7 @@
 
 namespace com::dax::mirl::hierarchy {
 
-uno::Reference<XLineInputStream> readCheckedFileLines(hierarchy_system::Descriptor file,
-                                                      int64_t length) {
+uno::Reference<XLineInputStream> readCheckedFileLines(detail::Descriptor file, int64_t length) {
     return uno::Reference<XLineInputStream>(
         detail::FileInStreamFactory::overOpenFile(std::move(file), length));
 }

@@ -1,6 +1,6 @@
 // For the library's other folders (not installed, not exported): the streams' one way to
 // read, line by line, a file that another part of the library opened and checked, such
-// as a regular file opened by hierarchy_system::openRegularFile.
+// as a regular file opened by detail::openRegularFile.
 #pragma once
 
 #include "hierarchy/frame/xline_input_stream.hpp"
@@ -15,7 +15,6 @@ namespace com::dax::mirl::hierarchy {
 // on. With a `length` (not -1), the stream reads the file as it was when its opener
 // measured it: the first `length` bytes, so that it knows the end without a read that
 // finds it.
-uno::Reference<XLineInputStream> readCheckedFileLines(hierarchy_system::Descriptor file,
-                                                      int64_t length = -1);
+uno::Reference<XLineInputStream> readCheckedFileLines(detail::Descriptor file, int64_t length = -1);
 
 } // namespace com::dax::mirl::hierarchy

@@ -31,8 +31,7 @@ FileInStream::FileInStream(const rtl::OString& path) : m_state(new State) {
 
 FileInStream::FileInStream() : m_state(new State) {}
 
-FileInStream* detail::FileInStreamFactory::overOpenFile(hierarchy_system::Descriptor file,
-                                                        int64_t length) {
+FileInStream* detail::FileInStreamFactory::overOpenFile(detail::Descriptor file, int64_t length) {
     FileInStream* stream = new FileInStream();
     stream->m_state->file.adopt(std::move(file));
     if (length >= 0)

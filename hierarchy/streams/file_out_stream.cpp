@@ -40,7 +40,7 @@ void FileOutStream::writeBytes(const uno::Sequence<int8_t>& aData) {
                                         reinterpret_cast<const char*>(aData.getConstArray()),
                                         static_cast<size_t>(aData.getLength()));
         },
-        detail::WhenClosed::raiseNotConnected);
+        detail::WhenClosed::RaiseNotConnected);
 }
 
 void FileOutStream::flush() {

@@ -23,7 +23,7 @@ std::unique_ptr<char[]> scanBuffer(size_t capacity) {
 
 } // namespace
 
-WholeFileLines::WholeFileLines(hierarchy_system::Descriptor file, int64_t length)
+WholeFileLines::WholeFileLines(detail::Descriptor file, int64_t length)
     : m_file(std::move(file)), m_findLineEnd(detail::lineEndFinder()),
       m_terminatorMask(detail::terminatorMask()) {
     // A stream goes no further than its largest position; past it a read fails.
@@ -58,7 +58,7 @@ void WholeFileLines::refill() {
     const size_t room = m_capacity - held;
     const size_t wanted = m_unread < room ? static_cast<size_t>(m_unread) : room;
     size_t got = 0;
-    const int error = hierarchy_system::readAll(m_file.get(), m_buffer.get() + held, wanted, got);
+    const int error = detail::readAll(m_file.get(), m_buffer.get() + held, wanted, got);
     m_end += got;
     m_unread -= got;
     // What the line-end finder reads past the data is initialised, whether the reads

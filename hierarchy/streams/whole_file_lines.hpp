@@ -1,6 +1,6 @@
 // For the library's other folders (not installed, not exported): the lines of a regular
 // file that another part of the library opened and checked, such as an icon opened by
-// hierarchy_system::openRegularFile, handed out as views into one buffer, with no
+// detail::openRegularFile, handed out as views into one buffer, with no
 // allocation, lock or copy per line.
 //
 // The lines are exactly those FileInStream::readLine delivers for the same bytes: a line
@@ -28,7 +28,7 @@ public:
 
     // Reads `file`, which stands at the file's beginning and is owned from now on: its
     // first `length` bytes (what its opener measured), or fewer when the file has shrunk.
-    WholeFileLines(hierarchy_system::Descriptor file, int64_t length);
+    WholeFileLines(detail::Descriptor file, int64_t length);
     ~WholeFileLines();
     WholeFileLines(const WholeFileLines&) = delete;
     WholeFileLines& operator=(const WholeFileLines&) = delete;
@@ -75,7 +75,7 @@ private:
     // the line-end finder.
     const char* findLineEnd(const char* from) noexcept;
 
-    hierarchy_system::Descriptor m_file;
+    detail::Descriptor m_file;
     std::unique_ptr<char[]> m_buffer;
     size_t m_capacity = 0;
     const char* m_next = nullptr;

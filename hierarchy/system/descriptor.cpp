@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace hierarchy_system {
+namespace com::dax::mirl::hierarchy::detail {
 
 int Descriptor::close() noexcept {
     const int fd = std::exchange(m_fd, -1);
@@ -13,4 +13,4 @@ int Descriptor::close() noexcept {
     return errno;
 }
 
-} // namespace hierarchy_system
+} // namespace com::dax::mirl::hierarchy::detail

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-namespace hierarchy_system {
+namespace com::dax::mirl::hierarchy::detail {
 
 class Descriptor {
 public:
@@ -44,4 +44,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace hierarchy_system
+} // namespace com::dax::mirl::hierarchy::detail

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-namespace hierarchy_system {
+namespace com::dax::mirl::hierarchy::detail {
 
 // Calls `call` until it does not fail with EINTR, and returns its last result.
 template <class Call> auto retryInterrupted(Call call) -> decltype(call()) {
@@ -25,4 +25,4 @@ inline int openAt(int directory, const char* name, int flags, mode_t mode = 0) {
     return retryInterrupted([&] { return ::openat(directory, name, flags, mode); });
 }
 
-} // namespace hierarchy_system
+} // namespace com::dax::mirl::hierarchy::detail

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace hierarchy_system {
+namespace com::dax::mirl::hierarchy::detail {
 
 // The status of an operation given a path that holds a NUL byte.
 constexpr long kPathWithNul = EINVAL;
@@ -18,4 +18,4 @@ inline bool holdsNul(const rtl::OString& path) {
     return std::memchr(path.getStr(), 0, static_cast<size_t>(path.getLength())) != nullptr;
 }
 
-} // namespace hierarchy_system
+} // namespace com::dax::mirl::hierarchy::detail

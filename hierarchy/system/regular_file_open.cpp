@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace hierarchy_system {
+namespace com::dax::mirl::hierarchy::detail {
 
 int openRegularFile(const char* path, Descriptor& file, struct stat& status) {
     file.reset();
@@ -25,4 +25,4 @@ int openRegularFile(const char* path, Descriptor& file, struct stat& status) {
     return 0;
 }
 
-} // namespace hierarchy_system
+} // namespace com::dax::mirl::hierarchy::detail

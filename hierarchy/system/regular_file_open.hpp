@@ -19,7 +19,7 @@
 
 #include <sys/stat.h>
 
-namespace hierarchy_system {
+namespace com::dax::mirl::hierarchy::detail {
 
 // What openRegularFile returns for a name that is not a regular file (a directory, FIFO,
 // socket or device); every other failure is the error number of the call that failed.
@@ -31,4 +31,4 @@ constexpr int kNotARegularFile = -1;
 // nothing unless it returns 0.
 int openRegularFile(const char* path, Descriptor& file, struct stat& status);
 
-} // namespace hierarchy_system
+} // namespace com::dax::mirl::hierarchy::detail

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace hierarchy_system {
+namespace com::dax::mirl::hierarchy::detail {
 namespace {
 
 // The most one read or write asks for; the system takes no more in one call anyway.
@@ -48,4 +48,4 @@ int writeAll(int fd, const char* from, size_t count, size_t& written, off_t at) 
     return 0;
 }
 
-} // namespace hierarchy_system
+} // namespace com::dax::mirl::hierarchy::detail

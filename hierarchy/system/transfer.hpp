@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace hierarchy_system {
+namespace com::dax::mirl::hierarchy::detail {
 
 // Where writeAll writes when it is given no offset: at the descriptor's own offset.
 constexpr off_t kAtDescriptorOffset = -1;
@@ -25,4 +25,4 @@ int readAll(int fd, char* into, size_t count, size_t& got) noexcept;
 int writeAll(int fd, const char* from, size_t count, size_t& written,
              off_t at = kAtDescriptorOffset) noexcept;
 
-} // namespace hierarchy_system
+} // namespace com::dax::mirl::hierarchy::detail

@@ -404,7 +404,7 @@ TEST(ColourLine, UsualHexColourAsThePlainLineReader) {
         const int32_t charsPerPixel = 1 + static_cast<int32_t>(rng() % 3);
         std::string content = std::string(static_cast<size_t>(charsPerPixel), 'k') +
                               (rng() % 2 ? " c #" : "\tc\t#") + "0f9aAF";
-        ASSERT_EQ(content.size(), static_cast<size_t>(charsPerPixel) + usualHexColourBytes);
+        ASSERT_EQ(content.size(), static_cast<size_t>(charsPerPixel) + kUsualHexColourBytes);
         const size_t changes = rng() % 3;
         for (size_t i = 0; i < changes; ++i)
             content[rng() % content.size()] = alphabet[rng() % alphabet.size()];

@@ -65,9 +65,9 @@ Bytes blockAsTheXLibraryReadsIt(const std::string& file) {
     return block;
 }
 
-const char* const names[] = {"red",  "cadet blue", "CadetBlue", "LightGoldenrodYellow", "gray60",
-                             "navy", "white",      "black",     "dark slate gray",      "Orchid"};
-const char keyCharacters[] =
+const char* const kNames[] = {"red",  "cadet blue", "CadetBlue", "LightGoldenrodYellow", "gray60",
+                              "navy", "white",      "black",     "dark slate gray",      "Orchid"};
+const char kKeyCharacters[] =
     ".#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+@$%&*=-;:<>?/|";
 
 std::string randomColour(std::mt19937& rng) {
@@ -76,7 +76,7 @@ std::string randomColour(std::mt19937& rng) {
     case 0:
         return "None";
     case 1:
-        return names[rng() % (sizeof names / sizeof names[0])];
+        return kNames[rng() % (sizeof kNames / sizeof kNames[0])];
     default: {
         const size_t perComponent = 1 + rng() % 4;
         std::string text = "#";
@@ -110,7 +110,7 @@ std::string generatePixmap(std::mt19937& rng, int& width, int& height) {
     while (static_cast<int>(keys.size()) < colours) {
         std::string key;
         for (int i = 0; i < cpp; ++i)
-            key += keyCharacters[rng() % (sizeof keyCharacters - 1)];
+            key += kKeyCharacters[rng() % (sizeof kKeyCharacters - 1)];
         if (seen.insert(key).second)
             keys.push_back(key);
     }

@@ -21,7 +21,7 @@ struct NamedColour {
     const char* name;
     uint8_t red, green, blue;
 };
-constexpr NamedColour tableNames[] = {
+constexpr NamedColour kTableNames[] = {
 #include "hierarchy/bitmap/detail/colour_name_table.inc"
 };
 
@@ -55,7 +55,7 @@ TEST(ColoursOnAServer, EveryTableNameResolvesAsTheServerResolvesIt) {
     void* display = displayOrSkip();
     if (!display)
         GTEST_SKIP() << "no X display";
-    for (const NamedColour& entry : tableNames) {
+    for (const NamedColour& entry : kTableNames) {
         std::string name = entry.name;
         expectSameAsServer(display, name);
         std::string upper = name;

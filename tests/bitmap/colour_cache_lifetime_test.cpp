@@ -27,7 +27,7 @@ namespace {
 
 using DecodeFunction = int (*)(void*, const char*);
 
-const std::string pixmap = std::string(TEST_DATA_DIR) + "/icons/named.xpm";
+const std::string kPixmap = std::string(TEST_DATA_DIR) + "/icons/named.xpm";
 
 bool libraryMapped() {
     std::ifstream maps("/proc/self/maps");
@@ -53,7 +53,7 @@ void* decodeThroughModule(Display* display) {
     auto decode = reinterpret_cast<DecodeFunction>(dlsym(module, "decodedImageLength"));
     EXPECT_NE(decode, nullptr);
     if (decode) {
-        EXPECT_GT(decode(display, pixmap.c_str()), 60) << "the pixmap decodes";
+        EXPECT_GT(decode(display, kPixmap.c_str()), 60) << "the pixmap decodes";
     }
     return module;
 }

@@ -41,10 +41,10 @@ std::ostream& operator<<(std::ostream& out, const Pixel& p) {
                << (p.painted ? " painted" : " clear");
 }
 
-const Pixel clear{0, 0, 0, false};
-const Pixel black{0, 0, 0, true};
-const Pixel red{0, 0, 0xFF, true};
-const Pixel green{0, 0xFF, 0, true};
+const Pixel kClear{0, 0, 0, false};
+const Pixel kBlack{0, 0, 0, true};
+const Pixel kRed{0, 0, 0xFF, true};
+const Pixel kGreen{0, 0xFF, 0, true};
 
 } // namespace
 
@@ -54,51 +54,51 @@ TEST(PixmapDecoding, ColourLineValues) {
         Pixel expected;
     };
     const Case cases[] = {
-        {"a c NONE", clear},
-        {"a c  none ", clear},
-        {"a s mask c None", clear},
-        {"a c nonesuch", clear},
-        {"a c #FF0000", red},
+        {"a c NONE", kClear},
+        {"a c  none ", kClear},
+        {"a s mask c None", kClear},
+        {"a c nonesuch", kClear},
+        {"a c #FF0000", kRed},
         {"a c #f00", {0, 0, 0xF0, true}},
-        {"a c rgb:0/ff/0", green},
-        {"a c red", red},
+        {"a c rgb:0/ff/0", kGreen},
+        {"a c red", kRed},
         {"a c cadet blue", {0xA0, 0x9E, 0x5F, true}},
         {"a c CadetBlue", {0xA0, 0x9E, 0x5F, true}},
         // The value is its words joined by one blank: blanks at its end, runs of blanks
         // and tabs inside it, and a tab after the key word change nothing.
         {"a c Cadet   Blue", {0xA0, 0x9E, 0x5F, true}},
         {"a c cadet\tblue ", {0xA0, 0x9E, 0x5F, true}},
-        {"a c #FF0000 ", red},
-        {"a c\t#FF0000", red},
-        {"a c\tNone", clear},
-        {"a c\t none \t", clear},
-        {"a\tc\t\t#00FF00\t", green},
+        {"a c #FF0000 ", kRed},
+        {"a c\t#FF0000", kRed},
+        {"a c\tNone", kClear},
+        {"a c\t none \t", kClear},
+        {"a\tc\t\t#00FF00\t", kGreen},
         // Without "c " the value is the line less its first character.
-        {"a#00FF00", green},
+        {"a#00FF00", kGreen},
         // The value runs to the end: retried cut before the next key word.
-        {"a c red s bg", red},
-        {"a c red\t\tg gray60\tm black", red},
-        {"a c #00FF00 m white", green},
+        {"a c red s bg", kRed},
+        {"a c red\t\tg gray60\tm black", kRed},
+        {"a c #00FF00 m white", kGreen},
         // The c key is a word: the "c " ending "#f0544c" is part of the value.
         {"a\tc #f0544c s active_color_1", {0x4C, 0x54, 0xF0, true}},
-        {"ac #FF0000", red},
+        {"ac #FF0000", kRed},
         // Without a c key: g, then g4, then m, each as a word.
-        {"a\tg None", clear},
-        {"a\tg #00FF00", green},
-        {"a\tm #FF0000\tg #00FF00", green},
-        {"a\tg4 #FF0000\tg #00FF00", green},
-        {"a\tm #FF0000\tg4 #00FF00", green},
-        {"a\tm #FF0000", red},
-        {"a g #00FF00 m black", green},
-        {"a\tc #FF0000\tg #00FF00", red},
+        {"a\tg None", kClear},
+        {"a\tg #00FF00", kGreen},
+        {"a\tm #FF0000\tg #00FF00", kGreen},
+        {"a\tg4 #FF0000\tg #00FF00", kGreen},
+        {"a\tm #FF0000\tg4 #00FF00", kGreen},
+        {"a\tm #FF0000", kRed},
+        {"a g #00FF00 m black", kGreen},
+        {"a\tc #FF0000\tg #00FF00", kRed},
         // A "c " or "g " inside a value is no key: the line has none.
-        {"a s magic blue", black},
-        {"a s bg #FF0000", black},
+        {"a s magic blue", kBlack},
+        {"a s bg #FF0000", kBlack},
         // Nothing resolves: painted black.
-        {"a c nosuchcolour", black},
-        {"a c rgbi:1/0/0", black},
-        {"a c ", black},
-        {"a", black},
+        {"a c nosuchcolour", kBlack},
+        {"a c rgbi:1/0/0", kBlack},
+        {"a c ", kBlack},
+        {"a", kBlack},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
@@ -114,23 +114,23 @@ TEST(PixmapDecoding, KeysDuplicatesAndUnknownKeys) {
     // is transparent; an unknown key is clear.
     const Decoded d = decodeRow(
         dir, 6, {"a c #FF0000", "a c #00FF00", "n c None", "m c none", "b c #00FF00"}, "aanmbz");
-    EXPECT_EQ(pixelAt(d, 0), green);
-    EXPECT_EQ(pixelAt(d, 1), green);
-    EXPECT_EQ(pixelAt(d, 2), clear);
-    EXPECT_EQ(pixelAt(d, 3), clear);
-    EXPECT_EQ(pixelAt(d, 4), green);
-    EXPECT_EQ(pixelAt(d, 5), clear);
+    EXPECT_EQ(pixelAt(d, 0), kGreen);
+    EXPECT_EQ(pixelAt(d, 1), kGreen);
+    EXPECT_EQ(pixelAt(d, 2), kClear);
+    EXPECT_EQ(pixelAt(d, 3), kClear);
+    EXPECT_EQ(pixelAt(d, 4), kGreen);
+    EXPECT_EQ(pixelAt(d, 5), kClear);
     for (int cpp : {1, 2, 3}) {
         SCOPED_TRACE(cpp);
         const std::string n(static_cast<size_t>(cpp), 'n');
         const std::string p(static_cast<size_t>(cpp), 'p');
         const Decoded twice = decodeRow(
             dir, 2, {n + " c None", p + " c #FF0000", n + " c #00FF00", p + " c None"}, n + p, cpp);
-        EXPECT_EQ(pixelAt(twice, 0), green);
-        EXPECT_EQ(pixelAt(twice, 1), clear);
+        EXPECT_EQ(pixelAt(twice, 0), kGreen);
+        EXPECT_EQ(pixelAt(twice, 1), kClear);
     }
     // Keys are case-sensitive.
-    EXPECT_EQ(pixelAt(decodeRow(dir, 1, {"A c #FF0000"}, "a"), 0), clear);
+    EXPECT_EQ(pixelAt(decodeRow(dir, 1, {"A c #FF0000"}, "a"), 0), kClear);
 }
 
 TEST(PixmapDecoding, MultiCharacterKeys) {
@@ -143,9 +143,9 @@ TEST(PixmapDecoding, MultiCharacterKeys) {
         const std::string shortLine = std::string(static_cast<size_t>(cpp - 1), 'q');
         const Decoded d = decodeRow(dir, 3, {shortLine, r + " c #FF0000", g + " c #00FF00"},
                                     r + g + std::string(static_cast<size_t>(cpp), 'q'), cpp);
-        EXPECT_EQ(pixelAt(d, 0), red);
-        EXPECT_EQ(pixelAt(d, 1), green);
-        EXPECT_EQ(pixelAt(d, 2), clear);
+        EXPECT_EQ(pixelAt(d, 0), kRed);
+        EXPECT_EQ(pixelAt(d, 1), kGreen);
+        EXPECT_EQ(pixelAt(d, 2), kClear);
     }
 }
 
@@ -361,26 +361,26 @@ TEST(PixmapDecoding, PlainFormLineRules) {
     // A line of spaces counts as a colour line in the plain form (it takes the place of
     // the second colour), and a quote is an ordinary character there.
     const Decoded d = decode(dir.write("plain.xpm", "! XPM2\n3 1 2 1\nr c #FF0000\n   \n\"rr\n"));
-    EXPECT_EQ(pixelAt(d, 0), clear);
-    EXPECT_EQ(pixelAt(d, 1), red);
-    EXPECT_EQ(pixelAt(d, 2), red);
+    EXPECT_EQ(pixelAt(d, 0), kClear);
+    EXPECT_EQ(pixelAt(d, 1), kRed);
+    EXPECT_EQ(pixelAt(d, 2), kRed);
     // Lines end at LF, CR or CR LF; a NUL ends a line's text.
     const Decoded mixed = decode(dir.write(
         "mixed.xpm",
         std::string("! XPM2\r\n2 1 2 1\rr c #FF0000\r\ng c #00FF00\ngr\0rr\r\r\r\n", 47)));
-    EXPECT_EQ(pixelAt(mixed, 0), green);
-    EXPECT_EQ(pixelAt(mixed, 1), red);
+    EXPECT_EQ(pixelAt(mixed, 0), kGreen);
+    EXPECT_EQ(pixelAt(mixed, 1), kRed);
     // A line that begins with '!' is a comment, before the values line, among the colour
     // lines and among the pixel lines; one indented is not.
     const Decoded comments =
         decode(dir.write("comments.xpm", "! XPM2\n! size\n2 1 2 1\n! colours\nr c #FF0000\n!g c "
                                          "#0000FF\ng c #00FF00\n! pixels\n!rr\ngr\n"));
     EXPECT_EQ(comments.width, 2);
-    EXPECT_EQ(pixelAt(comments, 0), green);
-    EXPECT_EQ(pixelAt(comments, 1), red);
+    EXPECT_EQ(pixelAt(comments, 0), kGreen);
+    EXPECT_EQ(pixelAt(comments, 1), kRed);
     const Decoded indented =
         decode(dir.write("indented.xpm", "! XPM2\n2 1 2 1\nr c #FF0000\n !g c #00FF00\n!rr\n"));
-    EXPECT_EQ(pixelAt(indented, 0), clear);
+    EXPECT_EQ(pixelAt(indented, 0), kClear);
 }
 
 TEST(PixmapDecoding, NamedColoursResolveLocallyWithoutADisplay) {

@@ -250,7 +250,7 @@ struct Tally {
     int oldForm = 0;
 };
 
-const char* const modeNames[2] = {"display", "no display"};
+const char* const kModeNames[2] = {"display", "no display"};
 
 void compareFile(Display* display, const std::string& path, bool verbose, Tally& tally) {
     int status = 0;
@@ -280,7 +280,7 @@ void compareFile(Display* display, const std::string& path, bool verbose, Tally&
             continue;
         }
         lines += std::string("differs   ") + (pixmap ? "pixmap " : "bitmap ") + path + " (" +
-                 modeNames[mode] + "): " + why +
+                 kModeNames[mode] + "): " + why +
                  (pixmap && status != XpmSuccess ? " [peer status " + std::to_string(status) + "]"
                                                  : "") +
                  "\n";

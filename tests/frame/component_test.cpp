@@ -21,8 +21,8 @@ namespace {
 class FourFaces final : public hierarchy::Component<io::XInputStream, io::XSeekable,
                                                     io::XConnectable, hierarchy::XLineInputStream> {
 public:
-    explicit FourFaces(int& destroyedCount) : destroyed(destroyedCount) {}
-    ~FourFaces() override { ++destroyed; }
+    explicit FourFaces(int& destroyedCount) : m_destroyed(destroyedCount) {}
+    ~FourFaces() override { ++m_destroyed; }
     int32_t readBytes(uno::Sequence<int8_t>&, int32_t) override { return 0; }
     int32_t readSomeBytes(uno::Sequence<int8_t>&, int32_t) override { return 0; }
     void skipBytes(int32_t) override {}
@@ -38,7 +38,7 @@ public:
     Reference<io::XConnectable> getSuccessor() override { return {}; }
 
 private:
-    int& destroyed;
+    int& m_destroyed;
 };
 
 int registrations(const char* name) {

@@ -41,14 +41,14 @@ struct Interface {
     std::vector<Method> methods;
 };
 
-const std::string RT = "com.dax.mirl.uno.RuntimeException";
-const std::string NC = "com.dax.mirl.io.NotConnectedException";
-const std::string BS = "com.dax.mirl.io.BufferSizeExceededException";
-const std::string IO = "com.dax.mirl.io.IOException";
-const std::string IA = "com.dax.mirl.lang.IllegalArgumentException";
-const std::string XC = "com.dax.mirl.io.XConnectable";
-constexpr auto SEQ = typelib_TypeClass_SEQUENCE;
-constexpr auto LONG = typelib_TypeClass_LONG;
+const std::string kRt = "com.dax.mirl.uno.RuntimeException";
+const std::string kNc = "com.dax.mirl.io.NotConnectedException";
+const std::string kBs = "com.dax.mirl.io.BufferSizeExceededException";
+const std::string kIo = "com.dax.mirl.io.IOException";
+const std::string kIa = "com.dax.mirl.lang.IllegalArgumentException";
+const std::string kXc = "com.dax.mirl.io.XConnectable";
+constexpr auto kSeq = typelib_TypeClass_SEQUENCE;
+constexpr auto kLong = typelib_TypeClass_LONG;
 
 const Interface kInterfaces[] = {
     {"com.dax.mirl.uno.XInterface",
@@ -61,9 +61,9 @@ const Interface kInterfaces[] = {
        false,
        "any",
        {{typelib_TypeClass_TYPE, "type", "aType", true, false}},
-       {RT}},
-      {"acquire", true, "void", {}, {RT}},
-      {"release", true, "void", {}, {RT}}}},
+       {kRt}},
+      {"acquire", true, "void", {}, {kRt}},
+      {"release", true, "void", {}, {kRt}}}},
     {"com.dax.mirl.io.XInputStream",
      0x31D8FDC1,
      0x221E,
@@ -73,25 +73,29 @@ const Interface kInterfaces[] = {
      {{"readBytes",
        false,
        "long",
-       {{SEQ, "[]byte", "aData", false, true}, {LONG, "long", "nBytesToRead", true, false}},
-       {NC, BS, IO, RT}},
+       {{kSeq, "[]byte", "aData", false, true}, {kLong, "long", "nBytesToRead", true, false}},
+       {kNc, kBs, kIo, kRt}},
       {"readSomeBytes",
        false,
        "long",
-       {{SEQ, "[]byte", "aData", false, true}, {LONG, "long", "nMaxBytesToRead", true, false}},
-       {NC, BS, IO, RT}},
-      {"skipBytes", false, "void", {{LONG, "long", "nBytesToSkip", true, false}}, {NC, BS, IO, RT}},
-      {"available", false, "long", {}, {NC, IO, RT}},
-      {"closeInput", false, "void", {}, {NC, IO, RT}}}},
+       {{kSeq, "[]byte", "aData", false, true}, {kLong, "long", "nMaxBytesToRead", true, false}},
+       {kNc, kBs, kIo, kRt}},
+      {"skipBytes",
+       false,
+       "void",
+       {{kLong, "long", "nBytesToSkip", true, false}},
+       {kNc, kBs, kIo, kRt}},
+      {"available", false, "long", {}, {kNc, kIo, kRt}},
+      {"closeInput", false, "void", {}, {kNc, kIo, kRt}}}},
     {"com.dax.mirl.io.XOutputStream",
      0x31D8FDC2,
      0x221E,
      0x11D3,
      0x9ECD0010,
      0x5A677293,
-     {{"writeBytes", false, "void", {{SEQ, "[]byte", "aData", true, false}}, {NC, BS, IO, RT}},
-      {"flush", false, "void", {}, {NC, BS, IO, RT}},
-      {"closeOutput", false, "void", {}, {NC, BS, IO, RT}}}},
+     {{"writeBytes", false, "void", {{kSeq, "[]byte", "aData", true, false}}, {kNc, kBs, kIo, kRt}},
+      {"flush", false, "void", {}, {kNc, kBs, kIo, kRt}},
+      {"closeOutput", false, "void", {}, {kNc, kBs, kIo, kRt}}}},
     {"com.dax.mirl.io.XSeekable",
      0xA70C54B0,
      0xA297,
@@ -102,10 +106,10 @@ const Interface kInterfaces[] = {
        false,
        "void",
        {{typelib_TypeClass_HYPER, "hyper", "location", true, false}},
-       {IA, IO, RT}},
-      {"getPosition", false, "hyper", {}, {IO, RT}},
-      {"getLength", false, "hyper", {}, {IO, RT}}}},
-    {XC,
+       {kIa, kIo, kRt}},
+      {"getPosition", false, "hyper", {}, {kIo, kRt}},
+      {"getLength", false, "hyper", {}, {kIo, kRt}}}},
+    {kXc,
      0xB4D8EF41,
      0x2FA7,
      0x11D3,
@@ -114,31 +118,31 @@ const Interface kInterfaces[] = {
      {{"setPredecessor",
        false,
        "void",
-       {{typelib_TypeClass_INTERFACE, XC, "aPredecessor", true, false}},
-       {RT}},
-      {"getPredecessor", false, XC, {}, {RT}},
+       {{typelib_TypeClass_INTERFACE, kXc, "aPredecessor", true, false}},
+       {kRt}},
+      {"getPredecessor", false, kXc, {}, {kRt}},
       {"setSuccessor",
        false,
        "void",
-       {{typelib_TypeClass_INTERFACE, XC, "aSuccessor", true, false}},
-       {RT}},
-      {"getSuccessor", false, XC, {}, {RT}}}},
+       {{typelib_TypeClass_INTERFACE, kXc, "aSuccessor", true, false}},
+       {kRt}},
+      {"getSuccessor", false, kXc, {}, {kRt}}}},
     {"com.dax.mirl.hierarchy.XLineInputStream",
      0x3CF51E72,
      0x8242,
      0x11D3,
      0x97AD00A0,
      0x24AD2196,
-     {{"readLine", false, "[]byte", {}, {RT}}}},
+     {{"readLine", false, "[]byte", {}, {kRt}}}},
     {"com.dax.mirl.awt.XBitmap",
      0xE227A3AB,
      0x33D6,
      0x11D1,
      0xAABE00A0,
      0x249D5590,
-     {{"getSize", false, "com.dax.mirl.awt.Size", {}, {RT}},
-      {"getDIB", false, "[]byte", {}, {RT}},
-      {"getMaskDIB", false, "[]byte", {}, {RT}}}},
+     {{"getSize", false, "com.dax.mirl.awt.Size", {}, {kRt}},
+      {"getDIB", false, "[]byte", {}, {kRt}},
+      {"getMaskDIB", false, "[]byte", {}, {kRt}}}},
 };
 
 template <class D> D* lookup(const std::string& name) {
@@ -219,10 +223,10 @@ TEST(TypeDescriptions, ExceptionsAndTheSizeStruct) {
          nullptr,
          {{"string", "com.dax.mirl.uno.Exception::Message"},
           {"com.dax.mirl.uno.XInterface", "com.dax.mirl.uno.Exception::Context"}}},
-        {IO, typelib_TypeClass_EXCEPTION, "com.dax.mirl.uno.Exception", {}},
-        {NC, typelib_TypeClass_EXCEPTION, IO.c_str(), {}},
-        {BS, typelib_TypeClass_EXCEPTION, IO.c_str(), {}},
-        {IA,
+        {kIo, typelib_TypeClass_EXCEPTION, "com.dax.mirl.uno.Exception", {}},
+        {kNc, typelib_TypeClass_EXCEPTION, kIo.c_str(), {}},
+        {kBs, typelib_TypeClass_EXCEPTION, kIo.c_str(), {}},
+        {kIa,
          typelib_TypeClass_EXCEPTION,
          "com.dax.mirl.uno.Exception",
          {{"short", "com.dax.mirl.lang.IllegalArgumentException::ArgumentPosition"}}},
@@ -249,7 +253,7 @@ TEST(TypeDescriptions, ExceptionsAndTheSizeStruct) {
         typelib_typedescription_release(&d->base);
     }
     // Named in exception lists only.
-    EXPECT_EQ(typelib_typedescription_registrationCount(RT.c_str()), 0);
+    EXPECT_EQ(typelib_typedescription_registrationCount(kRt.c_str()), 0);
     auto* seq = lookup<typelib_IndirectTypeDescription>("[]byte");
     ASSERT_NE(seq, nullptr);
     EXPECT_STREQ(seq->elementType->typeName, "byte");

@@ -44,13 +44,13 @@ public:
         if (!(got == expected)) {
             std::ostringstream s;
             s << what << ": got " << got << ", expected " << expected << "; ";
-            text += s.str();
+            m_text += s.str();
         }
     }
-    std::string result() const { return text; }
+    std::string result() const { return m_text; }
 
 private:
-    std::string text;
+    std::string m_text;
 };
 
 int byteAt(const uno::Sequence<int8_t>& block, int64_t offset) {

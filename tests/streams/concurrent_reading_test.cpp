@@ -70,9 +70,9 @@ struct Collected {
 class ConcurrentReading : public ::testing::Test {
 protected:
     Reference<FileInStream> open() {
-        return new FileInStream(ostr(dir.write("records", recordFile())));
+        return new FileInStream(ostr(m_dir.write("records", recordFile())));
     }
-    ScratchDir dir;
+    ScratchDir m_dir;
 };
 
 TEST_F(ConcurrentReading, EveryRecordAtMostOnceWhileClosing) {

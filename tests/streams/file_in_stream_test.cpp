@@ -32,13 +32,13 @@ using test_support::stringOf;
 class FileInStreamTest : public ::testing::Test {
 protected:
     Reference<FileInStream> open(const std::string& bytes) {
-        return new FileInStream(ostr(dir.write("in", bytes)));
+        return new FileInStream(ostr(m_dir.write("in", bytes)));
     }
-    ScratchDir dir;
+    ScratchDir m_dir;
 };
 
 TEST_F(FileInStreamTest, PathThatDoesNotExistGivesAClosedStream) {
-    Reference<FileInStream> stream(new FileInStream(ostr(dir.pathOf("missing/file"))));
+    Reference<FileInStream> stream(new FileInStream(ostr(m_dir.pathOf("missing/file"))));
     Sequence<int8_t> data = sequenceOf("keep");
     EXPECT_EQ(stream->readBytes(data, 4), 0);
     EXPECT_EQ(stringOf(data), "keep");
@@ -110,7 +110,7 @@ TEST_F(FileInStreamTest, MixedReadSizesDeliverTheFileInOrder) {
 TEST_F(FileInStreamTest, LargestCountAllocatesOnlyWhatTheFileHolds) {
     if (test_support::sanitizerReservesAddressSpace())
         GTEST_SKIP() << "sanitizers reserve address space of their own";
-    const std::string path = dir.write("small", "wxyz");
+    const std::string path = m_dir.write("small", "wxyz");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

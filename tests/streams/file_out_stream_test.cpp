@@ -46,11 +46,11 @@ void expectNotConnected(FileOutStream& stream, const std::string& message) {
 
 class FileOutStreamTest : public ::testing::Test {
 protected:
-    ScratchDir dir;
+    ScratchDir m_dir;
 };
 
 TEST_F(FileOutStreamTest, PathInMissingDirectoryGivesAClosedStream) {
-    const std::string path = dir.pathOf("missing/out");
+    const std::string path = m_dir.pathOf("missing/out");
     Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
     EXPECT_EQ(stream->openError(), ENOENT);
     expectNotConnected(*stream.get(), path + ": cannot open for writing: " + std::strerror(ENOENT));
@@ -62,7 +62,7 @@ TEST_F(FileOutStreamTest, PathInMissingDirectoryGivesAClosedStream) {
 }
 
 TEST_F(FileOutStreamTest, WritesPositionsAndOverwrites) {
-    const std::string path = dir.write("out", "old content to be truncated");
+    const std::string path = m_dir.write("out", "old content to be truncated");
     Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
     EXPECT_EQ(test_support::readFile(path), "");
     stream->writeBytes(sequenceOf("abc"));
@@ -163,7 +163,7 @@ TEST_F(FileOutStreamTest, FailedWritesRaiseIOException) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.pathOf(std::string("limited-") + c.name);
+        const std::string path = m_dir.pathOf(std::string("limited-") + c.name);
         const int outcome = inChildWithFileSizeLimit(1000, [&]() {
             Reference<FileOutStream> stream(new FileOutStream(ostr(path)));
             try {

@@ -87,10 +87,10 @@ std::vector<Line> expectedLines(const std::string& bytes) {
 class LineReading : public ::testing::Test {
 protected:
     std::vector<Line> linesOf(const std::string& bytes) {
-        Reference<FileInStream> stream(new FileInStream(ostr(dir.write("lines", bytes))));
+        Reference<FileInStream> stream(new FileInStream(ostr(m_dir.write("lines", bytes))));
         return readAllLines(*stream.get());
     }
-    ScratchDir dir;
+    ScratchDir m_dir;
 };
 
 TEST_F(LineReading, LineRulesOnSmallFiles) {
@@ -205,7 +205,7 @@ TEST_F(LineReading, FilesOfLoneCarriageReturnsAndMixedEndings) {
 }
 
 TEST_F(LineReading, EndOfFileClosedStreamAndRewind) {
-    Reference<FileInStream> stream(new FileInStream(ostr(dir.write("f", "one\ntwo"))));
+    Reference<FileInStream> stream(new FileInStream(ostr(m_dir.write("f", "one\ntwo"))));
     EXPECT_EQ(lineText(stream->readLine()), "one");
     EXPECT_EQ(lineText(stream->readLine()), "two");
     for (int i = 0; i < 3; ++i)
@@ -220,7 +220,7 @@ TEST_F(LineReading, EndOfFileClosedStreamAndRewind) {
     EXPECT_EQ(stream->readLine().getLength(), 0);
     EXPECT_EQ(stream->getPosition(), 4);
 
-    Reference<FileInStream> missing(new FileInStream(ostr(dir.pathOf("does-not-exist"))));
+    Reference<FileInStream> missing(new FileInStream(ostr(m_dir.pathOf("does-not-exist"))));
     EXPECT_EQ(missing->readLine().getLength(), 0);
     EXPECT_EQ(missing->getPosition(), 0);
 }
@@ -229,7 +229,7 @@ TEST_F(LineReading, EndOfFileClosedStreamAndRewind) {
 // stream has read further ahead.
 TEST_F(LineReading, OtherOperationsContinueAfterTheLine) {
     const std::string bytes = "first\r\nsecond\rthird\nfourth";
-    Reference<FileInStream> stream(new FileInStream(ostr(dir.write("f", bytes))));
+    Reference<FileInStream> stream(new FileInStream(ostr(m_dir.write("f", bytes))));
     EXPECT_EQ(lineText(stream->readLine()), "first");
     EXPECT_EQ(stream->available(), static_cast<int32_t>(bytes.size()) - 7);
     EXPECT_EQ(stream->getLength(), static_cast<int64_t>(bytes.size()));
@@ -262,7 +262,7 @@ void append(const std::string& path, const std::string& bytes) {
 // read-ahead. A file that grows after a read that ended exactly at its end, or after a
 // line, goes on; a read that came back short ends the data until the stream is moved.
 TEST_F(LineReading, AGrowingFileGoesOnAfterReadsThatDidNotComeBackShort) {
-    const std::string path = dir.write("growing", "abc");
+    const std::string path = m_dir.write("growing", "abc");
     Reference<FileInStream> stream(new FileInStream(ostr(path)));
     Sequence<int8_t> data;
     ASSERT_EQ(stream->readBytes(data, 3), 3);
@@ -301,7 +301,7 @@ TEST_F(LineReading, AGrowingFileGoesOnAfterReadsThatDidNotComeBackShort) {
 // A FIFO gives its lines as they arrive: readLine returns a line once its terminator
 // has been read, while the writer is still open and has written nothing more.
 TEST_F(LineReading, AFifoDeliversEachLineWhileTheWriterIsStillOpen) {
-    const std::string path = dir.pathOf("fifo");
+    const std::string path = m_dir.pathOf("fifo");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     std::promise<void> lineRead;
     std::future<void> lineReadSeen = lineRead.get_future();

@@ -45,25 +45,25 @@ std::string cannotOpen(const std::string& path, int errorNumber) {
 
 class OpenError : public ::testing::Test {
 protected:
-    ScratchDir dir;
+    ScratchDir m_dir;
 };
 
 // Each way an open fails, for both streams; the error stays after closing.
 TEST_F(OpenError, TellsWhyTheFileDidNotOpen) {
-    dir.write("file", "content");
-    ASSERT_EQ(::mkdir(dir.pathOf("folder").c_str(), 0755), 0);
+    m_dir.write("file", "content");
+    ASSERT_EQ(::mkdir(m_dir.pathOf("folder").c_str(), 0755), 0);
     struct Case {
         const char* why;
         std::string path;
         int inError;
         int outError;
     } cases[] = {
-        {"opened", dir.pathOf("file"), 0, 0},
-        {"missing file", dir.pathOf("missing"), ENOENT, 0},
-        {"missing directory", dir.pathOf("absent/f"), ENOENT, ENOENT},
-        {"a file as a directory", dir.pathOf("file/f"), ENOTDIR, ENOTDIR},
-        {"a directory", dir.pathOf("folder"), 0, EISDIR},
-        {"NUL in the name", dir.pathOf("file") + std::string("\0x", 2), EINVAL, EINVAL},
+        {"opened", m_dir.pathOf("file"), 0, 0},
+        {"missing file", m_dir.pathOf("missing"), ENOENT, 0},
+        {"missing directory", m_dir.pathOf("absent/f"), ENOENT, ENOENT},
+        {"a file as a directory", m_dir.pathOf("file/f"), ENOTDIR, ENOTDIR},
+        {"a directory", m_dir.pathOf("folder"), 0, EISDIR},
+        {"NUL in the name", m_dir.pathOf("file") + std::string("\0x", 2), EINVAL, EINVAL},
         {"empty name", "", ENOENT, ENOENT},
     };
     for (const Case& c : cases) {
@@ -89,9 +89,9 @@ TEST_F(OpenError, TellsWhyTheFileDidNotOpen) {
 
 // Permissions apply to an unprivileged user only: the check runs as one.
 TEST_F(OpenError, TellsThatTheFileMayNotBeOpened) {
-    const std::string locked = dir.write("locked", "secret");
+    const std::string locked = m_dir.write("locked", "secret");
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(m_dir.path().c_str(), 0755), 0);
     const std::string failure = test_support::runUnprivileged([&]() -> std::string {
         Reference<FileInStream> in(new FileInStream(ostr(locked)));
         if (in->openError() != EACCES)
@@ -112,9 +112,9 @@ TEST_F(OpenError, TellsThatTheFileMayNotBeOpened) {
 }
 
 TEST_F(OpenError, TellsOfAReadOnlyFileSystem) {
-    dir.write("kept", "old");
+    m_dir.write("kept", "old");
     std::string whyNot;
-    auto mounted = test_support::ReadOnlyBind::mount(dir.path(), whyNot);
+    auto mounted = test_support::ReadOnlyBind::mount(m_dir.path(), whyNot);
     if (!mounted)
         GTEST_SKIP() << whyNot;
     const std::string path = mounted->path() + "/kept";
@@ -128,10 +128,10 @@ TEST_F(OpenError, TellsOfAReadOnlyFileSystem) {
 // The name is read as UTF-8, so that a message prints as the name was written; a byte
 // that is not UTF-8 shows as U+FFFD rather than cutting the message.
 TEST_F(OpenError, MessagesShowTheNameAsUtf8) {
-    const std::string name = dir.pathOf("m\xC3\xA4ngel/\xE4-f");
+    const std::string name = m_dir.pathOf("m\xC3\xA4ngel/\xE4-f");
     Reference<FileOutStream> out(new FileOutStream(ostr(name)));
     EXPECT_EQ(notConnectedMessage(*out.get()),
-              cannotOpen(dir.pathOf("m\xC3\xA4ngel/\xEF\xBF\xBD-f"), ENOENT));
+              cannotOpen(m_dir.pathOf("m\xC3\xA4ngel/\xEF\xBF\xBD-f"), ENOENT));
 }
 
 } // namespace

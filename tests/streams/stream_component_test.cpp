@@ -54,14 +54,14 @@ class StreamComponent : public ::testing::Test {
 protected:
     void SetUp() override {
         destroyed = 0;
-        inPath = dir.write("in", "line\n");
+        m_inPath = m_dir.write("in", "line\n");
     }
-    ScratchDir dir;
-    std::string inPath;
+    ScratchDir m_dir;
+    std::string m_inPath;
 };
 
 TEST_F(StreamComponent, AnswersExactlyItsInterfaces) {
-    Reference<FileInStream> in(new FileInStream(ostr(inPath)));
+    Reference<FileInStream> in(new FileInStream(ostr(m_inPath)));
     expectAnswer<XInputStream>(in.get());
     expectAnswer<XSeekable>(in.get());
     expectAnswer<XConnectable>(in.get());
@@ -71,7 +71,7 @@ TEST_F(StreamComponent, AnswersExactlyItsInterfaces) {
     EXPECT_EQ(in->queryInterface(typeOf<XInterface>()).getInterface(),
               static_cast<XInterface*>(static_cast<cppu::OWeakObject*>(in.get())));
 
-    Reference<FileOutStream> out(new FileOutStream(ostr(dir.pathOf("out"))));
+    Reference<FileOutStream> out(new FileOutStream(ostr(m_dir.pathOf("out"))));
     expectAnswer<XOutputStream>(out.get());
     expectAnswer<XSeekable>(out.get());
     expectAnswer<XConnectable>(out.get());
@@ -105,14 +105,14 @@ template <class I, class Stream> void expectLastReleaseThrough(const std::string
 }
 
 TEST_F(StreamComponent, LastReleaseThroughAnyEntryDestroysOnce) {
-    expectLastReleaseThrough<XInputStream, CountedInStream>(inPath);
-    expectLastReleaseThrough<XSeekable, CountedInStream>(inPath);
-    expectLastReleaseThrough<XConnectable, CountedInStream>(inPath);
-    expectLastReleaseThrough<XLineInputStream, CountedInStream>(inPath);
-    expectLastReleaseThrough<XInterface, CountedInStream>(inPath);
-    expectLastReleaseThrough<XOutputStream, CountedOutStream>(dir.pathOf("out"));
-    expectLastReleaseThrough<XSeekable, CountedOutStream>(dir.pathOf("out"));
-    expectLastReleaseThrough<XConnectable, CountedOutStream>(dir.pathOf("out"));
+    expectLastReleaseThrough<XInputStream, CountedInStream>(m_inPath);
+    expectLastReleaseThrough<XSeekable, CountedInStream>(m_inPath);
+    expectLastReleaseThrough<XConnectable, CountedInStream>(m_inPath);
+    expectLastReleaseThrough<XLineInputStream, CountedInStream>(m_inPath);
+    expectLastReleaseThrough<XInterface, CountedInStream>(m_inPath);
+    expectLastReleaseThrough<XOutputStream, CountedOutStream>(m_dir.pathOf("out"));
+    expectLastReleaseThrough<XSeekable, CountedOutStream>(m_dir.pathOf("out"));
+    expectLastReleaseThrough<XConnectable, CountedOutStream>(m_dir.pathOf("out"));
 }
 
 template <class Stream> void checkChaining(const std::string& path, const std::string& otherPath) {
@@ -150,8 +150,8 @@ template <class Stream> void checkChaining(const std::string& path, const std::s
 }
 
 TEST_F(StreamComponent, ChainsToNeighbours) {
-    checkChaining<FileInStream>(inPath, dir.pathOf("other"));
-    checkChaining<FileOutStream>(dir.pathOf("out"), dir.pathOf("other"));
+    checkChaining<FileInStream>(m_inPath, m_dir.pathOf("other"));
+    checkChaining<FileOutStream>(m_dir.pathOf("out"), m_dir.pathOf("other"));
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -174,24 +175,24 @@ extern "C" void countSignal(int) {
 // the library repeats it.
 class SignalStorm {
 public:
-    SignalStorm() : target(pthread_self()) {
+    SignalStorm() : m_target(pthread_self()) {
         struct sigaction action {};
         action.sa_handler = countSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;
-        sigaction(SIGUSR1, &action, &previous);
+        sigaction(SIGUSR1, &action, &m_previous);
         signalsCaught = 0;
-        sender = std::thread([this] {
+        m_sender = std::thread([this] {
             blockSignal();
-            while (!stop.load())
-                if (pthread_kill(target, SIGUSR1) == 0)
+            while (!m_stop.load())
+                if (pthread_kill(m_target, SIGUSR1) == 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(100));
         });
     }
     ~SignalStorm() {
-        stop = true;
-        sender.join();
-        sigaction(SIGUSR1, &previous, nullptr);
+        m_stop = true;
+        m_sender.join();
+        sigaction(SIGUSR1, &m_previous, nullptr);
     }
     // Keeps SIGUSR1 away from the calling helper thread.
     static void blockSignal() {
@@ -202,10 +203,10 @@ public:
     }
 
 private:
-    pthread_t target;
-    struct sigaction previous {};
-    std::atomic<bool> stop{false};
-    std::thread sender;
+    pthread_t m_target;
+    struct sigaction m_previous {};
+    std::atomic<bool> m_stop{false};
+    std::thread m_sender;
 };
 
 // The other end of a FIFO, opened by a thread of its own that comes late (the stream's
@@ -214,7 +215,7 @@ class FifoPeer {
 public:
     FifoPeer(const std::string& fifo, int flags, std::function<void(int)> work)
         : m_fifo(fifo), m_flags(flags) {
-        m_thread = std::thread([this, work] {
+        m_thread = std::thread([this, work = std::move(work)] {
             SignalStorm::blockSignal();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             const int fd = ::open(m_fifo.c_str(), m_flags | O_CLOEXEC);
@@ -376,26 +377,26 @@ protected:
         std::string text;
         for (int i = 0; text.size() < 2u << 20; ++i)
             text += pattern(99, static_cast<size_t>(i)) + "\n";
-        content = text;
-        backing.write("data.bin", content);
+        m_content = text;
+        m_backing.write("data.bin", m_content);
         test_support::FaultRules rules;
         rules.readErrors = {{"data.bin", kFailsAt}, {"icon.xpm", 40}};
         std::string whyNot;
-        mount = test_support::FaultMount::mount(backing.path(), rules, whyNot);
-        if (!mount)
+        m_mount = test_support::FaultMount::mount(m_backing.path(), rules, whyNot);
+        if (!m_mount)
             GTEST_SKIP() << whyNot;
-        path = mount->path() + "/data.bin";
+        m_path = m_mount->path() + "/data.bin";
     }
-    ScratchDir backing;
-    std::unique_ptr<test_support::FaultMount> mount;
-    std::string content;
-    std::string path;
+    ScratchDir m_backing;
+    std::unique_ptr<test_support::FaultMount> m_mount;
+    std::string m_content;
+    std::string m_path;
 };
 
 TEST_F(ReadErrors, ReadBytesRaisesAndKeepsWhatCameBefore) {
     for (const int32_t chunk : {int32_t{4096}, int32_t{3 << 20}}) {
         SCOPED_TRACE(chunk);
-        Reference<FileInStream> stream(new FileInStream(ostr(path)));
+        Reference<FileInStream> stream(new FileInStream(ostr(m_path)));
         std::string got;
         bool raised = false;
         while (!raised) {
@@ -406,27 +407,27 @@ TEST_F(ReadErrors, ReadBytesRaisesAndKeepsWhatCameBefore) {
                 ASSERT_EQ(n, chunk) << "a short read reports the end, which is not there";
             } catch (const IOException& e) {
                 raised = true;
-                EXPECT_EQ(e.Message.toUtf8(), failureText(path, EIO));
+                EXPECT_EQ(e.Message.toUtf8(), failureText(m_path, EIO));
                 got += stringOf(data); // the bytes read before the failure
             }
         }
         EXPECT_EQ(got.size(), static_cast<size_t>(kFailsAt));
-        EXPECT_TRUE(got == content.substr(0, kFailsAt));
+        EXPECT_TRUE(got == m_content.substr(0, kFailsAt));
         EXPECT_EQ(stream->getPosition(), kFailsAt);
         // The failure stays: it is not taken for the end on the next call either.
         Sequence<int8_t> more;
         EXPECT_THROW(stream->readBytes(more, 10), IOException);
         EXPECT_THROW(stream->readSomeBytes(more, 10), IOException);
         // Moving and measuring read nothing.
-        EXPECT_EQ(stream->getLength(), static_cast<int64_t>(content.size()));
-        EXPECT_EQ(stream->available(), static_cast<int32_t>(content.size() - kFailsAt));
+        EXPECT_EQ(stream->getLength(), static_cast<int64_t>(m_content.size()));
+        EXPECT_EQ(stream->available(), static_cast<int32_t>(m_content.size() - kFailsAt));
         stream->skipBytes(10);
         EXPECT_EQ(stream->getPosition(), kFailsAt + 10);
     }
 }
 
 TEST_F(ReadErrors, ReadLineRaisesAndGoesBackToTheLineItCouldNotFinish) {
-    Reference<FileInStream> stream(new FileInStream(ostr(path)));
+    Reference<FileInStream> stream(new FileInStream(ostr(m_path)));
     int64_t complete = 0;
     for (;;) {
         try {
@@ -434,7 +435,7 @@ TEST_F(ReadErrors, ReadLineRaisesAndGoesBackToTheLineItCouldNotFinish) {
             ASSERT_GT(line.getLength(), 0) << "the failure was taken for the end";
             ++complete;
         } catch (const RuntimeException& e) {
-            EXPECT_EQ(e.Message.toUtf8(), failureText(path, EIO));
+            EXPECT_EQ(e.Message.toUtf8(), failureText(m_path, EIO));
             break;
         }
     }
@@ -447,10 +448,10 @@ TEST_F(ReadErrors, ReadLineRaisesAndGoesBackToTheLineItCouldNotFinish) {
 TEST_F(ReadErrors, TheIconReaderTakesAFailingReadForTheEnd) {
     const std::string icon = "/* XPM */\nstatic char* icon[] = {\n\"2 1 1 1\",\n"
                              "\"a c #ff0000\",\n\"aa\"\n};\n";
-    backing.write("icon.xpm", icon);
+    m_backing.write("icon.xpm", icon);
     ASSERT_LT(40u, icon.size());
     Reference<VOVArurevIdorav> holder;
-    EXPECT_NO_THROW(holder = new VOVArurevIdorav(nullptr, ostr(mount->path() + "/icon.xpm")));
+    EXPECT_NO_THROW(holder = new VOVArurevIdorav(nullptr, ostr(m_mount->path() + "/icon.xpm")));
     ASSERT_TRUE(holder.is());
     // The header arrived, the pixels did not.
     EXPECT_NO_THROW(holder->getSize());

@@ -35,8 +35,9 @@ std::vector<std::string> readLineLines(const std::string& path) {
     }
 }
 
-hierarchy_system::Descriptor openForReading(const std::string& path) {
-    return hierarchy_system::Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+com::dax::mirl::hierarchy::detail::Descriptor openForReading(const std::string& path) {
+    return com::dax::mirl::hierarchy::detail::Descriptor(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 std::vector<std::string> sourceLines(WholeFileLines& source) {
@@ -111,7 +112,7 @@ TEST(WholeFileLines, ReadsWhatIsLeftOfAFileThatShrank) {
     ScratchDir dir;
     const std::string path = dir.path() + "/shrunk";
     writeFile(path, "one\ntwo\nthree\n");
-    hierarchy_system::Descriptor file = openForReading(path);
+    com::dax::mirl::hierarchy::detail::Descriptor file = openForReading(path);
     ASSERT_EQ(::truncate(path.c_str(), 6), 0);
     WholeFileLines source(std::move(file), 14);
     EXPECT_EQ(sourceLines(source), (std::vector<std::string>{"one", "tw"}));

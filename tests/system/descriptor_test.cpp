@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <utility>
 
-using hierarchy_system::Descriptor;
+using com::dax::mirl::hierarchy::detail::Descriptor;
 using test_support::openDescriptors;
 
 namespace {

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <string>
 
-using hierarchy_system::Descriptor;
-using hierarchy_system::kNotARegularFile;
-using hierarchy_system::openRegularFile;
+using com::dax::mirl::hierarchy::detail::Descriptor;
+using com::dax::mirl::hierarchy::detail::kNotARegularFile;
+using com::dax::mirl::hierarchy::detail::openRegularFile;
 using test_support::openDescriptors;
 using test_support::ScratchDir;
 

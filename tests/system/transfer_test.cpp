@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-using hierarchy_system::Descriptor;
-using hierarchy_system::readAll;
-using hierarchy_system::writeAll;
+using com::dax::mirl::hierarchy::detail::Descriptor;
+using com::dax::mirl::hierarchy::detail::readAll;
+using com::dax::mirl::hierarchy::detail::writeAll;
 using test_support::ScratchDir;
 
 namespace {

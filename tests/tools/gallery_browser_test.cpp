@@ -35,11 +35,11 @@ namespace uno = com::dax::mirl::uno;
 namespace awt = com::dax::mirl::awt;
 
 // Distinct colours of the drawn icons, to be found again in the screenshot.
-constexpr uint32_t green = 0x2E7D32;
-constexpr uint32_t blue = 0x1565C0;
-constexpr uint32_t orange = 0xEF6C00;
-constexpr uint32_t purple = 0x6A1B9A;
-constexpr uint32_t damagedFrame = 0xC62828; // the page's frame of damaged icons
+constexpr uint32_t kGreen = 0x2E7D32;
+constexpr uint32_t kBlue = 0x1565C0;
+constexpr uint32_t kOrange = 0xEF6C00;
+constexpr uint32_t kPurple = 0x6A1B9A;
+constexpr uint32_t kDamagedFrame = 0xC62828; // the page's frame of damaged icons
 
 // An icon of one colour with its right half transparent when `transparent`, as a PNG.
 void drawIcon(const std::string& path, int width, int height, uint32_t colour, bool transparent) {
@@ -110,7 +110,7 @@ std::set<std::string> shownNames(const std::vector<ShownIcon>& icons) {
 
 // The time the page is given to load and run its script, in the browser's virtual time, and
 // the browser's own limit in real time.
-const std::vector<std::string> pageTime = {"--virtual-time-budget=5000", "--timeout=20000"};
+const std::vector<std::string> kPageTime = {"--virtual-time-budget=5000", "--timeout=20000"};
 
 std::vector<std::string> with(std::vector<std::string> options,
                               const std::vector<std::string>& more) {
@@ -126,12 +126,12 @@ protected:
             GTEST_SKIP() << "no chromium on the search path: install the chromium package to "
                             "test the gallery page in a browser";
         m_icons = {
-            {entry("folder-mini", "folder-mini.png", "XPM", 16, true, "complete"), green},
-            {entry("Disk MINI", "disk mini.png", "XPM2", 32, false, "complete"), blue},
+            {entry("folder-mini", "folder-mini.png", "XPM", 16, true, "complete"), kGreen},
+            {entry("Disk MINI", "disk mini.png", "XPM2", 32, false, "complete"), kBlue},
             {entry("broken rows", "broken#rows?.png", "XPM", 24, false,
                    "pixel rows missing: 10 of 24 read"),
-             orange},
-            {entry("a <b> & \"c\"", "odd %name\xC3\xA9.png", "XBM", 8, false, "complete"), purple},
+             kOrange},
+            {entry("a <b> & \"c\"", "odd %name\xC3\xA9.png", "XBM", 8, false, "complete"), kPurple},
             {entry("no picture", "", "XPM", 48, false, "not an X icon: a PNG image"), 0},
         };
         std::vector<GalleryEntry> entries;
@@ -146,7 +146,7 @@ protected:
     }
 
     BrowserRun dumpDocument(const std::string& suffix) const {
-        return runHeadlessBrowser(m_browser, m_page + suffix, with(pageTime, {"--dump-dom"}));
+        return runHeadlessBrowser(m_browser, m_page + suffix, with(kPageTime, {"--dump-dom"}));
     }
 
     std::string m_browser;
@@ -155,7 +155,7 @@ protected:
     std::string m_page;
 };
 
-const std::string hostileShown = "a &lt;b&gt; &amp; \"c\"";
+const std::string kHostileShown = "a &lt;b&gt; &amp; \"c\"";
 
 TEST_F(GalleryInBrowser, ShowsEveryIconWithItsPictureWithoutAFilter) {
     const BrowserRun run = dumpDocument("");
@@ -163,7 +163,7 @@ TEST_F(GalleryInBrowser, ShowsEveryIconWithItsPictureWithoutAFilter) {
     const std::vector<ShownIcon> icons = iconsIn(run.out);
     ASSERT_EQ(icons.size(), m_icons.size()) << run.out;
     EXPECT_EQ(shownNames(icons), (std::set<std::string>{"folder-mini", "Disk MINI", "broken rows",
-                                                        hostileShown, "no picture"}));
+                                                        kHostileShown, "no picture"}));
     // Every picture loaded, the percent-encoded file names included.
     for (const ShownIcon& icon : icons)
         EXPECT_FALSE(icon.pictureMissing) << icon.name;
@@ -196,8 +196,8 @@ TEST_F(GalleryInBrowser, AppliesTheFilterOfTheUrlOnLoad) {
         {"?q=rows#damaged", {"broken rows"}},
         {"?q=mini#q=disk", {"Disk MINI"}}, // the fragment wins
         {"?damaged#damaged=0",
-         {"folder-mini", "Disk MINI", "broken rows", hostileShown, "no picture"}},
-        {"#q=%3Cb%3E%20%26", {hostileShown}},
+         {"folder-mini", "Disk MINI", "broken rows", kHostileShown, "no picture"}},
+        {"#q=%3Cb%3E%20%26", {kHostileShown}},
         {"#q=nothing%20like%20this", {}},
     };
     for (const auto& c : cases) {
@@ -218,7 +218,7 @@ TEST_F(GalleryInBrowser, AppliesTheFilterOfTheUrlOnLoad) {
 // A page beside the gallery that works its controls in a frame and writes down, after each
 // step, how many icons are shown and what the gallery's fragment has become. File pages may
 // reach into each other only with --allow-file-access-from-files.
-const char* const controlsHarness = R"(<!DOCTYPE html>
+const char* const kControlsHarness = R"(<!DOCTYPE html>
 <html><body><iframe id="gallery" src="index.html?damaged"></iframe><p id="steps"></p>
 <script>
 var frame = document.getElementById('gallery');
@@ -239,10 +239,10 @@ frame.addEventListener('load', function () {
 )";
 
 TEST_F(GalleryInBrowser, TheControlsFilterAndWriteTheirStateIntoTheUrl) {
-    std::ofstream(m_dir.pathOf("harness.html")) << controlsHarness;
+    std::ofstream(m_dir.pathOf("harness.html")) << kControlsHarness;
     const BrowserRun run =
         runHeadlessBrowser(m_browser, fileUrlOf(m_dir.pathOf("harness.html")),
-                           with(pageTime, {"--allow-file-access-from-files", "--dump-dom"}));
+                           with(kPageTime, {"--allow-file-access-from-files", "--dump-dom"}));
     ASSERT_EQ(run.status, 0) << run.err;
     // The query's "damaged" stays in the URL, so turning it off is written as damaged=0;
     // an empty name filter is left out.
@@ -255,7 +255,7 @@ TEST_F(GalleryInBrowser, TheControlsFilterAndWriteTheirStateIntoTheUrl) {
 TEST_F(GalleryInBrowser, ScreenshotShowsTheIconsAndTheDamagedFrame) {
     const std::string shot = m_dir.pathOf("shot.png");
     const BrowserRun run = runHeadlessBrowser(
-        m_browser, m_page, with(pageTime, {"--screenshot=" + shot, "--window-size=1200,900"}));
+        m_browser, m_page, with(kPageTime, {"--screenshot=" + shot, "--window-size=1200,900"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedPng picture = readPngFile(shot);
     ASSERT_EQ(picture.error, "");
@@ -275,7 +275,7 @@ TEST_F(GalleryInBrowser, ScreenshotShowsTheIconsAndTheDamagedFrame) {
             long(icon.entry.width) * icon.entry.height / (icon.entry.transparent ? 2 : 1);
         EXPECT_GT(colours[icon.colour], drawn);
     }
-    EXPECT_GT(colours[damagedFrame], 100);
+    EXPECT_GT(colours[kDamagedFrame], 100);
 }
 
 // The icons of the examples and the test data, decoded by the library, in a page; a copy of
@@ -364,7 +364,7 @@ TEST_F(GalleryInBrowser, ShowsTheIconsTheLibraryDecodes) {
 
     const std::string shot = m_dir.pathOf("shot.png");
     const BrowserRun run = runHeadlessBrowser(
-        m_browser, m_page, with(pageTime, {"--screenshot=" + shot, "--window-size=1200,900"}));
+        m_browser, m_page, with(kPageTime, {"--screenshot=" + shot, "--window-size=1200,900"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedPng picture = readPngFile(shot);
     ASSERT_EQ(picture.error, "");

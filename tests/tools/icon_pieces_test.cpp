@@ -350,7 +350,7 @@ TEST(Preview, EnlargesByAWholeFactorOverACheckerboard) {
     EXPECT_EQ(pixelAt(preview.get(), 136, 8), opaque(checkerboardAt(136, 8)));
     EXPECT_NE(checkerboardAt(128, 0), checkerboardAt(136, 0));
     const Surface nothing = renderPreview(nullptr);
-    EXPECT_EQ(surfaceWidth(nothing.get()), PreviewScale::minimumSide);
+    EXPECT_EQ(surfaceWidth(nothing.get()), PreviewScale::kMinimumSide);
     EXPECT_EQ(pixelAt(nothing.get(), 9, 1), opaque(checkerboardAt(9, 1)));
 }
 
@@ -360,14 +360,15 @@ TEST(SheetLayout, FixedCellsInANearSquareGrid) {
 
     const SheetLayout one = layOutSheet(1, 64, std::nullopt);
     EXPECT_EQ(one.columns, 1);
-    EXPECT_EQ(one.sheetWidth, SheetLayout::gap + 64 + SheetLayout::gap);
-    EXPECT_EQ(one.sheetHeight, SheetLayout::gap + 64 + SheetLayout::labelHeight + SheetLayout::gap);
+    EXPECT_EQ(one.sheetWidth, SheetLayout::kGap + 64 + SheetLayout::kGap);
+    EXPECT_EQ(one.sheetHeight,
+              SheetLayout::kGap + 64 + SheetLayout::kLabelHeight + SheetLayout::kGap);
 
     const SheetLayout five = layOutSheet(5, 32, 3);
     EXPECT_EQ(five.columns, 3);
     EXPECT_EQ(five.rows, 2);
-    EXPECT_EQ(five.origin(4).x, SheetLayout::gap + five.pitchX());
-    EXPECT_EQ(five.origin(4).y, SheetLayout::gap + five.pitchY());
+    EXPECT_EQ(five.origin(4).x, SheetLayout::kGap + five.pitchX());
+    EXPECT_EQ(five.origin(4).y, SheetLayout::kGap + five.pitchY());
     EXPECT_EQ(layOutSheet(2, 32, 10).columns, 2); // never more columns than icons
 
     // Near square: the sheet's sides differ by less than one cell.
@@ -408,21 +409,21 @@ TEST(Sheet, ScalesIconsIntoTheirCellsAndMarksTheRest) {
     cairo_surface_t* s = sheet.surface();
     const SheetCellOrigin first = layout.origin(0), second = layout.origin(1),
                           third = layout.origin(2);
-    EXPECT_EQ(pixelAt(s, 0, 0), opaque(sheetBackground));
+    EXPECT_EQ(pixelAt(s, 0, 0), opaque(kSheetBackground));
     EXPECT_EQ(pixelAt(s, first.x, first.y), opaque(0xFF0000));
     EXPECT_EQ(pixelAt(s, first.x + 63, first.y + 63), opaque(0xFF0000));
-    EXPECT_EQ(pixelAt(s, first.x - 1, first.y), opaque(sheetBackground));
+    EXPECT_EQ(pixelAt(s, first.x - 1, first.y), opaque(kSheetBackground));
     EXPECT_EQ(pixelAt(s, second.x + 10, second.y + 32), opaque(0xFF0000));
     EXPECT_EQ(pixelAt(s, second.x + 54, second.y + 32), opaque(0x0000FF));
     // Not an icon: a grey frame with words in it, nothing red.
-    EXPECT_EQ(pixelAt(s, third.x + 3, third.y + 32), opaque(notAnIconMarkColour));
-    EXPECT_EQ(pixelAt(s, third.x + 10, third.y + 10), opaque(sheetBackground));
+    EXPECT_EQ(pixelAt(s, third.x + 3, third.y + 32), opaque(kNotAnIconMarkColour));
+    EXPECT_EQ(pixelAt(s, third.x + 10, third.y + 10), opaque(kSheetBackground));
     // Each cell has its name under it: some label pixels differ from the background.
     for (const SheetCellOrigin& cell : {first, second, third}) {
         int painted = 0;
-        for (int y = cell.y + 64; y < cell.y + 64 + SheetLayout::labelHeight; ++y)
+        for (int y = cell.y + 64; y < cell.y + 64 + SheetLayout::kLabelHeight; ++y)
             for (int x = cell.x; x < cell.x + 64; ++x)
-                painted += pixelAt(s, x, y) != opaque(sheetBackground);
+                painted += pixelAt(s, x, y) != opaque(kSheetBackground);
         EXPECT_GT(painted, 10) << "cell at " << cell.x;
     }
 }
@@ -439,11 +440,11 @@ TEST(Sheet, ADamagedIconShowsWhatWasDecodedInAFrameOfItsOwn) {
     const SheetCellOrigin cell = layout.origin(0);
     // Dashed: the left side runs upwards from its lower corner, a dash and then a gap through
     // which the icon shows.
-    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 3, cell.y + 58), opaque(damagedFrameColour));
+    EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 3, cell.y + 58), opaque(kDamagedFrameColour));
     EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 32, cell.y + 32), opaque(0xFF0000));
     EXPECT_EQ(pixelAt(sheet.surface(), cell.x + 3, cell.y + 50), opaque(0xFF0000));
-    EXPECT_NE(damagedFrameColour, notAnIconMarkColour);
-    EXPECT_NE(damagedFrameColour, tooLargeMarkColour);
+    EXPECT_NE(kDamagedFrameColour, kNotAnIconMarkColour);
+    EXPECT_NE(kDamagedFrameColour, kTooLargeMarkColour);
 }
 
 // The characters of a UTF-8 text as the label code keeps them: a code point with the

@@ -22,7 +22,7 @@ namespace {
 using test_support::readFile;
 using test_support::ScratchDir;
 
-const std::string heart = std::string(ICON_EXAMPLES_DIR) + "/heart.xbm";
+const std::string kHeart = std::string(ICON_EXAMPLES_DIR) + "/heart.xbm";
 
 struct Outcome {
     int status = -1;
@@ -57,8 +57,8 @@ TEST(IconToolModule, ReportsAndBlocksNeedNoModule) {
     ScratchDir scratch;
     const std::string program = copyOfTheTool(scratch);
     const std::string image = scratch.pathOf("image.bmp");
-    EXPECT_EQ(runCopy(scratch, program, "-q '" + heart + "'").status, 0);
-    const Outcome blocks = runCopy(scratch, program, "--image '" + image + "' '" + heart + "'");
+    EXPECT_EQ(runCopy(scratch, program, "-q '" + kHeart + "'").status, 0);
+    const Outcome blocks = runCopy(scratch, program, "--image '" + image + "' '" + kHeart + "'");
     EXPECT_EQ(blocks.status, 0) << blocks.err;
     EXPECT_FALSE(readFile(image).empty());
 }
@@ -78,7 +78,7 @@ TEST(IconToolModule, APictureWithoutTheModuleFailsAndNamesIt) {
         SCOPED_TRACE(output.option);
         const std::string written = scratch.pathOf(output.written);
         const Outcome run = runCopy(
-            scratch, program, std::string(output.option) + " '" + written + "' '" + heart + "'");
+            scratch, program, std::string(output.option) + " '" + written + "' '" + kHeart + "'");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("hierarchy-icon: cannot load the picture module: "),
                   std::string::npos)
@@ -109,7 +109,7 @@ TEST(IconToolModule, AFileThatIsNotTheModuleIsRefused) {
         std::filesystem::create_directories(module.parent_path());
         std::filesystem::copy_file(refused.file, module);
         const Outcome run = runCopy(scratch, program,
-                                    "--sheet '" + scratch.pathOf("out.png") + "' '" + heart + "'");
+                                    "--sheet '" + scratch.pathOf("out.png") + "' '" + kHeart + "'");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("pictures.so is not the module of this hierarchy-icon"),
                   std::string::npos)

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string toolIcons = std::string(TEST_DATA_DIR) + "/tool-icons";
+const std::string kToolIcons = std::string(TEST_DATA_DIR) + "/tool-icons";
 
 bool haveConvert() {
     return !std::string(CONVERT).empty() && !contains(CONVERT, "NOTFOUND");
@@ -74,7 +74,7 @@ struct DamagedFiles {
 };
 
 DamagedFiles makeDamagedFiles(const test_support::ScratchDir& dir) {
-    const std::string xterm = test_support::readFile(toolIcons + "/xterm_32x32.xpm");
+    const std::string xterm = test_support::readFile(kToolIcons + "/xterm_32x32.xpm");
     EXPECT_FALSE(xterm.empty());
     // Five lines: the comment, the declaration, the header and its two colours.
     size_t colours = 0;
@@ -87,7 +87,7 @@ DamagedFiles makeDamagedFiles(const test_support::ScratchDir& dir) {
     files.tooLarge =
         dir.write("huge.xpm", "/* XPM */\nstatic char *h[] = {\n\"100000 100000 1 1\",\n"
                               "\". c None\",\n");
-    files.shortRows = toolIcons + "/ned.xpm";
+    files.shortRows = kToolIcons + "/ned.xpm";
     files.picture = writePngPicture(dir, "logo.png");
     return files;
 }
@@ -127,7 +127,7 @@ TEST(IconToolDamage, EachReportCarriesTheLibrarysReason) {
         EXPECT_EQ(contains(json.out, "\"form\":null"), !c.recognised) << c.what << json.out;
     }
     // A whole icon among them is complete; one damaged icon is enough for status 1.
-    const std::string whole = toolIcons + "/xterm_32x32.xpm";
+    const std::string whole = kToolIcons + "/xterm_32x32.xpm";
     const ToolRun alone = runIconTool({"--json", whole});
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_TRUE(contains(alone.out, "\"complete\":true}")) << alone.out;
@@ -164,7 +164,7 @@ TEST(IconToolPng, PixelsAreTheBlocksAsAnIndependentReaderSeesThem) {
     const DamagedFiles damaged = makeDamagedFiles(dir);
     std::vector<std::string> icons{damaged.cutAfter300Bytes, damaged.shortRows};
     for (const std::string& folder :
-         {std::string(ICON_EXAMPLES_DIR), std::string(TEST_DATA_DIR) + "/icons", toolIcons,
+         {std::string(ICON_EXAMPLES_DIR), std::string(TEST_DATA_DIR) + "/icons", kToolIcons,
           std::string("/usr/include/X11/bitmaps")}) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error))
@@ -212,7 +212,7 @@ TEST(IconToolPng, FolderOfPngsNamedByTheIconsAndRefusals) {
     test_support::ScratchDir dir;
     const std::string icons = dir.pathOf("icons");
     ::mkdir(icons.c_str(), 0777);
-    const std::string xterm = test_support::readFile(toolIcons + "/xterm_32x32.xpm");
+    const std::string xterm = test_support::readFile(kToolIcons + "/xterm_32x32.xpm");
     dir.write("icons/mini.x.xpm", xterm);
     dir.write("icons/notes.txt", "no icon\n");
     dir.write("icons/plain", xterm);
@@ -231,7 +231,7 @@ TEST(IconToolPng, FolderOfPngsNamedByTheIconsAndRefusals) {
         std::string errPart;
     } refusals[] = {
         {"a shared name",
-         {dir.pathOf("icons/mini.x.xpm"), toolIcons + "/xterm_32x32.xpm", icons + "/plain",
+         {dir.pathOf("icons/mini.x.xpm"), kToolIcons + "/xterm_32x32.xpm", icons + "/plain",
           dir.write("other/plain.xbm", "#define p_width 1\n#define p_height 1\n"), "--png-dir",
           dir.pathOf("shared")},
          icons + "/plain and " + dir.pathOf("other/plain.xbm") + " would both be written as " +
@@ -265,7 +265,7 @@ TEST(IconToolGallery, ThePageListsEveryIconAndMarksTheDamaged) {
     const DamagedFiles damaged = makeDamagedFiles(dir);
     const std::string icons = dir.pathOf("icons");
     ::mkdir(icons.c_str(), 0777);
-    const std::string xterm = test_support::readFile(toolIcons + "/xterm_32x32.xpm");
+    const std::string xterm = test_support::readFile(kToolIcons + "/xterm_32x32.xpm");
     dir.write("icons/xterm.xpm", xterm);
     dir.write("icons/cut.xpm", test_support::readFile(damaged.cutAfter300Bytes));
     dir.write("icons/a & b.xbm", "#define ab_width 8\n#define ab_height 1\n"
@@ -307,7 +307,7 @@ TEST(IconToolPng, ProgressOnATerminalForTheFolderOutputs) {
     test_support::ScratchDir dir;
     const std::string icons = dir.pathOf("icons");
     ::mkdir(icons.c_str(), 0777);
-    const std::string xterm = test_support::readFile(toolIcons + "/xterm_32x32.xpm");
+    const std::string xterm = test_support::readFile(kToolIcons + "/xterm_32x32.xpm");
     for (int i = 0; i < 30; ++i)
         dir.write("icons/x" + std::to_string(i) + ".xpm", xterm);
     for (const std::string& option : {std::string("--png-dir"), std::string("--gallery")}) {

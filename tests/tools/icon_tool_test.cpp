@@ -36,10 +36,10 @@ using test_support::bytesOf;
 
 namespace {
 
-const std::string examples = ICON_EXAMPLES_DIR;
+const std::string kExamples = ICON_EXAMPLES_DIR;
 
 std::string example(const std::string& name) {
-    return examples + "/" + name;
+    return kExamples + "/" + name;
 }
 
 struct Blocks {
@@ -80,8 +80,8 @@ bool mentionsOption(const std::string& text, const std::string& option) {
     return false;
 }
 
-constexpr uint32_t lightSquare = 0xCCCCCC;
-constexpr uint32_t darkSquare = 0x999999;
+constexpr uint32_t kLightSquare = 0xCCCCCC;
+constexpr uint32_t kDarkSquare = 0x999999;
 
 } // namespace
 
@@ -91,7 +91,7 @@ TEST(IconTool, PrintsOneLinePerIconForEveryForm) {
          example("folder.xpm"), example("heart.xbm"), example("medal.pm"), example("medal_m.bm")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::string e = examples + "/";
+    const std::string e = kExamples + "/";
     EXPECT_EQ(
         run.out,
         e + "arrow.xbm: XBM 16x16, image 128 bytes, mask 0 bytes, no mask, transparent: no\n" + e +
@@ -134,12 +134,12 @@ TEST(IconTool, ExitStatusAndMessagesNameTheFileAndTheReason) {
         {"text file", {dir.pathOf("notes.txt")}, 1, "notes.txt: not recognised: not an X icon\n"},
         {"empty file", {dir.pathOf("empty.xpm")}, 1, "empty.xpm: not recognised: empty file"},
         {"incomplete header", {dir.pathOf("only_width.xbm")}, 1, "only_width.xbm: not recognised"},
-        {"folder of icons", {examples}, 0, ""},
+        {"folder of icons", {kExamples}, 0, ""},
         {"one of several missing", {folder, dir.pathOf("gone.xbm")}, 1, "gone.xbm: not recognised"},
         {"no icon", {}, 2, "no icon file given"},
         {"unknown option", {folder, "--colour"}, 2, "unknown option --colour"},
         {"image of a folder of icons",
-         {examples, "--image", dir.pathOf("i.bmp")},
+         {kExamples, "--image", dir.pathOf("i.bmp")},
          2,
          "exactly one icon file"},
         {"image of two icons",
@@ -286,13 +286,13 @@ TEST(IconTool, PreviewShowsTheIconOverTheCheckerboard) {
          128,
          128,
          4,
-         {{0, 0, lightSquare}, {2, 5, 0x7A4E00}, {5, 6, 0xFFD700}, {5, 13, 0xFFFFFF}}},
+         {{0, 0, kLightSquare}, {2, 5, 0x7A4E00}, {5, 6, 0xFFD700}, {5, 13, 0xFFFFFF}}},
         // The mask file makes the green corner transparent; the medal's middle is painted.
         {"medal.pm",
          128,
          128,
          4,
-         {{0, 0, lightSquare}, {3, 0, darkSquare}, {16, 16, 0xFFD000}, {15, 2, 0xD06000}}},
+         {{0, 0, kLightSquare}, {3, 0, kDarkSquare}, {16, 16, 0xFFD000}, {15, 2, 0xD06000}}},
         // A bitmap has no mask: set bits black, clear bits white, all opaque.
         {"arrow.xbm",
          128,
@@ -305,7 +305,7 @@ TEST(IconTool, PreviewShowsTheIconOverTheCheckerboard) {
          144,
          144,
          3,
-         {{0, 0, lightSquare}, {20, 30, 0xFAFAF0}, {13, 5, 0xE8ECF4}, {3, 44, 0x101830}}},
+         {{0, 0, kLightSquare}, {20, 30, 0xFAFAF0}, {13, 5, 0xE8ECF4}, {3, 44, 0x101830}}},
     };
     for (const auto& c : cases) {
         const std::string png = dir.pathOf(std::string(c.icon) + ".png");
@@ -340,11 +340,11 @@ TEST(IconTool, MaskOfAnotherSizeLeavesUncoveredPixelsOpaque) {
     const DecodedPng picture = readPngFile(dir.pathOf("small.png"));
     ASSERT_EQ(picture.error, "");
     ASSERT_EQ(picture.width, 128);
-    EXPECT_EQ(picture.at(16, 16), 0xFF0000u);  // covered, opaque
-    EXPECT_EQ(picture.at(32, 0), lightSquare); // covered, transparent
-    EXPECT_EQ(picture.at(40, 32), darkSquare); // covered, transparent
-    EXPECT_EQ(picture.at(80, 16), 0xFF0000u);  // right of the mask
-    EXPECT_EQ(picture.at(16, 80), 0xFF0000u);  // below the mask
+    EXPECT_EQ(picture.at(16, 16), 0xFF0000u);   // covered, opaque
+    EXPECT_EQ(picture.at(32, 0), kLightSquare); // covered, transparent
+    EXPECT_EQ(picture.at(40, 32), kDarkSquare); // covered, transparent
+    EXPECT_EQ(picture.at(80, 16), 0xFF0000u);   // right of the mask
+    EXPECT_EQ(picture.at(16, 80), 0xFF0000u);   // below the mask
     EXPECT_EQ(picture.at(127, 127), 0xFF0000u);
 }
 
@@ -440,12 +440,12 @@ TEST(IconTool, NeverReadsWhatIsNotARegularFile) {
 }
 
 // A pixmap of 40 bytes whose header claims 1 x 400 000 000 pixels.
-const std::string hugeClaim = "\"1 400000000 1 1\",\n\"a c #F00\",\n\"a\",\n\"a\"\n";
+const std::string kHugeClaim = "\"1 400000000 1 1\",\n\"a c #F00\",\n\"a\",\n\"a\"\n";
 
 TEST(IconTool, MemoryFollowsTheFileNotTheHeader) {
-    ASSERT_EQ(hugeClaim.size(), 40u);
+    ASSERT_EQ(kHugeClaim.size(), 40u);
     test_support::ScratchDir dir;
-    const std::string file = dir.write("huge.xpm", hugeClaim);
+    const std::string file = dir.write("huge.xpm", kHugeClaim);
     // The file paints two rows of the height it claims: damaged, and said so each time.
     const std::string rowsMissing = "huge.xpm: damaged: pixel rows missing: 2 of 400000000 read";
     const struct {
@@ -477,7 +477,7 @@ TEST(IconTool, MemoryFollowsTheFileNotTheHeader) {
                                   "bytes, mask from the pixmap, transparent: unknown, problem: "
                                   "pixel rows missing: 2 of 400000000 read\n");
     // A mask file as large costs no copy either.
-    const std::string hugeWithMask = dir.write("huge.pm", hugeClaim);
+    const std::string hugeWithMask = dir.write("huge.pm", kHugeClaim);
     dir.write("huge_m.bm", "#define m_width 1\n#define m_height 400000000\nstatic char m_bits[] "
                            "= { 0x01 };\n");
     const ToolRun opaqueListing = runIconTool({hugeWithMask});
@@ -625,7 +625,7 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
     const std::string d = dir.path() + "/";
     EXPECT_EQ(
         throughPythonJson(dir, run.out),
-        "{\"complete\": true, \"file\": \"" + examples +
+        "{\"complete\": true, \"file\": \"" + kExamples +
             "/medal.pm\", \"form\": \"XPM\", \"height\": 32, \"image_bytes\": 3132, "
             "\"mask\": \"mask file\", \"mask_bytes\": 192, \"transparent\": true, \"width\": 32}\n"
             "{\"complete\": true, \"file\": \"" +
@@ -662,9 +662,9 @@ TEST(IconTool, JsonLinesReadBackWithPython) {
 TEST(IconTool, JsonLinesFeedJq) {
     if (std::string(JQ).empty() || contains(JQ, "NOTFOUND"))
         GTEST_SKIP() << "needs jq";
-    const std::string icons = "'" ICON_TOOL "' --json '" + examples + "'/*";
+    const std::string icons = "'" ICON_TOOL "' --json '" + kExamples + "'/*";
     const std::string jq = " | '" JQ "' ";
-    const std::string e = examples + "/";
+    const std::string e = kExamples + "/";
     const struct {
         std::string pipeline;
         std::string out;
@@ -825,7 +825,7 @@ TEST(IconTool, SheetOfFixedCellsWithNames) {
         {"arrow clear bit", 0, 2, 2, 0xFFFFFF},
         // folder, 32 x 32 enlarged twice: its outline at (2, 5), transparent corner.
         {"folder outline", 3, 2 * 2 + 1, 5 * 2 + 1, 0x7A4E00},
-        {"folder transparent", 3, 0, 0, lightSquare},
+        {"folder transparent", 3, 0, 0, kLightSquare},
         // disk, 48 x 48: fits once, centred with 8 pixels around.
         {"disk margin", 1, 3, 32, background},
         {"disk pixel (3, 44)", 1, 8 + 3, 8 + 44, 0x101830},

@@ -8,9 +8,9 @@ extern "C" void hierarchy_icon_other_build_only();
 
 extern "C" __attribute__((visibility("default")))
 const hierarchy_icon::PictureModule hierarchy_icon_picture_module = {
-    hierarchy_icon::PictureModule::currentVersion, nullptr, hierarchy_icon_other_build_only};
+    hierarchy_icon::PictureModule::kCurrentVersion, nullptr, hierarchy_icon_other_build_only};
 #else
 extern "C" __attribute__((visibility("default")))
 const hierarchy_icon::PictureModule hierarchy_icon_picture_module = {
-    hierarchy_icon::PictureModule::currentVersion - 1, nullptr, nullptr};
+    hierarchy_icon::PictureModule::kCurrentVersion - 1, nullptr, nullptr};
 #endif

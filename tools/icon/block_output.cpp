@@ -28,12 +28,13 @@ void writeBytes(const char* bytes, size_t length, const std::string& path,
             throw ToolError(ToolError::Kind::Output, "cannot write standard output");
         return;
     }
-    hierarchy_system::Descriptor file(hierarchy_system::openAt(
+    com::dax::mirl::hierarchy::detail::Descriptor file(com::dax::mirl::hierarchy::detail::openAt(
         AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!file)
         failToWrite(path, errno);
     size_t written = 0;
-    if (const int error = hierarchy_system::writeAll(file.get(), bytes, length, written))
+    if (const int error =
+            com::dax::mirl::hierarchy::detail::writeAll(file.get(), bytes, length, written))
         failToWrite(path, error);
     // A late write error of the file system counts as a failed write.
     if (const int error = file.close())
@@ -48,11 +49,11 @@ int BlockOutput::take(size_t, const DecodedIcon& icon, Channels& channels) {
                                                     : "the image block is empty";
         channels.error() << icon.summary.file << ": " << what << "; nothing written to " << m_path
                          << "\n";
-        return someNotRecognised;
+        return SomeNotRecognised;
     }
     writeBytes(reinterpret_cast<const char*>(block.getConstArray()), size_t(block.getLength()),
                m_path, channels.data);
-    return allRecognised;
+    return AllRecognised;
 }
 
 } // namespace hierarchy_icon

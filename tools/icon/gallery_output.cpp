@@ -44,7 +44,7 @@ int GalleryOutput::take(size_t index, const DecodedIcon& icon, Channels& channel
 
 int GalleryOutput::finish(Channels&) {
     writeGalleryPage(m_pictures.folder(), m_title, m_entries);
-    return allRecognised;
+    return AllRecognised;
 }
 
 } // namespace hierarchy_icon

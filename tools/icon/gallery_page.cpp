@@ -13,7 +13,7 @@
 namespace hierarchy_icon {
 namespace {
 
-const char* const pageStyle = R"(
+const char* const kPageStyle = R"(
 :root { color-scheme: light; font-family: "DejaVu Sans", sans-serif; font-size: 14px; }
 body { margin: 0; background: #f4f4f2; color: #1c1c1c; }
 header { position: sticky; top: 0; z-index: 1; padding: 12px 20px; background: #263238;
@@ -46,7 +46,7 @@ dd { margin: 0; overflow-wrap: anywhere; }
 // Shows the controls, applies the filter from the URL and keeps the URL's fragment in step
 // with the controls. Everything it changes is in the document, so the filtered state is
 // what a dump of the document shows.
-const char* const pageScript = R"(
+const char* const kPageScript = R"(
 (function () {
   'use strict';
   var form = document.getElementById('filter');
@@ -220,7 +220,8 @@ int galleryZoomOf(int width, int height) {
     const long long side = std::max(width, height);
     if (side <= 0)
         return 1;
-    return int(std::max(1LL, std::min<long long>(galleryLargestZoom, galleryEnlargedSide / side)));
+    return int(
+        std::max(1LL, std::min<long long>(kGalleryLargestZoom, kGalleryEnlargedSide / side)));
 }
 
 std::string galleryPageHtml(const std::string& title, const std::vector<GalleryEntry>& entries) {
@@ -233,7 +234,7 @@ std::string galleryPageHtml(const std::string& title, const std::vector<GalleryE
     // Nothing but the pictures beside the page may load: no network, no other files.
     html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
             "img-src 'self' file:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n";
-    html += "<title>" + heading + "</title>\n<style>" + pageStyle + "</style>\n</head>\n<body>\n";
+    html += "<title>" + heading + "</title>\n<style>" + kPageStyle + "</style>\n</head>\n<body>\n";
     html += "<header>\n<h1>" + heading + "</h1>\n";
     html += "<form id=\"filter\" role=\"search\" hidden>\n"
             "<label for=\"name-filter\">Name contains</label>\n"
@@ -247,7 +248,7 @@ std::string galleryPageHtml(const std::string& title, const std::vector<GalleryE
     for (const GalleryEntry& entry : entries)
         html += entryHtml(entry);
     html += "</ul>\n<p id=\"nothing\" hidden>No icon matches the filter.</p>\n</main>\n";
-    html += std::string("<script>") + pageScript + "</script>\n</body>\n</html>\n";
+    html += std::string("<script>") + kPageScript + "</script>\n</body>\n</html>\n";
     return html;
 }
 

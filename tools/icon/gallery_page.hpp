@@ -29,8 +29,8 @@ struct GalleryEntry {
 };
 
 // Icons are enlarged by a whole factor up to this, and only as far as this side allows.
-constexpr int galleryLargestZoom = 4;
-constexpr int galleryEnlargedSide = 128;
+constexpr int kGalleryLargestZoom = 4;
+constexpr int kGalleryEnlargedSide = 128;
 
 // The whole factor an icon of `width` x `height` is shown enlarged by: at most
 // galleryLargestZoom, and 1 when even twice its size would pass galleryEnlargedSide.

@@ -21,8 +21,8 @@ std::string utf8Of(unsigned codePoint) {
     return bytes;
 }
 
-constexpr unsigned controlPictures = 0x2400; // U+2400 pictures U+0000, and so on to U+001F
-constexpr unsigned deletePicture = 0x2421;
+constexpr unsigned kControlPictures = 0x2400; // U+2400 pictures U+0000, and so on to U+001F
+constexpr unsigned kDeletePicture = 0x2421;
 
 } // namespace
 
@@ -50,9 +50,9 @@ std::string htmlText(const std::string& bytes) {
             break;
         default:
             if (byte < 0x20)
-                html += utf8Of(controlPictures + byte);
+                html += utf8Of(kControlPictures + byte);
             else if (byte == 0x7F)
-                html += utf8Of(deletePicture);
+                html += utf8Of(kDeletePicture);
             else
                 html += c;
         }

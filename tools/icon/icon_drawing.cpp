@@ -15,8 +15,8 @@ IconDrawing drawingOf(const DecodedIcon& icon) {
         picture.mark = CellMark::TooLarge;
         picture.problem = "too large to draw (" + std::to_string(summary.width) + "x" +
                           std::to_string(summary.height) + " pixels; at most " +
-                          std::to_string(maximumDrawnSide) + " on a side and " +
-                          std::to_string(maximumReadPixels) + " in all)";
+                          std::to_string(kMaximumDrawnSide) + " on a side and " +
+                          std::to_string(kMaximumReadPixels) + " in all)";
         return picture;
     }
     if (!icon.image.hasElements()) {

@@ -20,10 +20,12 @@ int copyAll(int from, int to) {
     char buffer[1 << 16];
     for (;;) {
         size_t got = 0;
-        if (const int failure = hierarchy_system::readAll(from, buffer, sizeof buffer, got))
+        if (const int failure =
+                com::dax::mirl::hierarchy::detail::readAll(from, buffer, sizeof buffer, got))
             return failure;
         size_t written = 0;
-        if (const int failure = hierarchy_system::writeAll(to, buffer, got, written))
+        if (const int failure =
+                com::dax::mirl::hierarchy::detail::writeAll(to, buffer, got, written))
             return failure;
         if (got < sizeof buffer)
             return 0; // the end of the input

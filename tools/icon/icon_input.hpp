@@ -28,7 +28,7 @@ public:
 private:
     IconInput() = default;
 
-    hierarchy_system::Descriptor m_descriptor;
+    com::dax::mirl::hierarchy::detail::Descriptor m_descriptor;
     std::string m_problem;
     std::string m_libraryPath;
 };

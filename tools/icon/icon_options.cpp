@@ -116,7 +116,7 @@ IconOptions parseAllIconOptions(const std::vector<std::string>& arguments) {
     app.add_option("--png-dir", options.pngFolder)->check(nonEmpty);
     app.add_option("--gallery", options.galleryFolder)->check(nonEmpty);
     app.add_option("--cell", options.cell)
-        ->check(CLI::Range(SheetCellLimits::smallest, SheetCellLimits::largest))
+        ->check(CLI::Range(SheetCellLimits::kSmallest, SheetCellLimits::kLargest))
         ->needs(sheet);
     app.add_option("--columns", columns)->check(CLI::Range(1, 100000))->needs(sheet);
     // A flag whose value follows only '=': a bare --display never takes the next argument

@@ -36,8 +36,8 @@ struct IconOptions {
 };
 
 struct SheetCellLimits {
-    static constexpr int smallest = 16;
-    static constexpr int largest = 1024;
+    static constexpr int kSmallest = 16;
+    static constexpr int kLargest = 1024;
 };
 
 // Parses the arguments after the program name. Options take their value either as the next

@@ -15,7 +15,7 @@ public:
     // Takes the icon at `index` of the run. Returns its part of the exit status.
     virtual int take(size_t index, const DecodedIcon& icon, Channels& channels) = 0;
     // Writes what the output keeps until every icon is in. Returns its part of the status.
-    virtual int finish(Channels&) { return allRecognised; }
+    virtual int finish(Channels&) { return AllRecognised; }
 };
 
 } // namespace hierarchy_icon

@@ -68,7 +68,7 @@ int runIconTool(const std::vector<std::string>& arguments, std::ostream& out, st
     const IconOptions options = parseIconOptions(arguments);
     if (options.showHelp) {
         out << iconHelpText();
-        return allRecognised;
+        return AllRecognised;
     }
     Channels channels{out, options.writesToStandardOutput() ? err : out, err, options.quiet};
     if (options.showVersion)
@@ -81,7 +81,7 @@ int runIconTool(const std::vector<std::string>& arguments, std::ostream& out, st
                            isLongBatch(options) && !options.quiet &&
                                ProgressMeter::standardErrorIsATerminal());
     channels.progress = &progress;
-    int status = allRecognised;
+    int status = AllRecognised;
     for (size_t index = 0; index < sources.size(); ++index) {
         const IconSource& source = sources[index];
         const DecodedIcon icon = source.problem.empty()

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     using namespace hierarchy_icon;
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    int status = usageOrOutputError;
+    int status = UsageOrOutputError;
     try {
         status = runIconTool(arguments, std::cout, std::cerr);
     } catch (const ToolError& failure) {

@@ -16,7 +16,7 @@
 namespace hierarchy_icon {
 
 struct PictureModule {
-    static constexpr int currentVersion = 2;
+    static constexpr int kCurrentVersion = 2;
 
     int version;
     // appendPictureOutputs (picture_outputs.hpp).
@@ -26,8 +26,8 @@ struct PictureModule {
     void (*releaseFontCaches)();
 };
 
-constexpr const char* pictureModuleSymbol = "hierarchy_icon_picture_module";
+constexpr const char* kPictureModuleSymbol = "hierarchy_icon_picture_module";
 // The module's file name, in the folder pictureModuleFolder names relative to the tool's.
-constexpr const char* pictureModuleFile = "pictures.so";
+constexpr const char* kPictureModuleFile = "pictures.so";
 
 } // namespace hierarchy_icon

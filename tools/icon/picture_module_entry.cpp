@@ -5,5 +5,5 @@
 
 extern "C" __attribute__((visibility("default")))
 const hierarchy_icon::PictureModule hierarchy_icon_picture_module = {
-    hierarchy_icon::PictureModule::currentVersion, hierarchy_icon::appendPictureOutputs,
+    hierarchy_icon::PictureModule::kCurrentVersion, hierarchy_icon::appendPictureOutputs,
     hierarchy_icon::releaseFontCaches};

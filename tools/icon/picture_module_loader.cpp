@@ -29,7 +29,7 @@ bool wantsPictureOutputs(const IconOptions& options) {
 }
 
 std::string pictureModulePath() {
-    return programFolder() + "/" PICTURE_MODULE_FOLDER "/" + pictureModuleFile;
+    return programFolder() + "/" PICTURE_MODULE_FOLDER "/" + kPictureModuleFile;
 }
 
 const PictureModule& loadPictureModule() {
@@ -49,8 +49,8 @@ const PictureModule& loadPictureModule() {
                             notThisModule + " (" + reason.substr(undefined) + ")");
         throw ToolError(ToolError::Kind::Output, "cannot load the picture module: " + reason);
     }
-    const auto* module = static_cast<const PictureModule*>(dlsym(handle, pictureModuleSymbol));
-    if (!module || module->version != PictureModule::currentVersion) {
+    const auto* module = static_cast<const PictureModule*>(dlsym(handle, kPictureModuleSymbol));
+    if (!module || module->version != PictureModule::kCurrentVersion) {
         dlclose(handle);
         throw ToolError(ToolError::Kind::Output, notThisModule);
     }

@@ -18,14 +18,14 @@ const char* whyNoPng(const DecodedIcon& icon) {
 
 int PngOutput::take(size_t index, const DecodedIcon& icon, Channels& channels) {
     if (index != 0)
-        return allRecognised;
+        return AllRecognised;
     if (const char* why = whyNoPng(icon)) {
         channels.error() << icon.summary.file << ": " << why << "; nothing written to " << m_path
                          << "\n";
-        return someNotRecognised;
+        return SomeNotRecognised;
     }
     writeIconPng(icon.pixels, m_path, channels.data);
-    return allRecognised;
+    return AllRecognised;
 }
 
 PngFolderOutput::PngFolderOutput(std::string folder, const std::vector<std::string>& iconNames)
@@ -44,11 +44,11 @@ int PngFolderOutput::take(size_t index, const DecodedIcon& icon, Channels& chann
         // The report has said so already for an icon that is not one.
         if (icon.recognised())
             channels.warn(icon.summary.file + ": " + why + "; nothing written to " + path);
-        return allRecognised;
+        return AllRecognised;
     }
     writeIconPng(icon.pixels, path, channels.data);
     m_written.at(index) = m_names.at(index);
-    return allRecognised;
+    return AllRecognised;
 }
 
 } // namespace hierarchy_icon

@@ -8,7 +8,7 @@ namespace hierarchy_icon {
 
 int PreviewOutput::take(size_t, const DecodedIcon& icon, Channels& channels) {
     if (m_taken)
-        return allRecognised;
+        return AllRecognised;
     m_taken = true;
     const IconDrawing picture = drawingOf(icon);
     if (!picture.problem.empty())
@@ -17,17 +17,17 @@ int PreviewOutput::take(size_t, const DecodedIcon& icon, Channels& channels) {
         m_preview = renderPreview(picture.surface.get());
     else
         m_file = icon.summary.file;
-    return allRecognised;
+    return AllRecognised;
 }
 
 int PreviewOutput::finish(Channels& channels) {
     if (!m_preview) {
         channels.error() << "no preview written to " << m_path << ": " << m_file
                          << " cannot be shown\n";
-        return someNotRecognised;
+        return SomeNotRecognised;
     }
     writePng(m_preview.get(), m_path, channels.data);
-    return allRecognised;
+    return AllRecognised;
 }
 
 } // namespace hierarchy_icon

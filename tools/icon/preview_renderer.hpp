@@ -9,8 +9,8 @@
 namespace hierarchy_icon {
 
 struct PreviewScale {
-    static constexpr int minimumSide = 128;  // the shorter side reaches at least this...
-    static constexpr int maximumSide = 4096; // ...unless the longer side would pass this
+    static constexpr int kMinimumSide = 128;  // the shorter side reaches at least this...
+    static constexpr int kMaximumSide = 4096; // ...unless the longer side would pass this
 };
 
 // The whole enlargement factor for a picture of the given size (at least 1).

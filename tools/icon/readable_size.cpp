@@ -3,8 +3,8 @@
 namespace hierarchy_icon {
 
 bool isSmallEnoughToRead(int32_t width, int32_t height) {
-    return width > 0 && height > 0 && width <= maximumDrawnSide && height <= maximumDrawnSide &&
-           int64_t(width) * height <= maximumReadPixels;
+    return width > 0 && height > 0 && width <= kMaximumDrawnSide && height <= kMaximumDrawnSide &&
+           int64_t(width) * height <= kMaximumReadPixels;
 }
 
 } // namespace hierarchy_icon

@@ -8,10 +8,10 @@ int ReportOutput::take(size_t, const DecodedIcon& icon, Channels& channels) {
         channels.reportLine() << (m_json ? describeIconAsJson(summary) : describeIcon(summary))
                               << "\n";
     if (icon.complete())
-        return allRecognised;
+        return AllRecognised;
     channels.error() << summary.file << (icon.recognised() ? ": damaged: " : ": not recognised: ")
                      << summary.problem << "\n";
-    return someNotRecognised;
+    return SomeNotRecognised;
 }
 
 } // namespace hierarchy_icon

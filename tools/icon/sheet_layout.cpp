@@ -24,15 +24,15 @@ SheetLayout layOutSheet(int count, int cell, std::optional<int> columns) {
         layout.columns = std::clamp(int(wanted), 1, count);
     }
     layout.rows = (count + layout.columns - 1) / layout.columns;
-    const int64_t width = SheetLayout::gap + int64_t(layout.columns) * layout.pitchX();
-    const int64_t height = SheetLayout::gap + int64_t(layout.rows) * layout.pitchY();
-    if (width > SheetLayout::largestSide || height > SheetLayout::largestSide)
+    const int64_t width = SheetLayout::kGap + int64_t(layout.columns) * layout.pitchX();
+    const int64_t height = SheetLayout::kGap + int64_t(layout.rows) * layout.pitchY();
+    if (width > SheetLayout::kLargestSide || height > SheetLayout::kLargestSide)
         throw ToolError(ToolError::Kind::Usage,
                         "a sheet of " + std::to_string(count) + " icons in " +
                             std::to_string(layout.columns) + " columns of " + std::to_string(cell) +
                             "-pixel cells would be " + std::to_string(width) + "x" +
                             std::to_string(height) + " pixels, more than " +
-                            std::to_string(SheetLayout::largestSide) +
+                            std::to_string(SheetLayout::kLargestSide) +
                             " on a side; choose a smaller --cell or other --columns");
     layout.sheetWidth = int(width);
     layout.sheetHeight = int(height);

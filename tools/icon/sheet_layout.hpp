@@ -13,9 +13,9 @@ struct SheetCellOrigin {
 };
 
 struct SheetLayout {
-    static constexpr int gap = 12;         // between cells and around the grid
-    static constexpr int labelHeight = 14; // the name band under each square
-    static constexpr int largestSide = 32767;
+    static constexpr int kGap = 12;         // between cells and around the grid
+    static constexpr int kLabelHeight = 14; // the name band under each square
+    static constexpr int kLargestSide = 32767;
 
     int count = 0;
     int cell = 0; // side of each cell's square
@@ -24,10 +24,10 @@ struct SheetLayout {
     int sheetWidth = 0;
     int sheetHeight = 0;
 
-    int pitchX() const { return cell + gap; }
-    int pitchY() const { return cell + labelHeight + gap; }
+    int pitchX() const { return cell + kGap; }
+    int pitchY() const { return cell + kLabelHeight + kGap; }
     SheetCellOrigin origin(int index) const {
-        return {gap + (index % columns) * pitchX(), gap + (index / columns) * pitchY()};
+        return {kGap + (index % columns) * pitchX(), kGap + (index / columns) * pitchY()};
     }
 };
 

@@ -24,12 +24,12 @@ int SheetOutput::take(size_t index, const DecodedIcon& icon, Channels& channels)
     if (!picture.problem.empty() && !(index == 0 && m_firstProblemSaid))
         channels.warn(icon.summary.file + ": " + picture.problem +
                       (picture.surface ? "" : "; marked in the sheet"));
-    return allRecognised;
+    return AllRecognised;
 }
 
 int SheetOutput::finish(Channels& channels) {
     writePng(m_sheet.surface(), m_path, channels.data);
-    return allRecognised;
+    return AllRecognised;
 }
 
 } // namespace hierarchy_icon

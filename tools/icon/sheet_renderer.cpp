@@ -13,9 +13,9 @@
 namespace hierarchy_icon {
 namespace {
 
-constexpr double labelFontSize = 10;
-constexpr uint32_t labelColour = 0xE8E8E8;
-constexpr const char* ellipsis = "\u2026";
+constexpr double kLabelFontSize = 10;
+constexpr uint32_t kLabelColour = 0xE8E8E8;
+constexpr const char* kEllipsis = "\u2026";
 
 void setColour(cairo_t* context, uint32_t rgb) {
     cairo_set_source_rgb(context, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -75,9 +75,9 @@ std::string fittedAtTheEnd(cairo_t* context, const std::string& text, double roo
         return text;
     const std::vector<size_t> starts = characterStarts(text);
     size_t kept = starts.size() - 1;
-    while (kept > 0 && textWidth(context, text.substr(0, starts[kept]) + ellipsis) > room)
+    while (kept > 0 && textWidth(context, text.substr(0, starts[kept]) + kEllipsis) > room)
         --kept;
-    return text.substr(0, starts[kept]) + ellipsis;
+    return text.substr(0, starts[kept]) + kEllipsis;
 }
 
 } // namespace
@@ -91,7 +91,7 @@ std::string fittedInTheMiddle(cairo_t* context, const std::string& text, double 
     const auto shortened = [&](size_t kept) {
         const size_t head = kept / 2;
         const size_t tail = kept - head;
-        return text.substr(0, starts[head]) + ellipsis + text.substr(starts[characters - tail]);
+        return text.substr(0, starts[head]) + kEllipsis + text.substr(starts[characters - tail]);
     };
     // The widest that fits, searched by halves: a name may be long, and the width grows with
     // the characters kept.
@@ -123,11 +123,11 @@ ContactSheet::ContactSheet(const SheetLayout& layout)
     : m_layout(layout),
       m_sheet(makeImageSurface(std::max(1, layout.sheetWidth), std::max(1, layout.sheetHeight))),
       m_context(cairo_create(m_sheet.get())) {
-    setColour(m_context.get(), sheetBackground);
+    setColour(m_context.get(), kSheetBackground);
     cairo_paint(m_context.get());
     cairo_select_font_face(m_context.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(m_context.get(), labelFontSize);
+    cairo_set_font_size(m_context.get(), kLabelFontSize);
 }
 
 void ContactSheet::drawIcon(int index, cairo_surface_t* picture, const std::string& label) {
@@ -157,14 +157,14 @@ void ContactSheet::drawIcon(int index, cairo_surface_t* picture, const std::stri
 
 void ContactSheet::drawDamaged(int index, cairo_surface_t* picture, const std::string& label) {
     drawIcon(index, picture, label);
-    drawFrame(index, damagedFrameColour, nullptr, true);
+    drawFrame(index, kDamagedFrameColour, nullptr, true);
 }
 
 void ContactSheet::drawMark(int index, CellMark mark, const std::string& label) {
     if (mark == CellMark::NotAnIcon)
-        drawFrame(index, notAnIconMarkColour, "not an icon");
+        drawFrame(index, kNotAnIconMarkColour, "not an icon");
     else
-        drawFrame(index, tooLargeMarkColour, "too large");
+        drawFrame(index, kTooLargeMarkColour, "too large");
     drawLabel(index, label);
 }
 
@@ -188,7 +188,7 @@ void ContactSheet::drawFrame(int index, uint32_t colour, const char* word, bool 
     if (word) {
         const std::string text = fittedAtTheEnd(c, word, side - 4 * inset);
         cairo_move_to(c, cell.x + (side - textWidth(c, text)) / 2,
-                      cell.y + side / 2 + labelFontSize / 3);
+                      cell.y + side / 2 + kLabelFontSize / 3);
         cairo_show_text(c, text.c_str());
     }
     cairo_restore(c);
@@ -202,9 +202,9 @@ void ContactSheet::drawLabel(int index, const std::string& label) {
     cairo_t* c = m_context.get();
     const SheetCellOrigin cell = m_layout.origin(index);
     const std::string text = labelFor(label);
-    setColour(c, labelColour);
+    setColour(c, kLabelColour);
     cairo_move_to(c, cell.x + (m_layout.cell - textWidth(c, text)) / 2,
-                  cell.y + m_layout.cell + SheetLayout::labelHeight - 3);
+                  cell.y + m_layout.cell + SheetLayout::kLabelHeight - 3);
     cairo_show_text(c, text.c_str());
     if (cairo_status(c) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("drawing the sheet failed: ") +

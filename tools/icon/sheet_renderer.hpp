@@ -10,13 +10,13 @@
 
 namespace hierarchy_icon {
 
-constexpr uint32_t sheetBackground = 0x40444C;
+constexpr uint32_t kSheetBackground = 0x40444C;
 // Marks are frames with a word in an otherwise empty cell, so that none looks like an icon
 // (many icon themes have a red cross of their own).
-constexpr uint32_t notAnIconMarkColour = 0x9098A0; // a grey frame and "not an icon"
-constexpr uint32_t tooLargeMarkColour = 0xE09020;  // an orange frame and "too large"
-constexpr uint32_t damagedFrameColour = 0xF04828;  // a dashed red-orange frame around what
-                                                   // was decoded
+constexpr uint32_t kNotAnIconMarkColour = 0x9098A0; // a grey frame and "not an icon"
+constexpr uint32_t kTooLargeMarkColour = 0xE09020;  // an orange frame and "too large"
+constexpr uint32_t kDamagedFrameColour = 0xF04828;  // a dashed red-orange frame around what
+                                                    // was decoded
 
 enum class CellMark { NotAnIcon, TooLarge };
 

@@ -9,7 +9,7 @@
 
 namespace hierarchy_icon {
 
-constexpr const char* toolName = "hierarchy-icon";
+constexpr const char* kToolName = "hierarchy-icon";
 
 struct Channels {
     std::ostream& data;
@@ -24,7 +24,7 @@ struct Channels {
     }
     std::ostream& error() {
         clearProgress();
-        return err << toolName << ": ";
+        return err << kToolName << ": ";
     }
     template <class Text> void warn(const Text& text) {
         if (!quiet)

@@ -19,7 +19,7 @@ public:
     Kind kind() const { return m_kind; }
     // Usage errors are followed by a pointer to --help.
     bool isUsage() const { return m_kind == Kind::Usage; }
-    int status() const { return usageOrOutputError; }
+    int status() const { return UsageOrOutputError; }
 
 private:
     Kind m_kind;

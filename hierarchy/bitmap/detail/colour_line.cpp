@@ -20,10 +20,10 @@ struct SpaceBytes {
             of[c] = isAsciiSpace(static_cast<char>(c));
     }
 };
-constexpr SpaceBytes spaceBytes{};
+constexpr SpaceBytes kSpaceBytes{};
 
 inline bool isSpaceByte(char c) {
-    return spaceBytes.of[static_cast<unsigned char>(c)];
+    return kSpaceBytes.of[static_cast<unsigned char>(c)];
 }
 
 // Where the colour value begins, and whether it is written with its words joined by one
@@ -41,8 +41,8 @@ struct ColourValuePlace {
 // single blank between two words: a value that begins with a word after it is joined
 // already.
 ColourValuePlace colourValuePlace(std::string_view content, size_t keyLength) {
-    enum { kC, kG, kG4, kM, kKeyWords };
-    size_t after[kKeyWords] = {0, 0, 0, 0};
+    enum { KeyC, KeyG, KeyG4, KeyM, KeyWordCount };
+    size_t after[KeyWordCount] = {0, 0, 0, 0};
     const char* const text = content.data();
     const size_t n = content.size();
     // The start of the last irregular run of whitespace; runs begin at keyLength or later,
@@ -65,13 +65,13 @@ ColourValuePlace colourValuePlace(std::string_view content, size_t keyLength) {
         const char first = text[begin];
         if (length == 1) {
             if (first == 'c')
-                after[kC] = i + 1;
+                after[KeyC] = i + 1;
             else if (first == 'g')
-                after[kG] = i + 1;
+                after[KeyG] = i + 1;
             else if (first == 'm')
-                after[kM] = i + 1;
+                after[KeyM] = i + 1;
         } else if (first == 'g' && text[begin + 1] == '4') {
-            after[kG4] = i + 1;
+            after[KeyG4] = i + 1;
         }
     }
     ColourValuePlace place;
@@ -125,7 +125,7 @@ bool beginsWithNone(std::string_view text) {
 // digits a component, every digit checked by the one test of all their table values
 // together.
 inline bool sixHexDigitsPacked(const char* digits, uint32_t& packed) {
-    const auto& valueOf = numbers_detail::digitValues.of;
+    const auto& valueOf = kDigitValues.of;
     uint32_t seen = 0;
     const auto pairAt = [&](int at) {
         const uint32_t high = valueOf[static_cast<unsigned char>(digits[at])];

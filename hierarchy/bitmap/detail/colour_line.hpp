@@ -35,7 +35,7 @@ bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16
 
 // The bytes of the content nearly every colour line has, after its key: one whitespace
 // character, "c", one whitespace character, "#" and 6 hex digits, which end the content.
-constexpr size_t usualHexColourBytes = 10;
+constexpr size_t kUsualHexColourBytes = 10;
 
 // hexColourOfPlainLine for a content of charsPerPixel + usualHexColourBytes bytes at
 // `content`, when it has the usual shape, with the colour's components of 8 bits (the

@@ -4,9 +4,9 @@ namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
 
-constexpr uint64_t fileHeaderSize = 14;
-constexpr uint64_t minimumInfoHeaderSize = 40;
-constexpr uint64_t paletteSize = 2 * 4;
+constexpr uint64_t kFileHeaderSize = 14;
+constexpr uint64_t kMinimumInfoHeaderSize = 40;
+constexpr uint64_t kPaletteSize = 2 * 4;
 
 uint32_t readU32(const uint8_t* b, size_t at) {
     return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
@@ -20,7 +20,7 @@ uint16_t readU16(const uint8_t* b, size_t at) {
 } // namespace
 
 DibBlockReader DibBlockReader::read(const uint8_t* bytes, size_t length) {
-    if (!bytes || length < fileHeaderSize + minimumInfoHeaderSize || bytes[0] != 'B' ||
+    if (!bytes || length < kFileHeaderSize + kMinimumInfoHeaderSize || bytes[0] != 'B' ||
         bytes[1] != 'M')
         return {};
     const uint64_t pixelOffset = readU32(bytes, 10);
@@ -30,7 +30,7 @@ DibBlockReader DibBlockReader::read(const uint8_t* bytes, size_t length) {
     const uint16_t planes = readU16(bytes, 26);
     const uint16_t bitsPerPixel = readU16(bytes, 28);
     const uint32_t compression = readU32(bytes, 30);
-    if (infoSize < minimumInfoHeaderSize || fileHeaderSize + infoSize > length)
+    if (infoSize < kMinimumInfoHeaderSize || kFileHeaderSize + infoSize > length)
         return {};
     if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 24) || compression != 0)
         return {};
@@ -45,8 +45,8 @@ DibBlockReader DibBlockReader::read(const uint8_t* bytes, size_t length) {
         return {};
     DibBlockReader block;
     if (bitsPerPixel == 1) {
-        const uint64_t paletteAt = fileHeaderSize + infoSize;
-        if (paletteAt + paletteSize > pixelOffset)
+        const uint64_t paletteAt = kFileHeaderSize + infoSize;
+        if (paletteAt + kPaletteSize > pixelOffset)
             return {};
         for (int entry = 0; entry < 2; ++entry) {
             const size_t at = static_cast<size_t>(paletteAt) + 4 * static_cast<size_t>(entry);

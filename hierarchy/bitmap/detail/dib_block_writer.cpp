@@ -54,7 +54,7 @@ int64_t dibStride(DibKind kind, int64_t width) {
 }
 
 int32_t dibPixelOffset(DibKind kind) {
-    return kind == DibKind::PixmapImage ? trueColourPixelOffset : oneBitPixelOffset;
+    return kind == DibKind::PixmapImage ? kTrueColourPixelOffset : kOneBitPixelOffset;
 }
 
 std::optional<int32_t> dibBlockLength(DibKind kind, int64_t width, int64_t height) {

@@ -24,9 +24,9 @@ enum class DibKind {
 // header and the 40-byte information header, then for the 1-bit kinds two palette
 // entries of 4 bytes and two zero bytes (64, not 62), for the 24-bit kind six zero bytes
 // (60, not 54).
-constexpr int32_t oneBitPixelOffset = 64;
-constexpr int32_t trueColourPixelOffset = 60;
-static_assert(oneBitPixelOffset == 14 + 40 + 2 * 4 + 2 && trueColourPixelOffset == 14 + 40 + 6,
+constexpr int32_t kOneBitPixelOffset = 64;
+constexpr int32_t kTrueColourPixelOffset = 60;
+static_assert(kOneBitPixelOffset == 14 + 40 + 2 * 4 + 2 && kTrueColourPixelOffset == 14 + 40 + 6,
               "pixel data offsets fixed by the block consumers");
 
 // Stores the 4 bytes of `value` lowest first, as every field and pixel of a block is

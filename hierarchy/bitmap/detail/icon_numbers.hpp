@@ -41,8 +41,6 @@ struct BitmapValue {
 };
 BitmapValue readBitmapValue(std::string_view text);
 
-namespace numbers_detail {
-
 // The value of each byte as a digit of base 16 at most; 0xFF for bytes that are none.
 struct DigitValues {
     uint8_t of[256];
@@ -54,9 +52,7 @@ struct DigitValues {
                                            : uint8_t{0xFF};
     }
 };
-inline constexpr DigitValues digitValues{};
-
-} // namespace numbers_detail
+inline constexpr DigitValues kDigitValues{};
 
 // readBitmapValue on the text from `at` to `end`, which moves `at` past the number read
 // (and leaves it where it was when none is read). Inline, as the bitmap reader calls it
@@ -85,7 +81,7 @@ inline BitmapValue readBitmapValueAt(const char*& at, const char* end) {
     // Arithmetic modulo 2^32 keeps the low sixteen bits exact however long the number is.
     uint32_t value = 0;
     for (; p < end; ++p) {
-        const unsigned digit = numbers_detail::digitValues.of[static_cast<unsigned char>(*p)];
+        const unsigned digit = kDigitValues.of[static_cast<unsigned char>(*p)];
         if (digit >= base)
             break;
         value = value * base + digit;

@@ -10,7 +10,7 @@
 namespace com::dax::mirl::hierarchy::detail {
 
 // How many first bytes imageKindOf needs at most.
-constexpr size_t imageSignatureLength = 64;
+constexpr size_t kImageSignatureLength = 64;
 
 // The kind whose signature `head` (a file's first bytes) begins with; ImageKind::Unknown
 // for none. An SVG document is told by "<svg" or "<?xml" after blanks and line ends (and

@@ -18,7 +18,7 @@ struct NamedColour {
     uint8_t blue;
 };
 
-constexpr NamedColour namedColours[] = {
+constexpr NamedColour kNamedColours[] = {
 #include "hierarchy/bitmap/detail/colour_name_table.inc"
 };
 
@@ -41,7 +41,7 @@ int compareFolded(std::string_view text, const char* name) {
 // The value of a hexadecimal digit, or -1: from the digit table of the icon numbers, as
 // the digits of colours mix letters and numbers in no order a branch could follow.
 inline int hexDigit(char c) {
-    const uint8_t value = numbers_detail::digitValues.of[static_cast<unsigned char>(c)];
+    const uint8_t value = kDigitValues.of[static_cast<unsigned char>(c)];
     return value < 16 ? value : -1;
 }
 
@@ -53,7 +53,7 @@ template <unsigned count> bool hexColourOf(const char* text, Rgb16& colour) {
     uint64_t value = 0;
     uint8_t seen = 0;
     for (unsigned i = 0; i < count; ++i) {
-        const uint8_t digit = numbers_detail::digitValues.of[static_cast<unsigned char>(text[i])];
+        const uint8_t digit = kDigitValues.of[static_cast<unsigned char>(text[i])];
         seen |= digit;
         value = (value << 4) | (digit & 0x0F);
     }
@@ -126,8 +126,8 @@ std::optional<Rgb16> parseRgbColour(std::string_view text) {
 }
 
 std::optional<Rgb16> lookUpColourName(std::string_view text) {
-    const NamedColour* first = std::begin(namedColours);
-    const NamedColour* last = std::end(namedColours);
+    const NamedColour* first = std::begin(kNamedColours);
+    const NamedColour* last = std::end(kNamedColours);
     const NamedColour* found =
         std::lower_bound(first, last, text, [](const NamedColour& entry, std::string_view t) {
             return compareFolded(t, entry.name) > 0;

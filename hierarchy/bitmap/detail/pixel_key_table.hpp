@@ -15,8 +15,8 @@ class PixelKeyTable {
 public:
     // An entry: 0 for an unknown key, else `known`, plus `painted` and the blue, green
     // and red bytes (bits 0-7, 8-15, 16-23) for a colour that is drawn.
-    static constexpr uint32_t known = 1u << 25;
-    static constexpr uint32_t painted = 1u << 24;
+    static constexpr uint32_t kKnown = 1u << 25;
+    static constexpr uint32_t kPainted = 1u << 24;
 
     // The direct table of two-character keys (65 536 entries) is lent by the thread when
     // it has one to spare: clearing the few entries a pixmap set costs less than zeroing

@@ -20,8 +20,6 @@
 
 namespace com::dax::mirl::hierarchy::detail {
 
-namespace pixmap_line_detail {
-
 // The first byte of [from, end) equal to one of a, b and c, or `end`: 16 bytes a step,
 // the last step a load that ends at `end`; 8 to 15 bytes in two loads of 8 that overlap;
 // bytewise for fewer than 8 bytes.
@@ -64,8 +62,6 @@ inline const char* findFirstOf(const char* from, const char* end, char a, char b
     return end;
 }
 
-} // namespace pixmap_line_detail
-
 // The content of a line's text (comments removed in the quoted form): the whole text in
 // the plain form; in the quoted form the text between the first and the second double
 // quote (to the end when there is one only, empty when there is none).
@@ -78,8 +74,6 @@ inline std::string_view pixmapLineContent(std::string_view text, bool plainForm)
     const std::string_view rest = text.substr(open + 1);
     return rest.substr(0, rest.find('"'));
 }
-
-namespace pixmap_line_detail {
 
 // The quotes of a line of at most 64 bytes and its slashes and NUL bytes together, one bit
 // per byte. Which of the latter are NULs is looked up only where it matters, inside the
@@ -203,8 +197,6 @@ inline bool holdsNeither(const char* from, size_t length, char a, char b) noexce
     return true;
 }
 
-} // namespace pixmap_line_detail
-
 // Whether `line` is a line of the usual shape with a content of `length` bytes (a pixel
 // row's key bytes, a colour line of the usual shape): a double quote, `length` bytes
 // without a quote or NUL, a quote, and a short tail (such as "," or "};") without a
@@ -220,7 +212,7 @@ inline bool contentOfLengthAtOnce(std::string_view line, size_t length) noexcept
     for (size_t i = length + 2; i < line.size(); ++i)
         if (line[i] == '/' || line[i] == '\0')
             return false;
-    return pixmap_line_detail::holdsNeither(line.data() + 1, length, '"', '\0');
+    return holdsNeither(line.data() + 1, length, '"', '\0');
 }
 
 // Whether `line` (its bytes as read, NUL bytes included) is a line without a NUL byte
@@ -229,11 +221,9 @@ inline bool contentOfLengthAtOnce(std::string_view line, size_t length) noexcept
 // double quote, to the end of the line when there is one only, and empty when there is
 // none. Where no comment is open before the line, the line opens none either.
 inline bool quotedContentAtOnce(std::string_view line, std::string_view& content) noexcept {
-    using pixmap_line_detail::findFirstOf;
     // Colour lines and the pixel lines of small icons: one pass, then bits.
     if (line.size() <= 64)
-        return pixmap_line_detail::shortContentAtOnce(line.data(),
-                                                      static_cast<unsigned>(line.size()), content);
+        return shortContentAtOnce(line.data(), static_cast<unsigned>(line.size()), content);
     const char* const begin = line.data();
     const char* const end = begin + line.size();
     const char* const open = findFirstOf(begin, end, '"', '/', '\0');

@@ -14,13 +14,13 @@ namespace com::dax::mirl::hierarchy::detail {
 OpenedIconFile openRegularFileLines(const rtl::OString& path) {
     OpenedIconFile opened;
     // A name holding a NUL byte names no file.
-    if (hierarchy_system::holdsNul(path)) {
+    if (detail::holdsNul(path)) {
         opened.openError = ENOENT;
         return opened;
     }
-    hierarchy_system::Descriptor file;
+    detail::Descriptor file;
     struct stat status {};
-    opened.openError = hierarchy_system::openRegularFile(path.getStr(), file, status);
+    opened.openError = detail::openRegularFile(path.getStr(), file, status);
     if (opened.openError != 0)
         return opened;
     // The icon is read as the file was when it was measured here.
@@ -31,10 +31,9 @@ OpenedIconFile openRegularFileLines(const rtl::OString& path) {
 
 std::string readFileHead(const rtl::OString& path, size_t count) {
     std::string head(count, '\0');
-    hierarchy_system::Descriptor file;
+    detail::Descriptor file;
     struct stat status {};
-    if (hierarchy_system::holdsNul(path) ||
-        hierarchy_system::openRegularFile(path.getStr(), file, status) != 0)
+    if (detail::holdsNul(path) || detail::openRegularFile(path.getStr(), file, status) != 0)
         return {};
     size_t filled = 0;
     while (filled < count) {

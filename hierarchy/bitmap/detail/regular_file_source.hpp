@@ -18,7 +18,7 @@ struct OpenedIconFile {
     // The file's line source; empty when it is not an openable regular file.
     std::unique_ptr<WholeFileLines> lineSource;
     // Why there is no source: the error number of the call that failed (ENOENT for a
-    // name holding a NUL byte), or hierarchy_system::kNotARegularFile; 0 with a source.
+    // name holding a NUL byte), or detail::kNotARegularFile; 0 with a source.
     int openError = 0;
     // The file's length when it was opened (what the source reads).
     int64_t length = 0;

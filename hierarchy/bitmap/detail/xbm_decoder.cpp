@@ -9,7 +9,7 @@ namespace com::dax::mirl::hierarchy::detail {
 
 namespace {
 
-constexpr StoredBitmapBytes storedBytes{};
+constexpr StoredBitmapBytes kStoredBytes{};
 
 // The text with its whitespace folded, as definitions and declarations are read.
 rtl::OString folded(std::string_view text) {
@@ -152,7 +152,7 @@ bool XbmDecoder::createBlock() {
     m_stride = dibStride(DibKind::BitmapOneBit, m_width);
     m_bytesPerRow = (m_width + 7) / 8;
     m_cursor.row = m_height - 1;
-    m_cursor.next = m_pixels + oneBitPixelOffset + m_stride * m_cursor.row;
+    m_cursor.next = m_pixels + kOneBitPixelOffset + m_stride * m_cursor.row;
     m_cursor.rowEnd = m_cursor.next + m_bytesPerRow;
     m_blockCreated = true;
     return true;
@@ -176,14 +176,14 @@ LineTaking XbmDecoder::takeLine(std::string_view text) {
 }
 
 inline LineTaking XbmDecoder::storeByte(RowCursor& cursor, unsigned value) {
-    *cursor.next = storedBytes.of[value];
+    *cursor.next = kStoredBytes.of[value];
     if (++cursor.next != cursor.rowEnd)
         return LineTaking::More;
     if (--cursor.row < 0) {
         m_complete = true;
         return LineTaking::Done;
     }
-    cursor.next = m_pixels + oneBitPixelOffset + m_stride * cursor.row;
+    cursor.next = m_pixels + kOneBitPixelOffset + m_stride * cursor.row;
     cursor.rowEnd = cursor.next + m_bytesPerRow;
     return LineTaking::More;
 }
@@ -207,7 +207,7 @@ inline XbmDecoder::HexRun XbmDecoder::takeHexBytes(RowCursor& cursor, const char
                                                    const char* end) {
     // Byte values written as bitmap writers write them: "0x" and two hex digits followed
     // by the comma, after blanks (mostly one blank after the comma before it).
-    const auto& digits = numbers_detail::digitValues.of;
+    const auto& digits = kDigitValues.of;
     for (;;) {
         const char* q = part + 1;
         if (end - part < 6 || part[0] != ' ' || q[0] != '0') {

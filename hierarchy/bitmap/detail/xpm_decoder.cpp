@@ -11,7 +11,7 @@ XpmDecoder::XpmDecoder(int32_t width, int32_t height, bool plainForm, int32_t co
                        int32_t charsPerPixel, void* display, bool commentOpen)
     : m_width(width), m_height(height), m_plainForm(plainForm), m_colourCount(colourCount),
       m_charsPerPixel(charsPerPixel), m_pixelLineLength(int64_t{charsPerPixel} * width),
-      m_usualColourLength(static_cast<size_t>(charsPerPixel) + usualHexColourBytes),
+      m_usualColourLength(static_cast<size_t>(charsPerPixel) + kUsualHexColourBytes),
       m_resolver(display), m_comments(commentOpen), m_keys(charsPerPixel, colourCount),
       m_rowsLeft(height), m_imageStride(dibStride(DibKind::PixmapImage, width)),
       m_maskStride(dibStride(DibKind::PixmapMask, width)) {}
@@ -38,7 +38,7 @@ namespace {
 
 // The key table entry of a painted colour.
 uint32_t paintedEntry(const Bgr8& colour) {
-    return PixelKeyTable::known | PixelKeyTable::painted | colour.blue |
+    return PixelKeyTable::kKnown | PixelKeyTable::kPainted | colour.blue |
            (uint32_t{colour.green} << 8) | (uint32_t{colour.red} << 16);
 }
 
@@ -55,8 +55,8 @@ void XpmDecoder::takeColourLine(std::string_view content) {
     const ColourLine line = parseColourLine(content, m_charsPerPixel, m_joinedValue);
     if (!line.hasKey)
         return;
-    const uint32_t entry =
-        line.transparent ? PixelKeyTable::known : paintedEntry(m_resolver.resolve(line.colourText));
+    const uint32_t entry = line.transparent ? PixelKeyTable::kKnown
+                                            : paintedEntry(m_resolver.resolve(line.colourText));
     m_keys.add(line.key.data(), entry);
 }
 
@@ -65,7 +65,7 @@ bool XpmDecoder::takeUsualColourLine(const char* content) {
     uint32_t redGreenBlue;
     if (!hexColourOfUsualLine(content, m_charsPerPixel, redGreenBlue))
         return false;
-    m_keys.add(content, PixelKeyTable::known | PixelKeyTable::painted | redGreenBlue);
+    m_keys.add(content, PixelKeyTable::kKnown | PixelKeyTable::kPainted | redGreenBlue);
     ++m_coloursRead;
     return true;
 }
@@ -76,8 +76,8 @@ void XpmDecoder::createBlocks(bool rowsToCome) {
     const DibPixels pixels = m_pixelsUnset ? DibPixels::Unset : DibPixels::Zeroed;
     m_image = createDibBlock(DibKind::PixmapImage, m_width, m_height, pixels);
     m_mask = createDibBlock(DibKind::PixmapMask, m_width, m_height, pixels);
-    m_imagePixels = reinterpret_cast<uint8_t*>(m_image.getArray()) + trueColourPixelOffset;
-    m_maskPixels = reinterpret_cast<uint8_t*>(m_mask.getArray()) + oneBitPixelOffset;
+    m_imagePixels = reinterpret_cast<uint8_t*>(m_image.getArray()) + kTrueColourPixelOffset;
+    m_maskPixels = reinterpret_cast<uint8_t*>(m_mask.getArray()) + kOneBitPixelOffset;
     m_blocksCreated = true;
 }
 
@@ -91,7 +91,7 @@ namespace {
 // 8 pixels are gathered into their byte before it is stored.
 template <class LookUp>
 void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) {
-    static_assert(PixelKeyTable::painted == 1u << 24, "the mask bit is bit 24 of an entry");
+    static_assert(PixelKeyTable::kPainted == 1u << 24, "the mask bit is bit 24 of an entry");
     // The fourth byte of a 4-byte store holds the entry's flags; it is the next pixel's
     // first byte, which that pixel's store overwrites.
     auto storePixel = [&imageRow](uint32_t entry) {

@@ -15,7 +15,7 @@ struct FileInStreamFactory {
     // A stream that reads `file`, which stands at its beginning, and owns it from now on;
     // with a `length` (not -1), the first `length` bytes only. When memory runs out (the
     // exception passes on), `file` is closed.
-    static FileInStream* overOpenFile(hierarchy_system::Descriptor file, int64_t length);
+    static FileInStream* overOpenFile(detail::Descriptor file, int64_t length);
 };
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -12,17 +12,17 @@ namespace com::dax::mirl::hierarchy::detail {
 
 // What an operation does on a closed stream: nothing, or, for a write, raise
 // io::NotConnectedException (raiseNotConnected()).
-enum class WhenClosed { doNothing, raiseNotConnected };
+enum class WhenClosed { DoNothing, RaiseNotConnected };
 
 // Under the mutex of `stream`, calls `operation` when the file is open. `operation`
 // returns 0 or the error number that stopped it, which is raised as io::IOException from
 // `context`, the interface that declares the operation.
 template <typename Operation>
 void callOnOpenFile(StreamState& stream, uno::XInterface* context, Operation&& operation,
-                    WhenClosed whenClosed = WhenClosed::doNothing) {
+                    WhenClosed whenClosed = WhenClosed::DoNothing) {
     osl::MutexGuard guard(stream.mutex);
     if (!stream.file.isOpen()) {
-        if (whenClosed == WhenClosed::raiseNotConnected)
+        if (whenClosed == WhenClosed::RaiseNotConnected)
             raiseNotConnected(stream.path, stream.openError, context);
         return;
     }

@@ -21,12 +21,12 @@ constexpr size_t kLargestTransfer = 1u << 30;
 
 int StreamFile::open(const rtl::OString& path, int flags) {
     close();
-    if (hierarchy_system::holdsNul(path))
+    if (detail::holdsNul(path))
         return EINVAL;
-    const int fd = hierarchy_system::openAt(AT_FDCWD, path.getStr(), flags | O_CLOEXEC, 0666);
+    const int fd = detail::openAt(AT_FDCWD, path.getStr(), flags | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
-    adopt(hierarchy_system::Descriptor(fd));
+    adopt(detail::Descriptor(fd));
     return 0;
 }
 
@@ -41,7 +41,7 @@ int StreamFile::readSome(char* into, size_t count, size_t& got) noexcept {
             count = static_cast<size_t>(m_readEnd - m_offset);
     }
     const int fd = m_file.get();
-    const ssize_t n = hierarchy_system::retryInterrupted([&] { return ::read(fd, into, count); });
+    const ssize_t n = detail::retryInterrupted([&] { return ::read(fd, into, count); });
     if (n < 0)
         return errno;
     got = static_cast<size_t>(n);
@@ -50,7 +50,7 @@ int StreamFile::readSome(char* into, size_t count, size_t& got) noexcept {
 }
 
 int StreamFile::writeAll(const char* from, size_t count, size_t& written) noexcept {
-    return hierarchy_system::writeAll(m_file.get(), from, count, written);
+    return detail::writeAll(m_file.get(), from, count, written);
 }
 
 int StreamFile::seekTo(int64_t offset) noexcept {

@@ -21,7 +21,7 @@ public:
     // NUL byte names no file: EINVAL, and nothing is opened, created or truncated.
     int open(const rtl::OString& path, int flags);
     // Takes over an open descriptor, closing the one held before.
-    void adopt(hierarchy_system::Descriptor descriptor) noexcept {
+    void adopt(detail::Descriptor descriptor) noexcept {
         m_file = std::move(descriptor);
         m_readEnd = -1;
         m_offset = 0;
@@ -53,7 +53,7 @@ public:
     int64_t remainingBytes() noexcept;
 
 private:
-    hierarchy_system::Descriptor m_file;
+    detail::Descriptor m_file;
     // With m_readEnd set (not -1): where reads end, and the descriptor's offset.
     int64_t m_readEnd = -1;
     int64_t m_offset = 0;

@@ -7,9 +7,8 @@
 
 #include <cerrno>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
-using hierarchy_system::retryInterrupted;
 namespace {
 
 // The whole-second access and modification times of `source`.
@@ -60,4 +59,4 @@ int applyDirectoryAttributes(int fd, const struct stat& source,
     return 0;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

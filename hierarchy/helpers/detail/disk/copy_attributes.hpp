@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // Sets the attributes, mode and times of the source file open at `sourceFd`, examined as
 // `source`, on the copied regular file open at `fd`; `copy` is its status. A set-user-ID
@@ -26,4 +26,4 @@ int applyFileAttributes(int fd, int sourceFd, const struct stat& source, const s
 int applyDirectoryAttributes(int fd, const struct stat& source,
                              const ExtendedAttributes& attributes);
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

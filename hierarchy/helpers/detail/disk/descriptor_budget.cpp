@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 namespace {
 
 // The descriptors open in the process, or -1 when /proc cannot tell.
@@ -33,4 +33,4 @@ size_t walkDescriptorBudget(size_t reserve) {
                             std::min<size_t>(kMostWalkDescriptors, free > 0 ? size_t(free) : 0));
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // The most directory descriptors a walk keeps open by default.
 constexpr size_t kMostWalkDescriptors = 32;
@@ -15,4 +15,4 @@ constexpr size_t kFewestWalkDescriptors = 2;
 // fewer than kFewestWalkDescriptors.
 size_t walkDescriptorBudget(size_t reserve);
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

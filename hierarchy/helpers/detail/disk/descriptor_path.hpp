@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // The path under /proc/self/fd of the descriptor `fd`.
 class DescriptorPath {
@@ -28,11 +28,11 @@ private:
 // last call's result, with errno set by it.
 template <class ByDescriptor, class ByPath>
 auto onDescriptor(int fd, ByDescriptor byDescriptor, ByPath byPath) -> decltype(byDescriptor(fd)) {
-    auto result = hierarchy_system::retryInterrupted([&] { return byDescriptor(fd); });
+    auto result = retryInterrupted([&] { return byDescriptor(fd); });
     if (result >= 0 || errno != EBADF)
         return result;
     const DescriptorPath path(fd);
-    return hierarchy_system::retryInterrupted([&] { return byPath(path.get()); });
+    return retryInterrupted([&] { return byPath(path.get()); });
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

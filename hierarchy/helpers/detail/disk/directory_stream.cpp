@@ -7,10 +7,7 @@
 
 #include <utility>
 
-namespace helpers_detail {
-
-using hierarchy_system::Descriptor;
-using hierarchy_system::openAt;
+namespace com::dax::mirl::hierarchy::detail {
 
 DirectoryStream::DirectoryStream(DirectoryStream&& other) noexcept
     : m_dir(std::exchange(other.m_dir, nullptr)), m_fd(std::exchange(other.m_fd, -1)) {}
@@ -62,4 +59,4 @@ Descriptor openDirectoryHandle(int parentFd, const char* name, int flags) {
     return fd;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 struct DirectoryEntry {
     std::string name;
@@ -69,6 +69,6 @@ private:
 // Opens the directory `name` under `parentFd` for the *at calls on its entries and for
 // setting its attributes: for reading, or, when it may be searched but not read, as a
 // path only (O_PATH). `flags` adds O_NOFOLLOW where a link must not be followed.
-hierarchy_system::Descriptor openDirectoryHandle(int parentFd, const char* name, int flags);
+Descriptor openDirectoryHandle(int parentFd, const char* name, int flags);
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

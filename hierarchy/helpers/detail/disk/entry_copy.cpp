@@ -14,11 +14,8 @@
 #include <string>
 #include <utility>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
-using hierarchy_system::Descriptor;
-using hierarchy_system::openAt;
-using hierarchy_system::retryInterrupted;
 namespace {
 
 // Writes the data of `in` over `out`, an existing regular file that keeps its inode: one
@@ -186,4 +183,4 @@ long copyLink(int sourceDir, const char* sourceName, int destinationDir,
     return ::symlinkat(target.c_str(), destinationDir, destinationName) == 0 ? 0 : errno;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // The fixed status numbers of a copy: a file that cannot be opened, and something that
 // must be a directory but is not one. ABI: callers compare copyPath's result with these
@@ -41,4 +41,4 @@ long copyRegularFile(int sourceDir, const char* sourceName, const struct stat& s
 long copyLink(int sourceDir, const char* sourceName, int destinationDir,
               const char* destinationName);
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

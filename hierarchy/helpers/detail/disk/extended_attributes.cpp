@@ -13,9 +13,8 @@
 #include <cstring>
 #include <mutex>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
-using hierarchy_system::retryInterrupted;
 namespace {
 
 constexpr char kAccessAclName[] = "system.posix_acl_access";
@@ -218,4 +217,4 @@ int ExtendedAttributes::narrowGroupClass(int fd, mode_t mode) const {
     return changed == 0 ? 0 : errno;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 class ExtendedAttributes {
 public:
@@ -65,4 +65,4 @@ private:
     std::vector<NamedValue> m_named;
 };
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

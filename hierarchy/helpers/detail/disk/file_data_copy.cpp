@@ -11,10 +11,8 @@
 #include <cerrno>
 #include <limits>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
-using hierarchy_system::retryInterrupted;
-using hierarchy_system::writeAll;
 namespace {
 
 // An end of range for copyRange: wherever the source ends.
@@ -187,4 +185,4 @@ int reserveSpace(int fd, off_t length) {
     return wanted <= held || wanted - held <= available ? 0 : ENOSPC;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

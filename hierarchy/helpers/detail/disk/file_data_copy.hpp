@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // A lazily allocated transfer buffer, reused for all files of one copy.
 class TransferBuffer {
@@ -52,4 +52,4 @@ int copyFileOver(int in, int out, const struct stat& examined, TransferBuffer& b
 // is not there, or the error number of the failing call.
 int reserveSpace(int fd, off_t length);
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -12,10 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
-using hierarchy_system::openAt;
-using hierarchy_system::retryInterrupted;
 namespace {
 
 // Tries before giving up on finding a free temporary name.
@@ -167,4 +165,4 @@ void ReplacementFile::discard() noexcept {
     m_temporaryName.clear();
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -17,7 +17,7 @@
 
 #include <string>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 class ReplacementFile {
 public:
@@ -60,8 +60,8 @@ private:
 
     int m_dirFd = -1;
     std::string m_destination; // the name the file is to take
-    hierarchy_system::Descriptor m_fd;
+    Descriptor m_fd;
     std::string m_temporaryName; // empty while the file has no name
 };
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

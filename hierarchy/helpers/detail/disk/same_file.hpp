@@ -3,10 +3,10 @@
 
 #include <sys/stat.h>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 inline bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

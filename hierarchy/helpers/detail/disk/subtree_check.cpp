@@ -9,10 +9,7 @@
 
 #include <cerrno>
 
-namespace helpers_detail {
-
-using hierarchy_system::Descriptor;
-using hierarchy_system::openAt;
+namespace com::dax::mirl::hierarchy::detail {
 
 bool isSameOrInside(const rtl::OString& destination, const struct stat& directory) {
     rtl::OString existing = destination;
@@ -46,4 +43,4 @@ bool isSameOrInside(const rtl::OString& destination, const struct stat& director
     return false;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 int readLinkTarget(int directory, const char* name, std::string& target) {
     std::vector<char> buffer(256);
@@ -38,4 +38,4 @@ bool followLinks(rtl::OString& path) {
     }
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

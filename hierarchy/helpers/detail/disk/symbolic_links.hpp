@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // The system's own bound on links followed in one path lookup.
 constexpr int kMostLinksFollowed = 40;
@@ -22,4 +22,4 @@ int readLinkTarget(int directory, const char* name, std::string& target);
 // stopped, when a link there cannot be read or the chain is longer (a cycle).
 bool followLinks(rtl::OString& path);
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

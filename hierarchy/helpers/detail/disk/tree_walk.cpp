@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 namespace {
 
 // Opens `name` under `parentFd` as the directory of `level`, and lists it.
@@ -60,4 +60,4 @@ long TreeWalk::reopenParent() {
     return 0;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // One directory of the walk.
 struct WalkLevel {
@@ -145,4 +145,4 @@ template <class Visitor> void TreeWalk::closeOldLevels(Visitor& visitor, size_t 
     }
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

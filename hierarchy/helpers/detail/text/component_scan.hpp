@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // Number of characters from p to the next '/' or to `end`.
 template <class C> inline int32_t componentLength(const C* p, const C* end) {
@@ -43,4 +43,4 @@ template <class C> inline void copyComponent(C* o, const C* p, int32_t n, int32_
         std::memcpy(o, p, sizeof(C) * static_cast<size_t>(n));
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 template <class C> bool endsInDotComponent(const C* s, int32_t n) {
     const FileNameRange r = findFileName(s, n);
@@ -15,4 +15,4 @@ template <class C> bool endsInDotComponent(const C* s, int32_t n) {
     return (length == 1 || length == 2) && s[r.begin] == C('.') && s[r.end - 1] == C('.');
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

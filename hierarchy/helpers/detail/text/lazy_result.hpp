@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // `fresh` was just made with withLength() and filled; nobody else has seen it. Its
 // buffer holds its length plus a terminator, so recording a shorter length `n` in place
@@ -112,4 +112,4 @@ private:
     rtl::StringT<C> m_result;
 };
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -21,11 +21,11 @@
 #include <cstdint>
 #include <cstring>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 template <class C> struct PathWalk {
-    static constexpr C slash = C('/');
-    static constexpr C dot = C('.');
+    static constexpr C kSlash = C('/');
+    static constexpr C kDot = C('.');
 
     const C* s; // the path, terminated by a zero character at s[n]
     int32_t n;
@@ -34,9 +34,9 @@ template <class C> struct PathWalk {
     int32_t ordinary = 0; // ordinary components on the stack
     int32_t parents = 0;  // kept ".." below them
 
-    bool isDot(int32_t i) const { return s[i] == dot && (i + 1 == n || s[i + 1] == slash); }
+    bool isDot(int32_t i) const { return s[i] == kDot && (i + 1 == n || s[i + 1] == kSlash); }
     bool isDotDot(int32_t i) const {
-        return s[i] == dot && i + 1 < n && s[i + 1] == dot && (i + 2 == n || s[i + 2] == slash);
+        return s[i] == kDot && i + 1 < n && s[i + 1] == kDot && (i + 2 == n || s[i + 2] == kSlash);
     }
 
     // Scans the unchanged prefix. Returns false when the whole path stays as it is;
@@ -46,9 +46,9 @@ template <class C> struct PathWalk {
         int32_t i = 0;
         if (absolute) {
             i = 1;
-            if (n > 1 && s[1] == slash) {
+            if (n > 1 && s[1] == kSlash) {
                 kept = 1;
-                while (i < n && s[i] == slash)
+                while (i < n && s[i] == kSlash)
                     ++i;
                 from = i;
                 return true;
@@ -62,18 +62,18 @@ template <class C> struct PathWalk {
                 return true;
             }
             int32_t j = i;
-            while (j < n && s[j] != slash)
+            while (j < n && s[j] != kSlash)
                 ++j;
-            if (j - i == 2 && s[i] == dot && s[i + 1] == dot)
+            if (j - i == 2 && s[i] == kDot && s[i + 1] == kDot)
                 ++parents;
             else
                 ++ordinary;
             if (j == n)
                 return false;
-            if (j + 1 < n && s[j + 1] == slash) {
+            if (j + 1 < n && s[j + 1] == kSlash) {
                 kept = j;
                 i = j + 1;
-                while (i < n && s[i] == slash)
+                while (i < n && s[i] == kSlash)
                     ++i;
                 from = i;
                 return true;
@@ -99,10 +99,10 @@ template <class C> struct PathWalk {
         bool lastRemoved = false;
         for (;;) {
             const int32_t len = componentLength(p, end);
-            if (len > 2 || (len > 0 && p[0] != dot) || (len == 2 && p[1] != dot) ||
+            if (len > 2 || (len > 0 && p[0] != kDot) || (len == 2 && p[1] != kDot) ||
                 (len == 0 && p == end)) {
                 // An ordinary component (or the empty one after a final separator).
-                *o = slash;
+                *o = kSlash;
                 o += kept + up > 0;
                 copyComponent(o, p, len, static_cast<int32_t>(end - p));
                 o += len;
@@ -113,7 +113,7 @@ template <class C> struct PathWalk {
             } else if (len == 2) { // ".."
                 if (kept > 0) {
                     C* cut = o;
-                    while (cut > floor && cut[-1] != slash)
+                    while (cut > floor && cut[-1] != kSlash)
                         --cut;
                     o = cut > floor ? cut - 1 : floor;
                     --kept;
@@ -121,10 +121,10 @@ template <class C> struct PathWalk {
                 } else if (rooted) {
                     lastRemoved = true;
                 } else {
-                    *o = slash;
+                    *o = kSlash;
                     o += up > 0;
-                    *o++ = dot;
-                    *o++ = dot;
+                    *o++ = kDot;
+                    *o++ = kDot;
                     ++up;
                     lastRemoved = false;
                 }
@@ -136,7 +136,7 @@ template <class C> struct PathWalk {
             ++p; // the separator
         }
         if (lastRemoved && kept + up > 0)
-            *o++ = slash;
+            *o++ = kSlash;
         return static_cast<int32_t>(o - out);
     }
 };
@@ -157,4 +157,4 @@ template <class C> rtl::StringT<C> normalizePath(const rtl::StringT<C>& path) {
     return shrinkFresh(std::move(result), walk.rewrite(from, out, kept));
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // Where the file name of a path lies: the last non-empty component, and the length of
 // the directory part (everything before the separator in front of that component).
@@ -87,4 +87,4 @@ template <class C> rtl::StringT<C> extensionOf(const rtl::StringT<C>& path) {
     return path.copy(dot + 1, r.end - dot - 1);
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail

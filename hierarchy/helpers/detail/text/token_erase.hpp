@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace helpers_detail {
+namespace com::dax::mirl::hierarchy::detail {
 
 // Removes tokens [first, first + count) of `text` for `sep`. When the range reaches the
 // last token, the separator in front of the range stays at the end. A negative first
@@ -52,4 +52,4 @@ rtl::StringT<C> eraseTokens(const rtl::StringT<C>& text, C sep, int first, int c
     return result;
 }
 
-} // namespace helpers_detail
+} // namespace com::dax::mirl::hierarchy::detail
