@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace rtl {
-namespace detail {
-
-using com::dax::mirl::runtime::requireAllocated;
+// The runtime's private namespace, the same as in its sources. No exported symbol names
+// it: the value classes' inline code below calls only the exported C functions.
+namespace com::dax::mirl::runtime::detail {
 
 template <class C> struct StringOps;
 
@@ -50,7 +49,9 @@ RTL_DETAIL_STRING_OPS(char, rtl_String, rtl_string, rtl_str)
 RTL_DETAIL_STRING_OPS(char16_t, rtl_uString, rtl_uString, rtl_ustr)
 #undef RTL_DETAIL_STRING_OPS
 
-} // namespace detail
+} // namespace com::dax::mirl::runtime::detail
+
+namespace rtl {
 
 /// The runtime's counted, immutable string of characters `C`: rtl::OString for `char`,
 /// rtl::OUString for `char16_t`.
@@ -67,7 +68,7 @@ RTL_DETAIL_STRING_OPS(char16_t, rtl_uString, rtl_uString, rtl_ustr)
 /// like an `int`: it is not to be assigned in one thread while another uses it.
 /// \tparam C the character type, `char` or `char16_t`.
 template <class C> class StringT {
-    using Ops = detail::StringOps<C>;
+    using Ops = com::dax::mirl::runtime::detail::StringOps<C>;
 
 public:
     /// The buffer type: rtl_String or rtl_uString.
@@ -313,7 +314,7 @@ private:
         return static_cast<int32_t>(std::char_traits<C>::length(s));
     }
     static int32_t checkedLength(size_t n) {
-        detail::requireAllocated(n <= static_cast<size_t>(INT32_MAX));
+        com::dax::mirl::runtime::requireAllocated(n <= static_cast<size_t>(INT32_MAX));
         return static_cast<int32_t>(n);
     }
 

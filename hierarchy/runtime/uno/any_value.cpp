@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace com::dax::mirl::uno::detail;
+using namespace com::dax::mirl::runtime::detail;
 
 void makeEmptyAny(uno_Any* a) noexcept {
     a->type = voidTypeReference();

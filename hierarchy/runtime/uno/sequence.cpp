@@ -25,7 +25,7 @@ typelib_TypeDescription* byteSequenceDescription() {
 
 uno_Sequence* construct(const int8_t* data, int32_t length) {
     byteSequenceDescription(); // the type is built with the first sequence made
-    uno_Sequence* s = detail::newByteBlock(data, length);
+    uno_Sequence* s = runtime::detail::newByteBlock(data, length);
     runtime::requireAllocated(s != nullptr);
     return s;
 }
@@ -42,7 +42,7 @@ __attribute__((noinline)) void assignNewBlock(uno_Sequence** sequence, const int
 __attribute__((noinline)) void assignNewSharedBlock(uno_Sequence** sequence, const int8_t* data,
                                                     int32_t length, int32_t zeros) {
     byteSequenceDescription();
-    uno_Sequence* fresh = detail::newByteBlock(data, length, zeros);
+    uno_Sequence* fresh = runtime::detail::newByteBlock(data, length, zeros);
     runtime::requireAllocated(fresh != nullptr);
     runtime::detail::acquireBlock(fresh);
     runtime::detail::releaseBlock(std::exchange(*sequence, fresh));
@@ -60,7 +60,7 @@ Sequence<int8_t>::Sequence(const int8_t* data, int32_t length) : m_seq(construct
 
 Sequence<int8_t> Sequence<int8_t>::withUnsetBytes(int32_t length) {
     byteSequenceDescription();
-    uno_Sequence* block = detail::newUnsetByteBlock(length);
+    uno_Sequence* block = runtime::detail::newUnsetByteBlock(length);
     runtime::requireAllocated(block != nullptr);
     Sequence<int8_t> sequence;
     // The empty buffer it held is the static one: nothing to give back.
@@ -104,7 +104,7 @@ void Sequence<int8_t>::realloc(int32_t length) {
 void Sequence<int8_t>::assign(const int8_t* data, int32_t length) {
     // A stream refills its line this way for every line: the reuse of the block stays
     // free of the frame and checks that building the type and a new block need.
-    if (!detail::refillInPlace(m_seq, data, length))
+    if (!runtime::detail::refillInPlace(m_seq, data, length))
         assignNewBlock(&m_seq, data, length);
 }
 
@@ -115,13 +115,13 @@ Sequence<int8_t> Sequence<int8_t>::assignAndShare(const int8_t* data, int32_t le
     runtime::requireAllocated(wanted <= INT32_MAX);
     const auto total = static_cast<int32_t>(wanted);
     uno_Sequence* const block = m_seq;
-    if (detail::canRefill(block, total)) {
+    if (runtime::detail::canRefill(block, total)) {
         // The block was this sequence's alone, and no other thread can reach it before
         // the copy is handed out: its count goes from 1 to 2 without a locked operation.
         // Everything but the copy is stored first, so that little is kept across it.
         block->length = total;
         __atomic_store_n(&block->refCount, 2, __ATOMIC_RELAXED);
-        detail::writeZeros(detail::blockBytes(block) + length, zeros);
+        runtime::detail::writeZeros(runtime::detail::blockBytes(block) + length, zeros);
         std::memcpy(block->elements, data, static_cast<size_t>(length));
         return Sequence(block, Adopt{});
     }

@@ -12,7 +12,6 @@
 namespace {
 
 using namespace com::dax::mirl::runtime::detail;
-using com::dax::mirl::uno::detail::sequenceElementSize;
 
 uno_Sequence emptySequence = {kStaticCount, 0, {}};
 
@@ -108,9 +107,9 @@ bool uno_sequence_realloc(uno_Sequence** sequence, typelib_TypeDescription* sequ
 }
 
 bool uno_sequence_assignBytes(uno_Sequence** sequence, const void* bytes, int32_t count) {
-    if (com::dax::mirl::uno::detail::refillInPlace(*sequence, bytes, count))
+    if (refillInPlace(*sequence, bytes, count))
         return true;
-    uno_Sequence* fresh = com::dax::mirl::uno::detail::newByteBlock(bytes, count);
+    uno_Sequence* fresh = newByteBlock(bytes, count);
     if (fresh == nullptr)
         return false;
     releaseBlock(std::exchange(*sequence, fresh));

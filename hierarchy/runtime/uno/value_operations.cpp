@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-using namespace com::dax::mirl::uno::detail;
+using namespace com::dax::mirl::runtime::detail;
 
 extern "C" {
 

@@ -11,7 +11,7 @@
 #include <malloc.h>
 #endif
 
-namespace com::dax::mirl::uno::detail {
+namespace com::dax::mirl::runtime::detail {
 
 // The bytes of a block, which run past the array that the header declares; reached from
 // the block's address, as an index past that array would be out of its bounds.
@@ -35,10 +35,9 @@ inline uno_Sequence* allocateByteBlock(int32_t count, bool zeroed) noexcept {
     // A 32-bit count and the header cannot overflow a 64-bit size; the check stays for
     // narrower machines.
     size_t size = 0;
-    if (!runtime::detail::blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(count), 1,
-                                    &size))
+    if (!blockSize(offsetof(uno_Sequence, elements), static_cast<size_t>(count), 1, &size))
         return nullptr;
-    auto* block = runtime::detail::allocateBlock<uno_Sequence>(size, zeroed);
+    auto* block = allocateBlock<uno_Sequence>(size, zeroed);
     if (block != nullptr)
         block->length = count;
     return block;
@@ -77,7 +76,7 @@ inline size_t blockRoom(const uno_Sequence* block) noexcept {
 // their size and 128 bytes more).
 inline bool canRefill(const uno_Sequence* block, int32_t total) noexcept {
     // A static block's count is never 1, so this also leaves out the shared empty one.
-    if (total <= 0 || !runtime::detail::isExclusive(block))
+    if (total <= 0 || !isExclusive(block))
         return false;
     const size_t wanted = offsetof(uno_Sequence, elements) + static_cast<size_t>(total);
     const size_t room = blockRoom(block);
@@ -94,4 +93,4 @@ inline bool refillInPlace(uno_Sequence* block, const void* bytes, int32_t count)
     return true;
 }
 
-} // namespace com::dax::mirl::uno::detail
+} // namespace com::dax::mirl::runtime::detail

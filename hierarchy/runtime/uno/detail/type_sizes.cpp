@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace com::dax::mirl::uno::detail {
+namespace com::dax::mirl::runtime::detail {
 
 namespace {
 
@@ -78,4 +78,4 @@ size_t sequenceElementSize(const typelib_TypeDescription* sequenceType) noexcept
     return elementSizeByName(sequenceType->typeName);
 }
 
-} // namespace com::dax::mirl::uno::detail
+} // namespace com::dax::mirl::runtime::detail

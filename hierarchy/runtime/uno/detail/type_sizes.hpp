@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace com::dax::mirl::uno::detail {
+namespace com::dax::mirl::runtime::detail {
 
 // Size of one value of a fixed-size type class (numbers, booleans, characters, enums);
 // 0 for the others.
@@ -20,4 +20,4 @@ size_t valueSize(typelib_TypeClass typeClass) noexcept;
 // from its name ("[]byte" and the like); 0 when it has none.
 size_t sequenceElementSize(const typelib_TypeDescription* sequenceType) noexcept;
 
-} // namespace com::dax::mirl::uno::detail
+} // namespace com::dax::mirl::runtime::detail

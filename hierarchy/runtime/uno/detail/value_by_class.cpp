@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace com::dax::mirl::uno::detail {
+namespace com::dax::mirl::runtime::detail {
 
 typelib_TypeDescriptionReference* voidTypeReference() {
     // Made without allocating, so that an empty value can always be made. Its own count
@@ -71,7 +71,7 @@ bool copyByClass(void* d, void* s, typelib_TypeClass c) noexcept {
     case typelib_TypeClass_SEQUENCE:
         return sharePointer<uno_Sequence>(d, s, uno_sequence_acquire);
     case typelib_TypeClass_INTERFACE:
-        return sharePointer<XInterface>(d, s, [](XInterface* i) {
+        return sharePointer<uno::XInterface>(d, s, [](uno::XInterface* i) {
             if (i)
                 i->acquire();
         });
@@ -97,7 +97,7 @@ void destructByClass(void* m, typelib_TypeClass c) noexcept {
         uno_sequence_release(*static_cast<uno_Sequence**>(m));
         break;
     case typelib_TypeClass_INTERFACE: {
-        auto* i = *static_cast<XInterface**>(m);
+        auto* i = *static_cast<uno::XInterface**>(m);
         if (i)
             i->release();
         break;
@@ -107,4 +107,4 @@ void destructByClass(void* m, typelib_TypeClass c) noexcept {
     }
 }
 
-} // namespace com::dax::mirl::uno::detail
+} // namespace com::dax::mirl::runtime::detail

@@ -5,7 +5,7 @@
 
 #include "hierarchy/runtime/typelib/type_description.hpp"
 
-namespace com::dax::mirl::uno::detail {
+namespace com::dax::mirl::runtime::detail {
 
 // The shared reference to "void", a static object that lives as long as the process
 // and is never freed; callers take their own reference on it.
@@ -20,4 +20,4 @@ void constructByClass(void* memory, typelib_TypeClass typeClass);
 bool copyByClass(void* destination, void* source, typelib_TypeClass typeClass) noexcept;
 void destructByClass(void* memory, typelib_TypeClass typeClass) noexcept;
 
-} // namespace com::dax::mirl::uno::detail
+} // namespace com::dax::mirl::runtime::detail
