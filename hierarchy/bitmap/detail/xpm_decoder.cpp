@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 
@@ -38,8 +39,8 @@ namespace {
 
 // The key table entry of a painted colour.
 uint32_t paintedEntry(const Bgr8& colour) {
-    return PixelKeyTable::kKnown | PixelKeyTable::kPainted | colour.blue |
-           (uint32_t{colour.green} << 8) | (uint32_t{colour.red} << 16);
+    return PixelKeyTable::kPainted | colour.blue | (uint32_t{colour.green} << 8) |
+           (uint32_t{colour.red} << 16);
 }
 
 } // namespace
@@ -55,7 +56,7 @@ void XpmDecoder::takeColourLine(std::string_view content) {
     const ColourLine line = parseColourLine(content, m_charsPerPixel, m_joinedValue);
     if (!line.hasKey)
         return;
-    const uint32_t entry = line.transparent ? PixelKeyTable::kKnown
+    const uint32_t entry = line.transparent ? PixelKeyTable::kNotPainted
                                             : paintedEntry(m_resolver.resolve(line.colourText));
     m_keys.add(line.key.data(), entry);
 }
@@ -65,7 +66,7 @@ bool XpmDecoder::takeUsualColourLine(const char* content) {
     uint32_t redGreenBlue;
     if (!hexColourOfUsualLine(content, m_charsPerPixel, redGreenBlue))
         return false;
-    m_keys.add(content, PixelKeyTable::kKnown | PixelKeyTable::kPainted | redGreenBlue);
+    m_keys.add(content, PixelKeyTable::kPainted | redGreenBlue);
     ++m_coloursRead;
     return true;
 }
@@ -85,41 +86,54 @@ namespace {
 
 // Fills one row; `lookUp(x)` gives the table entry of pixel x. An entry's low 24 bits
 // are the pixel's blue, green and red bytes (0 for a pixel that is not painted, which so
-// keeps its zero bytes) and its bit 24 is the pixel's mask bit, so every pixel is written
-// the same way, without a branch. A pixel before the row's last one is stored with one
-// 4-byte write; the last pixel takes 3 single bytes, so the row's padding stays 0. The mask bits of
-// 8 pixels are gathered into their byte before it is stored.
+// keeps its zero bytes), its bit 31 is the pixel's mask bit and bits 24-30 are 0, so
+// every pixel is written the same way, without a branch, and `entry >> (24 + i)` is the
+// mask bit of the i-th pixel of a byte in its place. A pixel before the row's last one is
+// stored with one 4-byte write; the last pixel takes 3 single bytes, so the row's padding
+// stays 0. The mask bits of 8 pixels are gathered into their byte before it is stored.
 template <class LookUp>
 void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) {
-    static_assert(PixelKeyTable::kPainted == 1u << 24, "the mask bit is bit 24 of an entry");
-    // The fourth byte of a 4-byte store holds the entry's flags; it is the next pixel's
+    static_assert(PixelKeyTable::kPainted == 1u << 31, "the mask bit is bit 31 of an entry");
+    // The fourth byte of a 4-byte store holds the entry's mask bit; it is the next pixel's
     // first byte, which that pixel's store overwrites.
     auto storePixel = [&imageRow](uint32_t entry) {
         storeLittleEndian32(imageRow, entry);
         imageRow += 3;
-        return (entry >> 24) & 1u;
+        return entry;
+    };
+    auto storeLastPixel = [&imageRow](uint32_t entry) {
+        imageRow[0] = static_cast<uint8_t>(entry);
+        imageRow[1] = static_cast<uint8_t>(entry >> 8);
+        imageRow[2] = static_cast<uint8_t>(entry >> 16);
+        return entry;
+    };
+    // 8 pixels from x on; the 8th is the row's last one when `endsRow`. Each pixel's bit
+    // goes straight to its place, so the 8 bits are independent of each other instead of
+    // one chain of shifts.
+    auto storeGroup = [&](int32_t x, auto endsRow) {
+        uint32_t maskByte = 0;
+        for (int32_t i = 0; i < 7; ++i)
+            maskByte |= storePixel(lookUp(x + i)) >> (24 + i);
+        const uint32_t entry = lookUp(x + 7);
+        maskByte |= (decltype(endsRow)::value ? storeLastPixel(entry) : storePixel(entry)) >> 31;
+        *maskRow++ = static_cast<uint8_t>(maskByte);
     };
     const int32_t last = width - 1;
     int32_t x = 0;
     // Groups of 8 pixels that all lie before the last one.
-    for (; x + 8 <= last; x += 8) {
-        // Each pixel's bit goes straight to its place, so the 8 bits are independent
-        // of each other instead of one chain of shifts.
-        uint32_t maskByte = 0;
-        for (int32_t i = 0; i < 8; ++i)
-            maskByte |= storePixel(lookUp(x + i)) << (7 - i);
-        *maskRow++ = static_cast<uint8_t>(maskByte);
+    for (; x + 8 <= last; x += 8)
+        storeGroup(x, std::false_type{});
+    // The rest, at most 8 pixels, with the last one: a whole group in a row whose width
+    // is a multiple of 8, as most are.
+    if (x + 7 == last) {
+        storeGroup(x, std::true_type{});
+        return;
     }
-    // The rest, at most 8 pixels, with the last one.
     uint32_t maskByte = 0;
     int32_t bits = 0;
     for (; x < last; ++x, ++bits)
-        maskByte = (maskByte << 1) | storePixel(lookUp(x));
-    const uint32_t entry = lookUp(last);
-    imageRow[0] = static_cast<uint8_t>(entry);
-    imageRow[1] = static_cast<uint8_t>(entry >> 8);
-    imageRow[2] = static_cast<uint8_t>(entry >> 16);
-    maskByte = (maskByte << 1) | ((entry >> 24) & 1u);
+        maskByte = (maskByte << 1) | (storePixel(lookUp(x)) >> 31);
+    maskByte = (maskByte << 1) | (storeLastPixel(lookUp(last)) >> 31);
     ++bits;
     // The first pixel of the byte takes its highest bit.
     *maskRow = static_cast<uint8_t>(maskByte << (8 - bits));
