@@ -63,8 +63,8 @@ void XpmDecoder::takeColourLine(std::string_view content) {
 
 bool XpmDecoder::takeUsualColourLine(const char* content) {
     // The low 24 bits of an entry are the colour's blue, green and red bytes.
-    uint32_t redGreenBlue;
-    if (!hexColourOfUsualLine(content, m_charsPerPixel, redGreenBlue))
+    const uint32_t redGreenBlue = hexColourOfUsualLine(content, m_charsPerPixel);
+    if (redGreenBlue == kNoUsualColour)
         return false;
     m_keys.add(content, PixelKeyTable::kPainted | redGreenBlue);
     ++m_coloursRead;
