@@ -409,14 +409,14 @@ TEST(ColourLine, UsualHexColourAsThePlainLineReader) {
         for (size_t i = 0; i < changes; ++i)
             content[rng() % content.size()] = alphabet[rng() % alphabet.size()];
         SCOPED_TRACE("«" + content + "» with keys of " + std::to_string(charsPerPixel));
-        uint32_t atOnce = 0x10203;
-        const bool isUsual = hexColourOfUsualLine(content.data(), charsPerPixel, atOnce);
+        const uint32_t atOnce = hexColourOfUsualLine(content.data(), charsPerPixel);
+        const bool isUsual = atOnce != kNoUsualColour;
         Rgb16 plain{1, 2, 3};
         ASSERT_EQ(isUsual, hexColourOfPlainLine(content, charsPerPixel, plain));
         const auto high = [](uint16_t component) { return uint32_t{component} >> 8; };
         ASSERT_EQ(atOnce, isUsual
                               ? high(plain.red) << 16 | high(plain.green) << 8 | high(plain.blue)
-                              : 0x10203u);
+                              : kNoUsualColour);
         usual += isUsual;
     }
     EXPECT_GT(usual, 10000);

@@ -292,6 +292,60 @@ std::vector<std::string> pictureRows(const Decoded& d,
     return rows;
 }
 
+// Rows of every width up to a few mask bytes, with painted, transparent and unknown keys
+// of 1, 2 and 3 characters mixed in every place of a mask byte: each block is the one
+// built pixel by pixel, its padding zero and each row's last pixel leaving the row that
+// follows it alone.
+TEST(PixmapDecoding, RowsOfEveryWidthPixelByPixel) {
+    ScratchDir dir;
+    struct Key {
+        char name;
+        const char* value;
+        uint32_t rgb; // painted when not 0
+    };
+    const Key keys[] = {{'r', "#FF0000", 0xFF0000},
+                        {'g', "#00FF00", 0x00FF00},
+                        {'n', "None", 0},
+                        {'b', "#0000FF", 0x0000FF},
+                        {'z', nullptr, 0}};
+    for (int cpp : {1, 2, 3}) {
+        for (int width = 1; width <= 41; ++width) {
+            SCOPED_TRACE("chars per pixel " + std::to_string(cpp) + ", width " +
+                         std::to_string(width));
+            const int height = 3;
+            std::string text = "\"" + std::to_string(width) + " " + std::to_string(height) + " 4 " +
+                               std::to_string(cpp) + "\",\n";
+            for (const Key& k : keys)
+                if (k.value)
+                    text += "\"" + std::string(static_cast<size_t>(cpp), k.name) + " c " + k.value +
+                            "\",\n";
+            Bytes image = emptyImageBlock(width, height);
+            Bytes mask = emptyMaskBlock(width, height);
+            const size_t stride = (3 * static_cast<size_t>(width) + 3) & ~size_t{3};
+            const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
+            for (int y = 0; y < height; ++y) {
+                const size_t stored = static_cast<size_t>(height - 1 - y);
+                text += "\"";
+                for (int x = 0; x < width; ++x) {
+                    const Key& k = keys[static_cast<size_t>(x * 7 + y * 3 + width) % 5];
+                    text += std::string(static_cast<size_t>(cpp), k.name);
+                    const size_t ux = static_cast<size_t>(x);
+                    const size_t at = 60 + stored * stride + 3 * ux;
+                    image[at] = static_cast<uint8_t>(k.rgb);
+                    image[at + 1] = static_cast<uint8_t>(k.rgb >> 8);
+                    image[at + 2] = static_cast<uint8_t>(k.rgb >> 16);
+                    if (k.rgb != 0)
+                        mask[64 + stored * maskStride + ux / 8] |= uint8_t(0x80 >> (ux % 8));
+                }
+                text += "\",\n";
+            }
+            const Decoded d = decode(dir.write("widths.xpm", text));
+            EXPECT_EQ(d.image, image);
+            EXPECT_EQ(d.mask, mask);
+        }
+    }
+}
+
 TEST(PixmapDecoding, CommentsOfTheQuotedFormVanish) {
     struct Case {
         const char* what;

@@ -4,6 +4,7 @@
 #include "hierarchy/runtime/text/ascii_characters.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace com::dax::mirl::hierarchy::detail {
 
@@ -184,10 +185,15 @@ bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16
     return readHexColour(content.substr(i + 2), colour);
 }
 
-bool hexColourOfUsualLine(const char* content, int32_t charsPerPixel, uint32_t& redGreenBlue) {
+uint32_t hexColourOfUsualLine(const char* content, int32_t charsPerPixel) {
     const char* const after = content + charsPerPixel;
-    return isSpaceByte(after[0]) && after[1] == 'c' && isSpaceByte(after[2]) && after[3] == '#' &&
-           sixHexDigitsPacked(after + 4, redGreenBlue);
+    // Nearly every line has blanks around its c, which one 4-byte comparison finds.
+    const bool usualWords =
+        std::memcmp(after, " c #", 4) == 0 ||
+        (isSpaceByte(after[0]) && after[1] == 'c' && isSpaceByte(after[2]) && after[3] == '#');
+    uint32_t redGreenBlue;
+    return usualWords && sixHexDigitsPacked(after + 4, redGreenBlue) ? redGreenBlue
+                                                                     : kNoUsualColour;
 }
 
 } // namespace com::dax::mirl::hierarchy::detail

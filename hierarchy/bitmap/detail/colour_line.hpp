@@ -37,10 +37,14 @@ bool hexColourOfPlainLine(std::string_view content, int32_t charsPerPixel, Rgb16
 // character, "c", one whitespace character, "#" and 6 hex digits, which end the content.
 constexpr size_t kUsualHexColourBytes = 10;
 
+// What hexColourOfUsualLine gives for a content that does not have the usual shape: no
+// colour of 24 bits has this value.
+constexpr uint32_t kNoUsualColour = ~uint32_t{0};
+
 // hexColourOfPlainLine for a content of charsPerPixel + usualHexColourBytes bytes at
-// `content`, when it has the usual shape, with the colour's components of 8 bits (the
-// high bytes of hexColourOfPlainLine's) as red << 16 | green << 8 | blue; false, and
-// `redGreenBlue` untouched, otherwise.
-bool hexColourOfUsualLine(const char* content, int32_t charsPerPixel, uint32_t& redGreenBlue);
+// `content`, when it has the usual shape: the colour's components of 8 bits (the high
+// bytes of hexColourOfPlainLine's) as red << 16 | green << 8 | blue; kNoUsualColour
+// otherwise. Returned as a value, so that callers keep it in a register.
+uint32_t hexColourOfUsualLine(const char* content, int32_t charsPerPixel);
 
 } // namespace com::dax::mirl::hierarchy::detail

@@ -13,10 +13,12 @@ namespace com::dax::mirl::hierarchy::detail {
 
 class PixelKeyTable {
 public:
-    // An entry: 0 for an unknown key, else `known`, plus `painted` and the blue, green
-    // and red bytes (bits 0-7, 8-15, 16-23) for a colour that is drawn.
-    static constexpr uint32_t kKnown = 1u << 25;
-    static constexpr uint32_t kPainted = 1u << 24;
+    // An entry: `notPainted` (0) for a key whose colour is not drawn and for an unknown
+    // key, which decode alike; `painted` plus the blue, green and red bytes (bits 0-7,
+    // 8-15, 16-23) for a colour that is drawn. Bits 24-30 are always 0, so that the pixel
+    // loop finds the mask bit of any pixel of a byte with one shift.
+    static constexpr uint32_t kNotPainted = 0;
+    static constexpr uint32_t kPainted = 1u << 31;
 
     // The direct table of two-character keys (65 536 entries) is lent by the thread when
     // it has one to spare: clearing the few entries a pixmap set costs less than zeroing
@@ -28,7 +30,8 @@ public:
     PixelKeyTable(const PixelKeyTable&) = delete;
     PixelKeyTable& operator=(const PixelKeyTable&) = delete;
 
-    // `key` holds charsPerPixel characters. A key already known takes the new entry.
+    // `key` holds charsPerPixel characters. A key already known takes the new entry (a
+    // lent table may then list an entry that is 0 more than once for clearing: harmless).
     // Inline for the one- and two-character keys of most files.
     void add(const char* key, uint32_t entry) {
         if (m_keyLength == 1) {

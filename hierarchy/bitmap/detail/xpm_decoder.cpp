@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "hierarchy/bitmap/detail/dib_block_writer.hpp"
 
@@ -38,8 +39,8 @@ namespace {
 
 // The key table entry of a painted colour.
 uint32_t paintedEntry(const Bgr8& colour) {
-    return PixelKeyTable::kKnown | PixelKeyTable::kPainted | colour.blue |
-           (uint32_t{colour.green} << 8) | (uint32_t{colour.red} << 16);
+    return PixelKeyTable::kPainted | colour.blue | (uint32_t{colour.green} << 8) |
+           (uint32_t{colour.red} << 16);
 }
 
 } // namespace
@@ -55,17 +56,17 @@ void XpmDecoder::takeColourLine(std::string_view content) {
     const ColourLine line = parseColourLine(content, m_charsPerPixel, m_joinedValue);
     if (!line.hasKey)
         return;
-    const uint32_t entry = line.transparent ? PixelKeyTable::kKnown
+    const uint32_t entry = line.transparent ? PixelKeyTable::kNotPainted
                                             : paintedEntry(m_resolver.resolve(line.colourText));
     m_keys.add(line.key.data(), entry);
 }
 
 bool XpmDecoder::takeUsualColourLine(const char* content) {
     // The low 24 bits of an entry are the colour's blue, green and red bytes.
-    uint32_t redGreenBlue;
-    if (!hexColourOfUsualLine(content, m_charsPerPixel, redGreenBlue))
+    const uint32_t redGreenBlue = hexColourOfUsualLine(content, m_charsPerPixel);
+    if (redGreenBlue == kNoUsualColour)
         return false;
-    m_keys.add(content, PixelKeyTable::kKnown | PixelKeyTable::kPainted | redGreenBlue);
+    m_keys.add(content, PixelKeyTable::kPainted | redGreenBlue);
     ++m_coloursRead;
     return true;
 }
@@ -83,46 +84,59 @@ void XpmDecoder::createBlocks(bool rowsToCome) {
 
 namespace {
 
-// Fills one row; `lookUp(x)` gives the table entry of pixel x. An entry's low 24 bits
-// are the pixel's blue, green and red bytes (0 for a pixel that is not painted, which so
-// keeps its zero bytes) and its bit 24 is the pixel's mask bit, so every pixel is written
-// the same way, without a branch. A pixel before the row's last one is stored with one
-// 4-byte write; the last pixel takes 3 single bytes, so the row's padding stays 0. The mask bits of
-// 8 pixels are gathered into their byte before it is stored.
+// Fills one row from its `width` keys at `keys`, each `keyLength` characters long;
+// `lookUp(key)` gives the table entry of the key at `key`. An entry's low 24 bits are the
+// pixel's blue, green and red bytes (0 for a pixel that is not painted, which so keeps its
+// zero bytes), its bit 31 is the pixel's mask bit and bits 24-30 are 0, so every pixel is
+// written the same way, without a branch, and `entry >> (24 + i)` is the mask bit of the
+// i-th pixel of a byte in its place. A pixel before the row's last one is stored with one
+// 4-byte write; the last pixel takes 3 single bytes, so the row's padding stays 0. The
+// mask bits of 8 pixels are gathered into their byte before it is stored.
 template <class LookUp>
-void fillRow(uint8_t* imageRow, uint8_t* maskRow, int32_t width, LookUp lookUp) {
-    static_assert(PixelKeyTable::kPainted == 1u << 24, "the mask bit is bit 24 of an entry");
-    // The fourth byte of a 4-byte store holds the entry's flags; it is the next pixel's
+void fillRow(uint8_t* imageRow, uint8_t* maskRow, const unsigned char* keys, int32_t width,
+             size_t keyLength, LookUp lookUp) {
+    static_assert(PixelKeyTable::kPainted == 1u << 31, "the mask bit is bit 31 of an entry");
+    // The fourth byte of a 4-byte store holds the entry's mask bit; it is the next pixel's
     // first byte, which that pixel's store overwrites.
     auto storePixel = [&imageRow](uint32_t entry) {
         storeLittleEndian32(imageRow, entry);
         imageRow += 3;
-        return (entry >> 24) & 1u;
+        return entry;
     };
-    const int32_t last = width - 1;
-    int32_t x = 0;
-    // Groups of 8 pixels that all lie before the last one.
-    for (; x + 8 <= last; x += 8) {
-        // Each pixel's bit goes straight to its place, so the 8 bits are independent
-        // of each other instead of one chain of shifts.
+    auto storeLastPixel = [&imageRow](uint32_t entry) {
+        imageRow[0] = static_cast<uint8_t>(entry);
+        imageRow[1] = static_cast<uint8_t>(entry >> 8);
+        imageRow[2] = static_cast<uint8_t>(entry >> 16);
+        return entry;
+    };
+    // The 8 pixels of the next mask byte; the 8th is the row's last one when `endsRow`.
+    // Each pixel's bit goes straight to its place, so the 8 bits are independent of each
+    // other instead of one chain of shifts.
+    auto storeGroup = [&](auto endsRow) {
         uint32_t maskByte = 0;
-        for (int32_t i = 0; i < 8; ++i)
-            maskByte |= storePixel(lookUp(x + i)) << (7 - i);
+        for (size_t i = 0; i < 7; ++i)
+            maskByte |= storePixel(lookUp(keys + i * keyLength)) >> (24 + i);
+        const uint32_t entry = lookUp(keys + 7 * keyLength);
+        maskByte |= (decltype(endsRow)::value ? storeLastPixel(entry) : storePixel(entry)) >> 31;
         *maskRow++ = static_cast<uint8_t>(maskByte);
+        keys += 8 * keyLength;
+    };
+    // Groups of 8 pixels that all lie before the last one.
+    int32_t left = width;
+    for (; left > 8; left -= 8)
+        storeGroup(std::false_type{});
+    // The rest, 1 to 8 pixels with the last one: a whole group in a row whose width is a
+    // multiple of 8, as most are.
+    if (left == 8) {
+        storeGroup(std::true_type{});
+        return;
     }
-    // The rest, at most 8 pixels, with the last one.
     uint32_t maskByte = 0;
-    int32_t bits = 0;
-    for (; x < last; ++x, ++bits)
-        maskByte = (maskByte << 1) | storePixel(lookUp(x));
-    const uint32_t entry = lookUp(last);
-    imageRow[0] = static_cast<uint8_t>(entry);
-    imageRow[1] = static_cast<uint8_t>(entry >> 8);
-    imageRow[2] = static_cast<uint8_t>(entry >> 16);
-    maskByte = (maskByte << 1) | ((entry >> 24) & 1u);
-    ++bits;
+    for (int32_t x = 1; x < left; ++x, keys += keyLength)
+        maskByte = (maskByte << 1) | (storePixel(lookUp(keys)) >> 31);
+    maskByte = (maskByte << 1) | (storeLastPixel(lookUp(keys)) >> 31);
     // The first pixel of the byte takes its highest bit.
-    *maskRow = static_cast<uint8_t>(maskByte << (8 - bits));
+    *maskRow = static_cast<uint8_t>(maskByte << (8 - left));
 }
 
 } // namespace
@@ -153,18 +167,19 @@ void XpmDecoder::fillNextRow(const char* keys) {
     const uint32_t* direct = m_keys.directEntries();
     switch (m_charsPerPixel) {
     case 1:
-        fillRow(imageRow, maskRow, m_width, [direct, p](int32_t x) { return direct[p[x]]; });
+        fillRow(imageRow, maskRow, p, m_width, 1,
+                [direct](const unsigned char* key) { return direct[key[0]]; });
         break;
     case 2:
-        fillRow(imageRow, maskRow, m_width, [direct, p](int32_t x) {
-            return direct[PixelKeyTable::twoCharIndexAt(p + 2 * x)];
+        fillRow(imageRow, maskRow, p, m_width, 2, [direct](const unsigned char* key) {
+            return direct[PixelKeyTable::twoCharIndexAt(key)];
         });
         break;
     default:
-        fillRow(imageRow, maskRow, m_width, [this, p](int32_t x) {
-            return m_keys.find(reinterpret_cast<const char*>(p) +
-                               static_cast<size_t>(x) * static_cast<size_t>(m_charsPerPixel));
-        });
+        fillRow(imageRow, maskRow, p, m_width, static_cast<size_t>(m_charsPerPixel),
+                [this](const unsigned char* key) {
+                    return m_keys.find(reinterpret_cast<const char*>(key));
+                });
         break;
     }
 }
