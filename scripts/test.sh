@@ -150,7 +150,8 @@ step "memory check (valgrind)" in_x ctest -V -S scripts/memcheck.cmake -DBUILD_D
   -DJOBS="$jobs"
 
 if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && [ -x scripts/fuzz_all.sh ]; then
-  step "fuzzing (${fuzz_seconds}s per target)" scripts/fuzz_all.sh "$fuzz_seconds"
+  step "fuzzing (${fuzz_seconds}s per target)" env FUZZ_BUILD_DIR="$build/fuzz" \
+    scripts/fuzz_all.sh "$fuzz_seconds"
 fi
 
 if [ $status -eq 0 ]; then echo "== all passed"; else echo "== some steps FAILED"; fi
